@@ -1,0 +1,131 @@
+// velora-sim: the local gateway simulator as a program, for the demo and for
+// benchmarks. See sim/README.md.
+
+#include "sim/simulador.h"
+
+#include "velora/build_settings.h"
+
+#include <httplib.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QUrl>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+using velora::sim::Simulador;
+
+namespace {
+
+void dizer(const QString& texto) {
+    std::fprintf(stdout, "%s\n", qPrintable(texto));
+    std::fflush(stdout);
+}
+
+void queixar(const QString& texto) { std::fprintf(stderr, "velora-sim: %s\n", qPrintable(texto)); }
+
+// Asks the simulator already running on the port to open the account on a second device.
+int segundoDispositivo(const QString& utilizador, quint16 porta, const QString& pasta, const QString& chave) {
+    httplib::SSLClient cliente("127.0.0.1", porta);
+    cliente.set_ca_cert_path(QDir(pasta).filePath(QStringLiteral("ca.pem")).toLocal8Bit().constData());
+    cliente.enable_server_certificate_verification(true);
+    const std::string caminho =
+        "/sim/second-device?user=" + QUrl::toPercentEncoding(utilizador).toStdString();
+    const auto r = cliente.Post(caminho.c_str(), httplib::Headers{{"X-Api-Key", chave.toStdString()}}, "",
+                                "application/json");
+    if (!r) {
+        queixar(QStringLiteral("no simulator answers on 127.0.0.1:%1 (%2)")
+                    .arg(porta)
+                    .arg(QString::fromStdString(httplib::to_string(r.error()))));
+        return 1;
+    }
+    if (r->status != 200) {
+        queixar(QStringLiteral("the simulator answered %1: %2").arg(r->status).arg(QString::fromStdString(r->body)));
+        return 1;
+    }
+    dizer(QStringLiteral("velora-sim: segundo dispositivo ativo na conta %1 (%2)")
+              .arg(utilizador, QString::fromStdString(r->body)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velora-sim"));
+
+    QCommandLineParser opcoes;
+    opcoes.setApplicationDescription(QStringLiteral("Local gateway simulator of Velora (HTTPS on 127.0.0.1)."));
+    opcoes.addHelpOption();
+    const QCommandLineOption porta(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
+                                   QStringLiteral("port"), QStringLiteral("8443"));
+    const QCommandLineOption pasta(QStringLiteral("state-dir"),
+                                   QStringLiteral("Folder of the CA (ca.pem) and the device registry."),
+                                   QStringLiteral("dir"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Serve the demo account (demo / velora)."));
+    const QCommandLineOption chave(QStringLiteral("key"), QStringLiteral("Gateway key (default: build settings)."),
+                                   QStringLiteral("key"), QString::fromUtf8(velora::config::gatewayKey));
+    const QCommandLineOption segredo(QStringLiteral("secret"),
+                                     QStringLiteral("Signing secret (default: build settings)."),
+                                     QStringLiteral("secret"), QString::fromUtf8(velora::config::signingSecret));
+    const QCommandLineOption segundo(QStringLiteral("second-device"),
+                                     QStringLiteral("Open the account on a second device in the simulator "
+                                                    "running on --port (trusting --state-dir/ca.pem), then exit."),
+                                     QStringLiteral("user"));
+    const QCommandLineOption registar(QStringLiteral("log"), QStringLiteral("Print every request received."));
+    opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar});
+    opcoes.process(app);
+
+    bool ok = false;
+    const uint numeroPorta = opcoes.value(porta).toUInt(&ok);
+    if (!ok || numeroPorta > 65535) {
+        queixar(QStringLiteral("invalid port %1").arg(opcoes.value(porta)));
+        return 2;
+    }
+    const QString dirEstado = opcoes.isSet(pasta) ? QDir(opcoes.value(pasta)).absolutePath() : QString();
+
+    if (opcoes.isSet(segundo)) {
+        if (dirEstado.isEmpty()) {
+            queixar(QStringLiteral("--second-device needs the --state-dir of the running simulator"));
+            return 2;
+        }
+        return segundoDispositivo(opcoes.value(segundo), quint16(numeroPorta), dirEstado, opcoes.value(chave));
+    }
+
+    // SIGINT and SIGTERM are taken by sigwait below; blocked before any server
+    // thread starts, so that those threads inherit the mask.
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGINT);
+    sigaddset(&sinais, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+
+    Simulador::Opcoes o;
+    o.chave = opcoes.value(chave);
+    o.segredo = opcoes.value(segredo);
+    o.pastaEstado = dirEstado;
+    o.porta = quint16(numeroPorta);
+    o.demo = opcoes.isSet(demo);
+    if (opcoes.isSet(registar))
+        o.observador = [](const velora::sim::Pedido& p, int status) {
+            dizer(QStringLiteral("%1 %2 -> %3").arg(p.metodo, p.alvo()).arg(status));
+        };
+    Simulador sim(o);
+    if (!sim.iniciar()) {
+        queixar(sim.erro());
+        return 1;
+    }
+    dizer(dirEstado.isEmpty()
+              ? QStringLiteral("velora-sim: a servir %1 (CA só em memória)").arg(sim.urlBase())
+              : QStringLiteral("velora-sim: a servir %1 (CA em %2)")
+                    .arg(sim.urlBase(), QDir(dirEstado).filePath(QStringLiteral("ca.pem"))));
+
+    int sinal = 0;
+    sigwait(&sinais, &sinal);
+    sim.parar();
+    dizer(QStringLiteral("velora-sim: parado"));
+    return 0;
+}

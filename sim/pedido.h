@@ -1,0 +1,45 @@
+#pragma once
+// A request as the simulator received it, and an answer it may give.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace velora::sim {
+
+struct Pedido {
+    QString metodo;                             // "GET", "POST", ...
+    QString caminho;                            // path exactly as in the request line (still percent-encoded)
+    QString query;                              // query exactly as in the request line, without "?"; empty when none
+    QList<QPair<QString, QString>> cabecalhos;  // header name and value
+    QByteArray corpo;
+
+    // The first header of that name (names compare without regard to case), or empty text.
+    [[nodiscard]] QString cabecalho(const QString& nome) const;
+    // Query parameters decoded as a form: "+" is a space, %XX a byte, the bytes UTF-8.
+    [[nodiscard]] QList<QPair<QString, QString>> parametros() const;
+    // The first parameter of that name, decoded, or empty text.
+    [[nodiscard]] QString parametro(const QString& nome) const;
+    [[nodiscard]] bool temParametro(const QString& nome) const;
+    // What was signed: the path, then "?" and the query when there is one.
+    [[nodiscard]] QString alvo() const { return query.isEmpty() ? caminho : caminho + u'?' + query; }
+};
+
+struct Resposta {
+    int status = 200;
+    QByteArray corpo;
+    QByteArray tipo = "application/json";  // Content-Type, charset included when wanted; empty sends none
+    QList<QPair<QByteArray, QByteArray>> cabecalhos;
+    int atrasoMs = 0;             // wait this long before answering (cut short when the simulator stops)
+    bool nuncaResponder = false;  // hold the connection without answering until the simulator stops
+    bool verificar = true;        // for scripted answers: run the key, signature and token checks first
+
+    [[nodiscard]] static Resposta json(int status, const QByteArray& corpo);
+    [[nodiscard]] static Resposta erro(int status, const QString& mensagem);
+};
+
+// Decodes one query component as a form value ("+" is a space).
+[[nodiscard]] QString decodificarComponente(QByteArrayView bruto);
+
+} // namespace velora::sim

@@ -1,0 +1,270 @@
+#include "simulador.h"
+
+#include "assinatura.h"
+#include "certificados.h"
+#include "rotas.h"
+
+#include "velora/build_settings.h"
+
+#include <httplib.h>
+
+#include <QHash>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+namespace velora::sim {
+
+namespace {
+
+// Enough workers for the app's parallel requests plus held ("never answer") ones.
+constexpr size_t kFios = 32;
+// Bodies above this size are streamed as they are, without compression.
+constexpr qsizetype kCorpoGrande = 256 * 1024;
+
+// Headers that the HTTP library adds to the request for its own use.
+bool cabecalhoDaBiblioteca(const std::string& nome) {
+    return nome == "REMOTE_ADDR" || nome == "REMOTE_PORT" || nome == "LOCAL_ADDR" || nome == "LOCAL_PORT";
+}
+
+Pedido pedidoDe(const httplib::Request& req) {
+    Pedido p;
+    p.metodo = QString::fromStdString(req.method);
+    QByteArray alvo = QByteArray::fromStdString(req.target);
+    if (const qsizetype cardinal = alvo.indexOf('#'); cardinal >= 0) alvo.truncate(cardinal);
+    const qsizetype interrogacao = alvo.indexOf('?');
+    p.caminho = QString::fromUtf8(interrogacao < 0 ? alvo : alvo.left(interrogacao));
+    if (interrogacao >= 0) p.query = QString::fromUtf8(alvo.mid(interrogacao + 1));
+    for (const auto& [nome, valor] : req.headers)
+        if (!cabecalhoDaBiblioteca(nome))
+            p.cabecalhos.append({QString::fromStdString(nome), QString::fromStdString(valor)});
+    p.corpo = QByteArray::fromStdString(req.body);
+    return p;
+}
+
+} // namespace
+
+struct Simulador::Impl {
+    struct Roteiro {
+        TratadorRoteiro tratador;
+        bool verificar = true;
+    };
+
+    Opcoes opcoes;
+    Servico servico;
+    Rotas rotas{servico};
+    Autoridade ca;
+    QString erro;
+
+    std::unique_ptr<httplib::SSLServer> servidor;
+    std::thread fio;
+    std::atomic<bool> aEscutar{false};
+    int porta = 0;
+
+    mutable std::mutex m;
+    std::condition_variable paragem;
+    bool parando = false;
+    QHash<QString, Roteiro> roteiros;
+    QList<Pedido> registo;
+
+    explicit Impl(Opcoes o) : opcoes(std::move(o)), servico(opcoes.pastaEstado) {
+        if (opcoes.chave.isEmpty()) opcoes.chave = QString::fromUtf8(config::gatewayKey);
+        if (opcoes.segredo.isEmpty()) opcoes.segredo = QString::fromUtf8(config::signingSecret);
+        if (opcoes.demo) servico.adicionarConta(QStringLiteral("demo"), QStringLiteral("velora"),
+                                                QStringLiteral("Conta Demo"));
+    }
+
+    // The checks of the header set; an error answer when one fails.
+    std::optional<Resposta> verificar(const Pedido& p, ConjuntoCabecalhos conjunto,
+                                      std::optional<Servico::Sessao>& sessao) const {
+        const QString chave = p.cabecalho(QStringLiteral("X-Api-Key"));
+        if (chave.isEmpty()) return Resposta::erro(401, QStringLiteral("missing api key"));
+        if (chave != opcoes.chave) return Resposta::erro(403, QStringLiteral("invalid api key"));
+        if (conjunto == ConjuntoCabecalhos::ChaveAssinada) {
+            const QString falha =
+                verificarAssinatura(p, opcoes.segredo.toUtf8(), servico.agora(), opcoes.toleranciaS);
+            if (!falha.isEmpty()) return Resposta::erro(401, falha);
+        } else if (conjunto == ConjuntoCabecalhos::Sessao) {
+            const QString autorizacao = p.cabecalho(QStringLiteral("Authorization"));
+            const QLatin1String prefixo("Bearer ");
+            if (autorizacao.startsWith(prefixo)) sessao = servico.sessaoDoToken(autorizacao.mid(prefixo.size()));
+            if (!sessao) return Resposta::erro(401, QStringLiteral("invalid session token"));
+        }
+        return std::nullopt;
+    }
+
+    Resposta responder(const Pedido& p) {
+        std::optional<Roteiro> roteiro;
+        {
+            std::lock_guard l(m);
+            registo.append(p);
+            if (const auto it = roteiros.constFind(p.caminho); it != roteiros.cend()) roteiro = *it;
+        }
+        const Rota* rota = rotas.procurar(p.caminho);
+        const ConjuntoCabecalhos conjunto = rota ? rota->cabecalhos : ConjuntoCabecalhos::Chave;
+        std::optional<Servico::Sessao> sessao;
+        bool verificado = false;
+        if (roteiro) {
+            if (roteiro->verificar) {
+                if (auto falha = verificar(p, conjunto, sessao)) return *falha;
+                verificado = true;
+            }
+            if (auto r = roteiro->tratador(p)) return *r;
+        }
+        if (!verificado)
+            if (auto falha = verificar(p, conjunto, sessao)) return *falha;
+        if (!rota) return Resposta::erro(404, QStringLiteral("not found"));
+        if (!rota->metodos.contains(p.metodo)) return Resposta::erro(405, QStringLiteral("method not allowed"));
+        return rota->tratar(p, sessao ? &*sessao : nullptr);
+    }
+
+    void escrever(const Resposta& r, httplib::Response& res) {
+        bool interrompido = false;
+        if (r.atrasoMs > 0 || r.nuncaResponder) {
+            std::unique_lock l(m);
+            if (r.nuncaResponder)
+                paragem.wait(l, [&] { return parando; });
+            else
+                paragem.wait_for(l, std::chrono::milliseconds(r.atrasoMs), [&] { return parando; });
+            interrompido = r.nuncaResponder;
+        }
+        if (interrompido) {
+            // Stopping: drop the connection after the status line instead of answering.
+            res.status = 503;
+            res.set_header("Connection", "close");
+            res.set_content_provider(1, "application/octet-stream",
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        res.status = r.status;
+        for (const auto& [nome, valor] : r.cabecalhos) res.set_header(nome.toStdString(), valor.toStdString());
+        const std::string tipo = r.tipo.toStdString();
+        if (r.corpo.size() > kCorpoGrande) {
+            // A length-known provider is sent as it is; the library only compresses small bodies.
+            auto corpo = std::make_shared<QByteArray>(r.corpo);
+            res.set_content_provider(size_t(corpo->size()), tipo,
+                                     [corpo](size_t inicio, size_t tamanho, httplib::DataSink& sink) {
+                                         return sink.write(corpo->constData() + inicio, tamanho);
+                                     });
+        } else if (tipo.empty()) {
+            res.body.assign(r.corpo.constData(), size_t(r.corpo.size()));
+        } else {
+            res.set_content(r.corpo.constData(), size_t(r.corpo.size()), tipo.c_str());
+        }
+    }
+
+    bool iniciar() {
+        if (servidor) return true;
+        // A client that goes away mid-answer must not kill the process.
+        if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) return false;
+        if (!ca.cert) {
+            ca = carregarOuCriarAutoridade(opcoes.pastaEstado, &erro);
+            if (!ca.cert) return false;
+        }
+        const CertificadoServidor cert = criarCertificadoServidor(ca);
+        if (!cert.cert) {
+            erro = QStringLiteral("could not create the server certificate");
+            return false;
+        }
+        auto s = std::make_unique<httplib::SSLServer>(cert.cert.get(), cert.chave.get());
+        if (!s->is_valid()) {
+            erro = QStringLiteral("could not set up TLS");
+            return false;
+        }
+        s->new_task_queue = [] { return new httplib::ThreadPool(kFios); };
+        s->set_keep_alive_timeout(1);
+        const auto tratar = [this](const httplib::Request& req, httplib::Response& res) {
+            const Pedido p = pedidoDe(req);
+            const Resposta r = responder(p);
+            if (opcoes.observador) opcoes.observador(p, r.nuncaResponder ? 0 : r.status);
+            escrever(r, res);
+        };
+        const char* tudo = R"([\s\S]*)";
+        s->Get(tudo, tratar);
+        s->Post(tudo, tratar);
+        s->Put(tudo, tratar);
+        s->Patch(tudo, tratar);
+        s->Delete(tudo, tratar);
+        s->Options(tudo, tratar);
+        const int p = opcoes.porta ? (s->bind_to_port("127.0.0.1", opcoes.porta) ? opcoes.porta : -1)
+                                   : s->bind_to_any_port("127.0.0.1");
+        if (p <= 0) {
+            erro = QStringLiteral("could not listen on 127.0.0.1:%1").arg(opcoes.porta);
+            return false;
+        }
+        {
+            std::lock_guard l(m);
+            parando = false;
+        }
+        porta = p;
+        servidor = std::move(s);
+        aEscutar = true;
+        fio = std::thread([this, srv = servidor.get()] {
+            srv->listen_after_bind();
+            aEscutar = false;
+        });
+        return true;
+    }
+
+    void parar() {
+        if (!servidor) return;
+        {
+            std::lock_guard l(m);
+            parando = true;
+        }
+        paragem.notify_all();
+        // stop() only acts once the accept loop runs; wait for it to start.
+        while (aEscutar && !servidor->is_running()) std::this_thread::yield();
+        servidor->stop();
+        fio.join();
+        servidor.reset();
+    }
+};
+
+Simulador::Simulador() : Simulador(Opcoes{}) {}
+Simulador::Simulador(Opcoes opcoes) : d(std::make_unique<Impl>(std::move(opcoes))) {}
+Simulador::~Simulador() { parar(); }
+
+bool Simulador::iniciar() { return d->iniciar(); }
+void Simulador::parar() { d->parar(); }
+QString Simulador::erro() const { return d->erro; }
+quint16 Simulador::porta() const { return quint16(d->porta); }
+QString Simulador::urlBase() const { return QStringLiteral("https://127.0.0.1:%1").arg(d->porta); }
+QByteArray Simulador::caPem() const { return d->ca.pem; }
+QString Simulador::chave() const { return d->opcoes.chave; }
+QString Simulador::segredo() const { return d->opcoes.segredo; }
+
+void Simulador::roteiro(const QString& caminho, Resposta resposta) {
+    const bool verificar = resposta.verificar;
+    roteiro(caminho, [r = std::move(resposta)](const Pedido&) { return std::optional<Resposta>(r); }, verificar);
+}
+
+void Simulador::roteiro(const QString& caminho, TratadorRoteiro tratador, bool verificar) {
+    std::lock_guard l(d->m);
+    d->roteiros.insert(caminho, {std::move(tratador), verificar});
+}
+
+void Simulador::limparRoteiros() {
+    std::lock_guard l(d->m);
+    d->roteiros.clear();
+}
+
+QList<Pedido> Simulador::registo() const {
+    std::lock_guard l(d->m);
+    return d->registo;
+}
+
+void Simulador::limparRegisto() {
+    std::lock_guard l(d->m);
+    d->registo.clear();
+}
+
+void Simulador::definirRelogio(std::function<qint64()> relogio) { d->servico.definirRelogio(std::move(relogio)); }
+
+Servico& Simulador::servico() { return d->servico; }
+
+} // namespace velora::sim

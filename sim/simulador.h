@@ -1,0 +1,95 @@
+#pragma once
+// The local gateway simulator: an HTTPS server on 127.0.0.1 that answers the
+// app's gateway requests the way the service does, checking every request's
+// gateway key, signature and session token.
+//
+// In a test:
+//   velora::sim::Simulador sim;                 // key and secret of the build settings
+//   QVERIFY(sim.iniciar());                     // random port on 127.0.0.1
+//   sim.servico().adicionarConta("ana", "pw", "Ana");
+//   const QString token = sim.servico().registarDispositivo("MAC-0A1B-2C3D-4E5F", "ana");
+//   QSslConfiguration tls = request.sslConfiguration();
+//   tls.addCaCertificates(QSslCertificate::fromData(sim.caPem()));   // trust its CA
+//   request.setSslConfiguration(tls);
+//   request.setUrl(QUrl(sim.urlBase() + "/api/v1/heartbeat"));
+//
+// Scripting: a scripted answer replaces the normal one for a path (the path
+// without query, as it arrives). By default the path's checks run first (for a
+// path the gateway does not have, the key check); Resposta::verificar = false
+// skips them. A scripted function sees each request and gives an answer, or none
+// to let the normal one through. Functions run on the server's threads.
+//
+//   sim.roteiro("/api/v1/xt", {.status = 500});
+//   sim.roteiro("/api/v1/pc/hello", {.corpo = "{}", .atrasoMs = 200});
+//   sim.roteiro("/api/v1/pc/hello", {.nuncaResponder = true});      // held until parar()
+//   sim.roteiro("/api/v1/pc/hello", [](const Pedido& p) -> std::optional<Resposta> {
+//       if (p.parametro("device_id") == "MAC-0000-0000-0001") return Resposta{.status = 404};
+//       return std::nullopt;
+//   });
+//
+// registo() lists every request received (also refused ones), oldest first.
+// parar() and the destructor return promptly even with requests held open.
+
+#include "pedido.h"
+#include "servico.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velora::sim {
+
+using TratadorRoteiro = std::function<std::optional<Resposta>(const Pedido&)>;
+
+class Simulador {
+public:
+    struct Opcoes {
+        QString chave;         // expected "X-Api-Key"; empty: the build settings' gateway key
+        QString segredo;       // signing secret; empty: the build settings' secret
+        QString pastaEstado;   // CA ("ca.pem", "ca-key.pem") and registry live here; empty: all in memory
+        quint16 porta = 0;     // 0: a free port
+        bool demo = false;     // seed the demo account "demo" / "velora"
+        qint64 toleranciaS = 300;  // how far "X-VL-Ts" may be from the clock
+        // Told of every request and the status it got, on the server's threads.
+        std::function<void(const Pedido&, int status)> observador;
+    };
+
+    Simulador();
+    explicit Simulador(Opcoes opcoes);
+    ~Simulador();
+    Simulador(const Simulador&) = delete;
+    Simulador& operator=(const Simulador&) = delete;
+
+    // Starts serving; false (see erro()) when the CA or the port fails.
+    [[nodiscard]] bool iniciar();
+    void parar();
+    [[nodiscard]] QString erro() const;
+
+    [[nodiscard]] quint16 porta() const;
+    [[nodiscard]] QString urlBase() const;  // "https://127.0.0.1:<porta>"
+    [[nodiscard]] QByteArray caPem() const;
+    [[nodiscard]] QString chave() const;
+    [[nodiscard]] QString segredo() const;
+
+    void roteiro(const QString& caminho, Resposta resposta);
+    void roteiro(const QString& caminho, TratadorRoteiro tratador, bool verificar = true);
+    void limparRoteiros();
+
+    [[nodiscard]] QList<Pedido> registo() const;
+    void limparRegisto();
+
+    // Seconds since 1970-01-01 UTC, for the signature window and session expiry.
+    void definirRelogio(std::function<qint64()> relogio);
+
+    [[nodiscard]] Servico& servico();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace velora::sim
