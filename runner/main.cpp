@@ -1,0 +1,62 @@
+// The Velora executable: opens the main window, answers the platform channel
+// and hands the window to the app library, which draws everything in it.
+#include "channel/host_abi.h"
+#include "runner/app_library.h"
+#include "runner/app_menu.h"
+#include "runner/main_window.h"
+#include "runner/messenger.h"
+#include "runner/notifier.h"
+#include "runner/platform_channel.h"
+#include "runner/quit_controller.h"
+#include "runner/system_accent.h"
+#include "runner/url_opener.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <cstdio>
+
+using namespace velora::runner;
+
+int main(int argc, char** argv) {
+    // libmpv renders through OpenGL; the choice must be made before the
+    // application object exists.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Velora"));
+
+    MainWindow window;
+    QuitController quit;
+    QObject::connect(&window, &MainWindow::closeRequested, &quit, &QuitController::requestQuit);
+
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    DBusNotifier notifier(bus);
+    PortalAccentSource accent(bus);
+    DesktopUrlOpener opener;
+    const auto mainMenu = defaultMainMenu(QStringLiteral("Velora"));
+
+    PlatformChannel::Services services;
+    services.opener = &opener;
+    services.notifier = &notifier;
+    services.accent = &accent;
+    services.mainMenu = mainMenu.get();
+    services.quit = [&quit] { quit.requestQuit(); };
+    PlatformChannel platform(&window, std::move(services));
+    Messenger messenger;
+    platform.install(messenger);
+
+    const AppEntry entry = loadAppLibrary(appLibraryPath(QCoreApplication::applicationDirPath()));
+    if (!entry.main) {
+        std::fprintf(stderr, "Velora: %s\n", qPrintable(entry.error));
+        return 1;
+    }
+
+    const VeloraHost host = messenger.host(static_cast<QQuickView*>(&window));
+    const int refused = entry.main(&host, quit.hooks());
+    if (refused != 0) return refused;  // the app said why on standard error
+    // Quit while the app was starting: nothing left to show.
+    if (quit.finished()) return 0;
+
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,275 @@
+// The Linux desktop services behind the platform channel, against services on
+// the private session bus: fake ones the test plays, and a real notification
+// daemon.
+#include "dbus_fakes.h"
+#include "runner/wake_lock.h"
+#include "support.h"
+#include "velora/build_settings.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <cmath>
+
+using namespace velora::runner;
+using namespace velora::runner::test;
+
+namespace {
+
+const QString kPortalPath = QString::fromLatin1(PortalAccentSource::kPath);
+
+QDBusConnection bus() { return QDBusConnection::sessionBus(); }
+
+bool nameOwned(const QString& name) { return bus().interface()->isServiceRegistered(name).value(); }
+
+QStringList readLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Everything dunst has shown, moved to its history first so it can be listed.
+QList<QVariantMap> dunstNotifications() {
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    const QString path = QStringLiteral("/org/freedesktop/Notifications");
+    const QString cmd = QStringLiteral("org.dunstproject.cmd0");
+    bus().call(QDBusMessage::createMethodCall(service, path, cmd, QStringLiteral("NotificationCloseAll")));
+    const QDBusMessage reply =
+        bus().call(QDBusMessage::createMethodCall(service, path, cmd, QStringLiteral("NotificationListHistory")));
+    QList<QVariantMap> notes;
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        qvariant_cast<QDBusArgument>(reply.arguments().first()) >> notes;
+    return notes;
+}
+
+class Dunst {
+public:
+    ~Dunst() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) process.kill();
+        process.waitForFinished(5000);
+    }
+    QProcess process;
+};
+
+}  // namespace
+
+class ServicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY2(bus().isConnected(), "needs a private session bus (dbus-run-session)");
+    }
+
+    void accentComponentsRoundHalvesAwayFromZero_data() {
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("g");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<qint64>("argb");  // -1: unusable
+        QTest::newRow("pure blue") << 0.0 << 0.0 << 1.0 << qint64(4278190335);
+        QTest::newRow("white") << 1.0 << 1.0 << 1.0 << qint64(0xFFFFFFFF);
+        QTest::newRow("black") << 0.0 << 0.0 << 0.0 << qint64(0xFF000000);
+        QTest::newRow("half") << 0.5 << 0.5 << 0.5 << qint64(0xFF808080);  // 127.5 -> 128
+        // Exact halves onto even integers: half-away gives the odd one above,
+        // round-half-even and truncation would not.
+        QTest::newRow("0.5/255") << 0.5 / 255 << 2.5 / 255 << 254.5 / 255 << qint64(0xFF0103FF);
+        QTest::newRow("below halves") << 0.49 / 255 << 2.49 / 255 << 126.49 / 255 << qint64(0xFF00027E);
+        QTest::newRow("above one") << 0.0 << 0.0 << 1.0001 << qint64(-1);
+        QTest::newRow("negative") << -0.0001 << 0.0 << 0.0 << qint64(-1);
+        QTest::newRow("unset (-1)") << -1.0 << -1.0 << -1.0 << qint64(-1);
+        QTest::newRow("not a number") << std::nan("") << 0.0 << 0.0 << qint64(-1);
+    }
+    void accentComponentsRoundHalvesAwayFromZero() {
+        QFETCH(double, r);
+        QFETCH(double, g);
+        QFETCH(double, b);
+        QFETCH(qint64, argb);
+        const auto got = argbFromComponents(r, g, b);
+        QCOMPARE(got.value_or(-1), argb);
+    }
+
+    void systemAccentReadsThePortalThenThePalette_data() {
+        QTest::addColumn<bool>("portal");
+        QTest::addColumn<int>("answer");  // FakePortal::Answer
+        QTest::addColumn<bool>("readOne");
+        QTest::addColumn<QList<double>>("rgb");
+        QTest::addColumn<QColor>("palette");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QStringList>("calls");
+        const int colour = int(FakePortal::Answer::Colour);
+        const QColor pal(0x11, 0x22, 0x33);
+        const QVariant fromPalette = QVariant(qint64(0xFF112233));
+        const QStringList one{"ReadOne"}, both{"ReadOne", "Read"};
+        QTest::newRow("pure blue") << true << colour << true << QList<double>{0, 0, 1} << pal
+                                   << QVariant(qint64(4278190335)) << one;
+        QTest::newRow("older portal, Read only") << true << colour << false << QList<double>{0, 0, 1} << pal
+                                                 << QVariant(qint64(4278190335)) << both;
+        QTest::newRow("rounded halves") << true << colour << true << QList<double>{0.5 / 255, 2.5 / 255, 0.5}
+                                        << pal << QVariant(qint64(0xFF010380)) << one;
+        QTest::newRow("unset (out of range)") << true << colour << true << QList<double>{-1, -1, -1} << pal
+                                              << fromPalette << one;
+        QTest::newRow("one component above 1") << true << colour << true << QList<double>{0, 0, 1.5} << pal
+                                               << fromPalette << one;
+        QTest::newRow("setting not found") << true << int(FakePortal::Answer::NotFound) << true
+                                           << QList<double>{} << pal << fromPalette << one;
+        QTest::newRow("not a colour") << true << int(FakePortal::Answer::Text) << true << QList<double>{}
+                                      << pal << fromPalette << one;
+        QTest::newRow("no portal") << false << colour << true << QList<double>{} << pal << fromPalette
+                                   << QStringList();
+        QTest::newRow("neither") << false << colour << true << QList<double>{} << QColor() << QVariant()
+                                 << QStringList();
+    }
+    void systemAccentReadsThePortalThenThePalette() {
+        QFETCH(bool, portal);
+        QFETCH(int, answer);
+        QFETCH(bool, readOne);
+        QFETCH(QList<double>, rgb);
+        QFETCH(QColor, palette);
+        QFETCH(QVariant, expected);
+        QFETCH(QStringList, calls);
+
+        FakePortal fake;
+        fake.answer = FakePortal::Answer(answer);
+        fake.knowsReadOne = readOne;
+        if (rgb.size() == 3) {
+            fake.red = rgb[0];
+            fake.green = rgb[1];
+            fake.blue = rgb[2];
+        }
+        std::unique_ptr<BusService> service;
+        if (portal) {
+            service = std::make_unique<BusService>(QString::fromLatin1(PortalAccentSource::kService),
+                                                   kPortalPath, &fake);
+            QVERIFY(service->registered());
+        }
+        PortalAccentSource accent(bus(), [palette] { return palette; });
+        PlatformChannel::Services s;
+        s.accent = &accent;
+        PlatformChannel channel(nullptr, std::move(s));
+
+        const Answer a = call(channel, QStringLiteral("systemAccent"));
+        QVERIFY(a.succeeded());
+        QCOMPARE(a.value(), expected);
+        QCOMPARE(fake.calls, calls);
+    }
+
+    void notifierPostsEachNotificationAfreshWithSound() {
+        const QString name = QStringLiteral("org.velora.test.Notifications");
+        FakeNotificationServer server;
+        BusService service(name, QString::fromLatin1(DBusNotifier::kPath), &server);
+        QVERIFY(service.registered());
+
+        // A name nobody serves takes the post without complaint.
+        DBusNotifier(bus(), QStringLiteral("org.velora.test.Nobody")).post(QStringLiteral("x"), QStringLiteral("y"));
+
+        DBusNotifier notifier(bus(), name);
+        notifier.post(QStringLiteral("Novo filme"), QStringLiteral("Matrix"));
+        notifier.post(QStringLiteral("Novo filme"), QStringLiteral("Matrix"));
+        QTRY_COMPARE(server.notes.size(), 2);
+        QSet<QString> ids;
+        for (const auto& n : server.notes) {
+            QCOMPARE(n.app, QStringLiteral("Velora"));
+            QCOMPARE(n.replacesId, 0u);  // never replaces an earlier one
+            QCOMPARE(n.summary, QStringLiteral("Novo filme"));
+            QCOMPARE(n.body, QStringLiteral("Matrix"));
+            QCOMPARE(n.timeout, -1);
+            QCOMPARE(n.hints.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
+            ids << n.hints.value(QString::fromLatin1(DBusNotifier::kIdHint)).toString();
+        }
+        QCOMPARE(ids.size(), 2);
+        QVERIFY(!ids.contains(QString()));
+    }
+
+    void showNotificationReachesARealNotificationServer() {
+        const QString dunstExe = QStandardPaths::findExecutable(QStringLiteral("dunst"));
+        QVERIFY2(!dunstExe.isEmpty(), "dunst is not installed");
+        QVERIFY2(!nameOwned(QString::fromLatin1(DBusNotifier::kService)),
+                 "a notification server already runs on this bus; the suite needs a private one");
+
+        const QString dir = scratchDir();
+        const QString config = dir + QStringLiteral("/dunstrc");
+        QFile f(config);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        // Notifications stay on screen until closed, so the test decides when
+        // they move to the history it reads.
+        f.write("[global]\n    history_length = 20\n[urgency_normal]\n    timeout = 0\n");
+        f.close();
+
+        Dunst dunst;
+        dunst.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        dunst.process.start(dunstExe, {QStringLiteral("-config"), config});
+        QVERIFY(dunst.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(QString::fromLatin1(DBusNotifier::kService)), 10000);
+
+        DBusNotifier notifier(bus());
+        PlatformChannel::Services s;
+        s.notifier = &notifier;
+        PlatformChannel channel(nullptr, std::move(s));
+        QVariantMap note{{"title", QStringLiteral("Novidade na Velora")},
+                         {"body", QStringLiteral("Chegou \"A Gaiola Dourada\"")}};
+        QVERIFY(call(channel, QStringLiteral("showNotification"), note).succeeded());
+
+        QList<QVariantMap> shown;
+        QTRY_VERIFY_WITH_TIMEOUT(!(shown = dunstNotifications()).isEmpty(), 10000);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().value("summary").toString(), note.value("title").toString());
+        QCOMPARE(shown.front().value("body").toString(), note.value("body").toString());
+        QCOMPARE(shown.front().value("appname").toString(), QStringLiteral("Velora"));
+    }
+
+    void desktopOpenerHandsAllowedPagesToXdgOpen() {
+        QFile::remove(fakeOpenerLog());
+        DesktopUrlOpener opener;
+        PlatformChannel::Services s;
+        s.opener = &opener;  // allowed hosts from the build settings
+        PlatformChannel channel(nullptr, std::move(s));
+
+        const QString page = QStringLiteral("https://%1/movie/603-the-matrix").arg(velora::config::tmdbHost);
+        QString http = page;
+        http.replace(0, 5, QStringLiteral("http"));
+        const QString subDomain = QStringLiteral("https://evil.%1/movie/603").arg(velora::config::tmdbHost);
+        for (const QString& refused : {http, subDomain})
+            QCOMPARE(call(channel, QStringLiteral("openExternalUrl"), refused).value(), QVariant(false));
+        QCOMPARE(call(channel, QStringLiteral("openExternalUrl"), page).value(), QVariant(true));
+
+        QTRY_COMPARE(readLines(fakeOpenerLog()), QStringList{page});
+    }
+
+    void wakeLockInhibitsOnceAndHandsTheCookieBack() {
+        const QString name = QStringLiteral("org.velora.test.ScreenSaver");
+        FakeScreenSaver saver;
+        BusService service(name, QString::fromLatin1(WakeLock::kPath), &saver);
+        QVERIFY(service.registered());
+
+        WakeLock lock(bus(), name);
+        QSignalSpy granted(&lock, &WakeLock::granted);
+        lock.hold(QStringLiteral("A reproduzir"));
+        lock.hold(QStringLiteral("A reproduzir"));
+        QTRY_COMPARE(granted.size(), 1);
+        QCOMPARE(saver.calls, QStringList{"Inhibit Velora A reproduzir"});
+        lock.release();
+        QTRY_COMPARE(saver.calls.size(), 2);
+        QCOMPARE(saver.calls.last(), QStringLiteral("UnInhibit 42"));
+
+        // Released before the screen saver answered: the late cookie goes back.
+        saver.calls.clear();
+        lock.hold(QStringLiteral("A reproduzir"));
+        lock.release();
+        QTRY_COMPARE(saver.calls, QStringList({"Inhibit Velora A reproduzir", "UnInhibit 42"}));
+        QCOMPARE(granted.size(), 1);
+    }
+};
+
+int runServicesTests(int argc, char** argv) {
+    ServicesTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "services_test.moc"
