@@ -1,0 +1,63 @@
+// The brand emblem: the stored logo, or the initial letter on an accent
+// gradient with a soft accent shadow.
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velora
+
+Item {
+    id: emblema
+    property real tamanho: 40
+    property real raio: 12
+    objectName: "brandEmblema"
+    width: tamanho
+    height: tamanho
+
+    readonly property bool comLogo: Tema.marcaLogo !== "" && imagem.status !== Image.Error
+
+    Item {
+        id: inicial
+        anchors.fill: parent
+        visible: !emblema.comLogo
+        layer.enabled: true
+        layer.effect: DropShadow {
+            verticalOffset: 6
+            radius: 18
+            samples: 37
+            transparentBorder: true
+            color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.28)
+        }
+        // Diagonal gradient, top left to bottom right, clipped to the rounded square.
+        LinearGradient {
+            anchors.fill: parent
+            start: Qt.point(0, 0)
+            end: Qt.point(width, height)
+            source: Rectangle { width: emblema.tamanho; height: emblema.tamanho; radius: emblema.raio }
+            gradient: Gradient {
+                GradientStop { position: 0; color: Tema.accent }
+                GradientStop { position: 1; color: Tema.accentDeep }
+            }
+        }
+        Text {
+            objectName: "emblemaInicial"
+            anchors.centerIn: parent
+            text: Tema.marcaInicial
+            color: Tema.onAccent
+            font.family: Tema.fonteTexto
+            font.weight: Font.ExtraBold
+            font.pixelSize: emblema.tamanho * 0.45
+        }
+    }
+
+    Image {
+        id: imagem
+        anchors.fill: parent
+        visible: emblema.comLogo
+        source: Tema.marcaLogo
+        sourceSize.width: emblema.tamanho * 2
+        fillMode: Image.PreserveAspectCrop
+        layer.enabled: visible
+        layer.effect: OpacityMask {
+            maskSource: Rectangle { width: emblema.tamanho; height: emblema.tamanho; radius: emblema.raio }
+        }
+    }
+}

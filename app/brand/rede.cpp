@@ -1,0 +1,68 @@
+#include "rede.h"
+
+#include "definicoes.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+#include <QSslCertificate>
+#include <QThread>
+#include <QThreadStorage>
+
+namespace velora {
+namespace {
+
+QList<QSslCertificate>& extras() {
+    static QList<QSslCertificate> lista = [] {
+        QList<QSslCertificate> l;
+        const QString caminho = Definicoes::atual().extraCaFile;
+        if (!caminho.isEmpty()) {
+            QFile f(caminho);
+            if (f.open(QIODevice::ReadOnly)) l = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
+        }
+        return l;
+    }();
+    return lista;
+}
+
+}  // namespace
+
+QSslConfiguration RedeImagens::configuracaoSsl() {
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    if (!extras().isEmpty()) {
+        auto cas = c.caCertificates();
+        cas += extras();
+        c.setCaCertificates(cas);
+    }
+    return c;
+}
+
+void RedeImagens::confiarCa(const QByteArray& pem) {
+    extras() += QSslCertificate::fromData(pem, QSsl::Pem);
+    QSslConfiguration::setDefaultConfiguration(configuracaoSsl());
+}
+
+QNetworkAccessManager* RedeImagens::create(QObject* parent) {
+    auto* nam = new QNetworkAccessManager(parent);
+    nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    return nam;
+}
+
+void RedeImagens::instalar(QQmlEngine* engine) {
+    // The default configuration is what every request starts from, so setting it
+    // here covers managers made by QML as well as ours.
+    QSslConfiguration::setDefaultConfiguration(configuracaoSsl());
+    if (engine) engine->setNetworkAccessManagerFactory(new RedeImagens);
+}
+
+QNetworkAccessManager* RedeImagens::gestor() {
+    static QThreadStorage<QNetworkAccessManager*> porFio;
+    if (!porFio.hasLocalData()) {
+        QSslConfiguration::setDefaultConfiguration(configuracaoSsl());
+        RedeImagens fabrica;
+        porFio.setLocalData(fabrica.create(nullptr));
+    }
+    return porFio.localData();
+}
+
+}  // namespace velora

@@ -1,0 +1,27 @@
+#pragma once
+// The process-wide HTTP client settings: every QNetworkAccessManager of the app
+// comes from here (gateway requests, brand logo, images loaded by QML), so they
+// all share the same certificate validation and the same extra trusted CA.
+#include <QQmlNetworkAccessManagerFactory>
+#include <QSslConfiguration>
+
+class QNetworkAccessManager;
+class QQmlEngine;
+
+namespace velora {
+
+class RedeImagens final : public QQmlNetworkAccessManagerFactory {
+public:
+    QNetworkAccessManager* create(QObject* parent) override;
+
+    // Installs the factory on the QML engine and the SSL defaults process-wide.
+    static void instalar(QQmlEngine* engine);
+    // The manager of the user-interface thread, made on first use.
+    [[nodiscard]] static QNetworkAccessManager* gestor();
+    // Standard validation plus, in demo and test builds, the simulator's CA.
+    [[nodiscard]] static QSslConfiguration configuracaoSsl();
+    // Test seam: trust one more CA (PEM) from now on.
+    static void confiarCa(const QByteArray& pem);
+};
+
+}  // namespace velora

@@ -1,0 +1,40 @@
+#include "tema.h"
+
+#include "brand.h"
+#include "fx.h"
+
+#include <QUrl>
+
+namespace velora {
+
+Tema::Tema() { connect(static_cast<FxNotificador*>(Fx::notificador()), &FxNotificador::mudou, this, &Tema::mudou); }
+
+Tema* Tema::instancia() {
+    static auto* t = new Tema;
+    return t;
+}
+
+Tema* Tema::create(QQmlEngine*, QJSEngine*) {
+    QQmlEngine::setObjectOwnership(instancia(), QQmlEngine::CppOwnership);
+    return instancia();
+}
+
+QColor Tema::accent() const { return Fx::accent; }
+QColor Tema::onAccent() const { return Fx::onAccent; }
+QColor Tema::accentDeep() const { return Fx::accentDeep; }
+QColor Tema::pagina() const { return QColor::fromRgba(Fx::kPagina); }
+QColor Tema::superficie() const { return QColor::fromRgba(Fx::kSuperficie); }
+QString Tema::marcaNome() const { return Brand::nomeOuProduto(); }
+bool Tema::marcaTemNome() const { return Brand::nome.has_value(); }
+QString Tema::marcaInicial() const { return Brand::inicial(); }
+QString Tema::marcaLogo() const {
+    return Brand::logoFicheiro ? QUrl::fromLocalFile(*Brand::logoFicheiro).toString() : QString();
+}
+int Tema::versao() const { return Brand::versao; }
+
+void Tema::marcaAlterada() {
+    ++Brand::versao;
+    emit instancia()->marcaMudou();
+}
+
+}  // namespace velora

@@ -1,0 +1,68 @@
+// Telemetry events, scrubbed of addresses and credentials before they leave.
+#include "gateway.h"
+
+#include "eventos.h"
+
+#include <velora/build_settings.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace velora {
+
+QString Eventos::redactEventText(const QString& texto) {
+    using RE = QRegularExpression;
+    static const RE url(QStringLiteral(R"(\b(?:https?|rtmp|rtsp|ftp)://[^\s"\x27<>]+)"), RE::CaseInsensitiveOption);
+    static const RE auth(QStringLiteral(R"(((?:authorization|auth)\s*[:=]\s*(?:bearer\s+)?)[^\s,;&]+)"),
+                         RE::CaseInsensitiveOption);
+    static const RE cred(QStringLiteral(R"(((?:user(?:name)?|pass(?:word)?|token)\s*[:=]\s*)[^\s,;&]+)"),
+                         RE::CaseInsensitiveOption);
+    static const RE caminho(QStringLiteral(R"((/(?:live|movie|series)/)[^/\s"\x27<>]+/[^/\s"\x27<>]+(?=/))"),
+                            RE::CaseInsensitiveOption);
+    QString t = texto;
+    t.replace(url, QStringLiteral("<url>"));
+    t.replace(auth, QStringLiteral("\\1<hidden>"));
+    t.replace(cred, QStringLiteral("\\1<hidden>"));
+    t.replace(caminho, QStringLiteral("\\1<hidden>/<hidden>"));
+    return t;
+}
+
+QJsonValue Eventos::redactEventValue(const QJsonValue& v) {
+    if (v.isString()) return redactEventText(v.toString());
+    if (v.isArray()) {
+        QJsonArray a;
+        for (const auto& e : v.toArray()) a.append(redactEventValue(e));
+        return a;
+    }
+    if (v.isObject()) {
+        QJsonObject o;
+        const QJsonObject orig = v.toObject();
+        for (auto it = orig.begin(); it != orig.end(); ++it) o.insert(it.key(), redactEventValue(it.value()));
+        return o;
+    }
+    return v;
+}
+
+QByteArray Eventos::envelope(const QString& tipo, const QVariantMap& dados) {
+    QJsonObject data{{QStringLiteral("os"), QStringLiteral("macos")},
+                     {QStringLiteral("appVersion"), QString::fromLatin1(config::appVersion)}};
+    for (auto it = dados.begin(); it != dados.end(); ++it) data.insert(it.key(), QJsonValue::fromVariant(it.value()));
+    const QJsonObject corpo{{QStringLiteral("type"), tipo}, {QStringLiteral("data"), redactEventValue(data)}};
+    return QJsonDocument(corpo).toJson(QJsonDocument::Compact);
+}
+
+QCoro::Task<> Gateway::event(QString tipo, QVariantMap dados) {
+    // Without a session nothing is sent, and nothing is kept for later.
+    if (!token) co_return;
+    http::Pedido p;
+    p.metodo = "POST";
+    p.url = QUrl(base() + QStringLiteral("/api/v1/event"));
+    p.cabecalhos = h();
+    p.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+    p.corpo = Eventos::envelope(tipo, dados);
+    p.prazo = prazo(Operacao::Event);
+    co_await http::pedir(p);  // the answer and every failure are ignored
+}
+
+}  // namespace velora

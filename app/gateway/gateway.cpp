@@ -1,0 +1,127 @@
+#include "gateway.h"
+
+#include "brand/definicoes.h"
+#include "json_leniente.h"
+
+#include <QDateTime>
+#include <QMessageAuthenticationCode>
+#include <QUrl>
+
+namespace velora {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Time-out of every request of the app, in one place.
+struct Prazo {
+    Gateway::Operacao op;
+    std::chrono::milliseconds ms;
+};
+constexpr Prazo kPrazos[] = {
+    {Gateway::Operacao::Hello, 20s},      {Gateway::Operacao::Login, 25s},
+    {Gateway::Operacao::Heartbeat, 12s},  {Gateway::Operacao::Release, 8s},
+    {Gateway::Operacao::Xt, 25s},         {Gateway::Operacao::NowNext, 15s},
+    {Gateway::Operacao::DayEpg, 20s},     {Gateway::Operacao::CatchupUrl, 15s},
+    {Gateway::Operacao::VodInfo, 20s},    {Gateway::Operacao::SeriesInfo, 20s},
+    {Gateway::Operacao::Temporadas, 25s}, {Gateway::Operacao::Event, 12s},
+    {Gateway::Operacao::PerfilAtivo, 12s}, {Gateway::Operacao::RetomaDe, 12s},
+    {Gateway::Operacao::GuardarRetoma, 12s}, {Gateway::Operacao::CheckUpdate, 15s},
+    {Gateway::Operacao::Sports, 12s},     {Gateway::Operacao::VpnAlloc, 15s},
+};
+
+const QStringList kMarcadores = {QStringLiteral("..."), QStringLiteral("POR_PREENCHER"),
+                                 QStringLiteral("build-validation-only"), QStringLiteral("test"),
+                                 QStringLiteral("dummy")};
+
+}  // namespace
+
+std::chrono::milliseconds Gateway::prazo(Operacao op) {
+    for (const auto& p : kPrazos) {
+        if (p.op == op) {
+            return std::chrono::milliseconds(qMax<qint64>(1, qint64(double(p.ms.count()) * escalaPrazos)));
+        }
+    }
+    return 20s;
+}
+
+void Gateway::verificarSegredos(const QString& chave, const QString& segredo) {
+    if (kMarcadores.contains(chave) || kMarcadores.contains(segredo)) {
+        throw ErroEstado(
+            "Segredos Velora em falta ou inválidos. Compilar assim:\n"
+            "    cmake --preset release -DVELORA_GATEWAY_KEY=... -DVL_SIGNING_SECRET=... && cmake --build --preset release\n"
+            "Os valores estão no gestor de passwords, nunca no código.");
+    }
+}
+
+void Gateway::exigirSegredos() {
+    const auto& d = Definicoes::atual();
+    verificarSegredos(d.gatewayKey, d.signingSecret);
+}
+
+QString Gateway::base() { return Definicoes::atual().gatewayUrl; }
+
+http::Cabecalhos Gateway::h() {
+    return {{"X-Api-Key", Definicoes::atual().gatewayKey.toUtf8()},
+            {"Authorization", "Bearer " + token.value_or(QString()).toUtf8()}};
+}
+
+QString Gateway::assinatura(const QString& mensagem) {
+    return QString::fromLatin1(QMessageAuthenticationCode::hash(mensagem.toUtf8(),
+                                                                Definicoes::atual().signingSecret.toUtf8(),
+                                                                QCryptographicHash::Sha256)
+                                   .toHex());
+}
+
+http::Cabecalhos Gateway::assina(const QUrl& url) {
+    const qint64 agora = relogio ? relogio() : QDateTime::currentSecsSinceEpoch();
+    const QString ts = QString::number(agora);
+    // Exactly the path and query that go on the request line.
+    QString alvo = url.path(QUrl::FullyEncoded);
+    if (url.hasQuery()) alvo += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    return {{"X-VL-Ts", ts.toLatin1()},
+            {"X-VL-Sig", assinatura(ts + QLatin1Char('.') + alvo).toLatin1()}};
+}
+
+http::Cabecalhos Gateway::chaveAssinada(const QUrl& url) { return soChave() + assina(url); }
+
+http::Cabecalhos Gateway::soChave() { return {{"X-Api-Key", Definicoes::atual().gatewayKey.toUtf8()}}; }
+
+QByteArray Gateway::componente(const QString& valor) {
+    // Form encoding of a query value: unreserved characters stay, space is "+",
+    // everything else (including "+", "&" and "=") is percent-encoded.
+    return QUrl::toPercentEncoding(valor, " ").replace(' ', '+');
+}
+
+QString Gateway::erroStatus(int status) {
+    return QStringLiteral("O painel respondeu %1.").arg(status);
+}
+
+QString Gateway::erroLigacao(const QString& erro) {
+    return QStringLiteral("Sem ligação ao painel (%1).").arg(erro);
+}
+
+QCoro::Task<QJsonArray> Gateway::xt(QString action, Params params) {
+    QByteArray alvo = base().toUtf8() + "/api/v1/xt?action=" + action.toUtf8();
+    for (const auto& [chave, valor] : params) alvo += '&' + chave.toUtf8() + '=' + componente(valor);
+    http::Pedido p;
+    p.url = QUrl::fromEncoded(alvo);
+    p.cabecalhos = h();
+    p.prazo = prazo(Operacao::Xt);
+    const auto r = co_await http::pedir(p);
+    if (!r.ok()) throw ErroGateway(r.erro.toStdString());
+    if (r.resposta->status != 200) throw ErroGateway("HTTP " + std::to_string(r.resposta->status));
+    const auto valor = json::ler(r.resposta->corpoUtf8);
+    if (!valor) throw ErroGateway("resposta que não é JSON");
+    co_return valor->isArray() ? valor->toArray() : QJsonArray{};
+}
+
+void Gateway::reiniciarParaTestes() {
+    token.reset();
+    nomeConta.reset();
+    sn.reset();
+    vpnAtiva.reset();
+    vpnVoucher.reset();
+    vpnModo.reset();
+}
+
+}  // namespace velora

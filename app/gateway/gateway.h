@@ -1,0 +1,115 @@
+#pragma once
+// The client of the service's gateway. A class with process-wide state and
+// operations only; never instantiated. Everything runs on the user-interface
+// thread, so the state needs no lock.
+//
+// The operations live in files by topic: gateway.cpp (headers, signature,
+// catalogue proxy), serial.cpp (device serial and machine id), hello.cpp (panel
+// hello), sessao.cpp (login, logout flag, heartbeat, release).
+#include "http.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QCoroTask>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace velora {
+
+// Raised by the build-settings check; start-up stops on it.
+class ErroEstado : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Raised by the catalogue proxy call; its callers catch it.
+class ErroGateway : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Gateway {
+public:
+    Gateway() = delete;
+
+    // Every request the app makes, for its time-out.
+    enum class Operacao {
+        Hello, Login, Heartbeat, Release, Xt, NowNext, DayEpg, CatchupUrl, VodInfo, SeriesInfo,
+        Temporadas, Event, PerfilAtivo, RetomaDe, GuardarRetoma, CheckUpdate, Sports, VpnAlloc,
+    };
+    [[nodiscard]] static std::chrono::milliseconds prazo(Operacao op);
+
+    // ---- build settings -------------------------------------------------
+    static void exigirSegredos();  // throws ErroEstado
+    static void verificarSegredos(const QString& chave, const QString& segredo);  // throws ErroEstado
+    [[nodiscard]] static QString base();  // gateway base URL
+
+    // ---- header sets ----------------------------------------------------
+    [[nodiscard]] static http::Cabecalhos h();                       // session headers
+    [[nodiscard]] static http::Cabecalhos assina(const QUrl& url);   // X-VL-Ts, X-VL-Sig
+    [[nodiscard]] static http::Cabecalhos chaveAssinada(const QUrl& url);
+    [[nodiscard]] static http::Cabecalhos soChave();
+    [[nodiscard]] static QString assinatura(const QString& mensagem);  // lower-case hex HMAC-SHA-256
+    // value encoded as a query component: space as "+", reserved characters percent-encoded
+    [[nodiscard]] static QByteArray componente(const QString& valor);
+
+    // ---- catalogue proxy ------------------------------------------------
+    using Params = QList<QPair<QString, QString>>;
+    // The list the catalogue proxy returns; any other JSON gives an empty list.
+    // Throws ErroGateway on a status other than 200, a failure or a body that is not JSON.
+    [[nodiscard]] static QCoro::Task<QJsonArray> xt(QString action, Params params = {});
+
+    // ---- device serial and machine id -----------------------------------
+    [[nodiscard]] static QCoro::Task<QString> deviceSn();
+    [[nodiscard]] static std::optional<QString> snGuardado();
+    static void gravarSn(const QString& serial);
+    [[nodiscard]] static QString ficheiroSn();
+    [[nodiscard]] static bool snValido(const QString& serial);
+    [[nodiscard]] static QCoro::Task<QString> snDoHardware();
+    [[nodiscard]] static QCoro::Task<QString> machineId();
+    [[nodiscard]] static QString serialDeId(const QString& machineId);
+
+    // ---- panel hello ----------------------------------------------------
+    // None when the device has a session, "NEEDS_LOGIN", or an error text.
+    static QCoro::Task<std::optional<QString>> connect(bool silencioso = false);
+
+    // ---- login and session ----------------------------------------------
+    [[nodiscard]] static QCoro::Task<std::optional<QString>> login(QString utilizador, QString password);
+    [[nodiscard]] static bool forcedLogout();
+    [[nodiscard]] static QString logoutFlag();
+    static void setForcedLogout(bool ativo);
+    [[nodiscard]] static QCoro::Task<bool> heartbeat(bool takeover = false);
+    static QCoro::Task<> releaseSession();
+    [[nodiscard]] static QString contaVisivel();
+
+    // ---- events ---------------------------------------------------------
+    // Reports a telemetry event; never fails, sends nothing without a session.
+    static QCoro::Task<> event(QString tipo, QVariantMap dados);
+
+    // ---- process-wide state ---------------------------------------------
+    static inline std::optional<QString> token;
+    static inline std::optional<QString> nomeConta;
+    static inline std::optional<QString> sn;
+    static inline std::optional<bool> vpnAtiva;
+    static inline std::optional<QString> vpnVoucher;
+    static inline std::optional<QString> vpnModo;
+
+    // Standard error texts of the account requests.
+    [[nodiscard]] static QString erroStatus(int status);
+    [[nodiscard]] static QString erroLigacao(const QString& erro);
+
+    // ---- seams: time and the hardware identifier are injectable ----------
+    static inline std::function<qint64()> relogio;    // seconds since the epoch; system clock when unset
+    static inline double escalaPrazos = 1.0;          // tests shrink every time-out with this
+    // The hardware identifier layer: gives the platform identifier or nothing.
+    static inline std::function<QCoro::Task<std::optional<QString>>()> fonteHardware;
+    // Forgets the process-wide state (tests run many flows in one process).
+    static void reiniciarParaTestes();
+};
+
+}  // namespace velora

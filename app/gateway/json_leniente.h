@@ -1,0 +1,34 @@
+#pragma once
+// Lenient reading of the gateway's JSON answers. Panels send numbers where text
+// is expected and text where numbers are, nulls, empty strings and odd shapes;
+// every reader goes through these helpers so all of them behave the same way.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <initializer_list>
+#include <optional>
+
+namespace velora::json {
+
+// The value's text form, whatever its type: a whole number gives its digits
+// (never 1.7e+09), booleans give "true"/"false", null and undefined give "",
+// arrays and objects their compact JSON.
+[[nodiscard]] QString texto(const QJsonValue& v);
+
+// True when the key is missing or null: only then does a default apply.
+[[nodiscard]] bool ausente(const QJsonObject& o, const QString& chave);
+
+// Text form of o[chave], or `omissao` when the key is absent or null.
+[[nodiscard]] QString textoOu(const QJsonObject& o, const QString& chave, const QString& omissao = {});
+
+// The first of the keys that is present and not null, in the given order.
+[[nodiscard]] std::optional<QJsonValue> primeiro(const QJsonObject& o, std::initializer_list<const char*> chaves);
+
+// An integer from a number or from text; 0 when it does not parse.
+[[nodiscard]] qint64 inteiro(const QJsonValue& v);
+
+// Parses bytes as JSON; gives nothing when they are not JSON.
+[[nodiscard]] std::optional<QJsonValue> ler(const QByteArray& bytes);
+
+}  // namespace velora::json

@@ -1,0 +1,84 @@
+// The device serial number and the machine identifier it comes from.
+#include "gateway.h"
+
+#include "identificador_hardware.h"
+#include "shell/app_paths.h"
+#include "shell/ficheiro_atomico.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHostInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace velora {
+
+bool Gateway::snValido(const QString& serial) {
+    static const QRegularExpression re(QStringLiteral("^(WIN|MAC)-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}$"));
+    return re.match(serial).hasMatch();
+}
+
+QString Gateway::ficheiroSn() { return AppPaths::file(QStringLiteral("sn.txt")); }
+
+std::optional<QString> Gateway::snGuardado() {
+    const auto bytes = ficheiro::ler(ficheiroSn());
+    if (!bytes) return std::nullopt;
+    const QString serial = QString::fromUtf8(*bytes).trimmed().toUpper();
+    if (!snValido(serial)) return std::nullopt;
+    return serial;
+}
+
+void Gateway::gravarSn(const QString& serial) {
+    // A failed write keeps the serial in memory; the next start derives it again.
+    ficheiro::gravar(ficheiroSn(), serial.toUtf8());
+}
+
+QCoro::Task<QString> Gateway::deviceSn() {
+    if (sn) co_return *sn;
+    if (auto guardado = snGuardado()) {
+        sn = *guardado;
+        co_return *guardado;
+    }
+    const QString derivado = co_await snDoHardware();
+    // Another call may have settled the serial while we waited.
+    if (!sn) {
+        sn = derivado;
+        gravarSn(derivado);
+    }
+    co_return *sn;
+}
+
+QString Gateway::serialDeId(const QString& machineId) {
+    QString id = machineId;
+    id.remove(QLatin1Char('-'));
+    QStringList grupos;
+    for (int k = 0; k < 3; ++k) {
+        grupos << (id.size() >= 4 * k + 4 ? id.mid(4 * k, 4).toUpper() : QStringLiteral("0000"));
+    }
+    return QStringLiteral("MAC-") + grupos.join(QLatin1Char('-'));
+}
+
+QCoro::Task<QString> Gateway::snDoHardware() { co_return serialDeId(co_await machineId()); }
+
+QCoro::Task<QString> Gateway::machineId() {
+    const auto doHardware = fonteHardware ? co_await fonteHardware() : co_await IdentificadorHardware::ler();
+    if (doHardware) co_return doHardware->toLower();
+
+    // Fallback file, created once with random digits and reused afterwards.
+    static const QRegularExpression valido(QStringLiteral("^[0-9a-f]{32}$"));
+    const QString caminho = AppPaths::file(QStringLiteral("machine-id.txt"));
+    if (const auto bytes = ficheiro::ler(caminho)) {
+        const QString guardado = QString::fromUtf8(*bytes).trimmed().toLower();
+        if (valido.match(guardado).hasMatch()) co_return guardado;
+    }
+    QByteArray aleatorio(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(aleatorio.begin(), aleatorio.end());
+    const QString novo = QString::fromLatin1(aleatorio.toHex());
+    if (ficheiro::gravar(caminho, novo.toUtf8())) co_return novo;
+
+    // Nowhere to keep an identifier: derive one from the host name, store nothing.
+    co_return QString::fromLatin1(
+        QCryptographicHash::hash(QHostInfo::localHostName().toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+}  // namespace velora

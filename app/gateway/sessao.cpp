@@ -1,0 +1,91 @@
+// Login, the forced-logout marker and the session keep-alive.
+#include "gateway.h"
+
+#include "brand/brand.h"
+#include "json_leniente.h"
+#include "shell/app_paths.h"
+#include "shell/ficheiro_atomico.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace velora {
+namespace {
+QVariantMap dadosLogin(const QString& serial) { return {{QStringLiteral("sn"), serial}}; }
+}  // namespace
+
+QCoro::Task<std::optional<QString>> Gateway::login(QString utilizador, QString password) {
+    const QString serial = co_await deviceSn();
+    http::Pedido p;
+    p.url = QUrl::fromEncoded(base().toUtf8() + "/api/v1/pc/login?device_id=" + serial.toUtf8() +
+                              "&username=" + componente(utilizador) + "&password=" + componente(password) +
+                              "&platform=macos");
+    p.cabecalhos = chaveAssinada(p.url);
+    p.prazo = prazo(Operacao::Login);
+    const auto r = co_await http::pedir(p);
+    if (!r.ok()) co_return erroLigacao(r.erro);
+    if (r.resposta->status == 401) co_return QStringLiteral("Utilizador ou password errados.");
+    if (r.resposta->status != 200) co_return erroStatus(r.resposta->status);
+    const auto valor = json::ler(r.resposta->corpoUtf8);
+    if (!valor || !valor->isObject()) co_return erroLigacao(QStringLiteral("resposta inválida do painel"));
+    const QJsonObject o = valor->toObject();
+    token = json::texto(o.value(QStringLiteral("token")));
+    nomeConta = json::textoOu(o, QStringLiteral("name"), QStringLiteral("Velora"));
+
+    setForcedLogout(false);
+    // Refreshes token, name, brand and tunnel settings; a failure here does not
+    // undo a login that succeeded.
+    co_await connect(false);
+    event(QStringLiteral("login"), dadosLogin(serial));
+    co_return std::nullopt;
+}
+
+QString Gateway::logoutFlag() { return AppPaths::file(QStringLiteral("logout.flag")); }
+
+bool Gateway::forcedLogout() { return QFile::exists(logoutFlag()); }
+
+void Gateway::setForcedLogout(bool ativo) {
+    if (ativo) {
+        ficheiro::gravar(logoutFlag(), "1");
+        token.reset();
+    } else if (QFile::exists(logoutFlag())) {
+        QFile::remove(logoutFlag());
+    }
+}
+
+QCoro::Task<bool> Gateway::heartbeat(bool takeover) {
+    if (!token) co_return false;
+    http::Pedido p;
+    p.metodo = "POST";
+    p.url = QUrl(base() + QStringLiteral("/api/v1/heartbeat"));
+    p.cabecalhos = h();
+    p.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+    p.corpo = takeover ? QByteArray(R"({"takeover":true})") : QByteArray(R"({"takeover":false})");
+    p.prazo = prazo(Operacao::Heartbeat);
+    const auto r = co_await http::pedir(p);
+    if (!r.ok()) co_return false;
+    const auto valor = json::ler(r.resposta->corpoUtf8);
+    if (!valor || !valor->isObject()) co_return false;
+    const QJsonValue conflito = valor->toObject().value(QStringLiteral("conflict"));
+    co_return conflito.isBool() && conflito.toBool();
+}
+
+QCoro::Task<> Gateway::releaseSession() {
+    if (!token) co_return;
+    http::Pedido p;
+    p.metodo = "POST";
+    p.url = QUrl(base() + QStringLiteral("/api/v1/release"));
+    p.cabecalhos = h();
+    p.corpo = QByteArray();
+    p.prazo = prazo(Operacao::Release);
+    co_await http::pedir(p);
+}
+
+QString Gateway::contaVisivel() {
+    const QString nome = nomeConta.value_or(QString()).trimmed();
+    if (!nome.isEmpty() && nome != QStringLiteral("Velora PC") && nome != QStringLiteral("Velora")) return nome;
+    return Brand::nomeOuProduto();
+}
+
+}  // namespace velora

@@ -1,0 +1,58 @@
+// The home page: top bar, side rail and the six sections kept alive together.
+import QtQuick
+import QtQuick.Layouts
+import Velora
+
+Item {
+    id: pagina
+    objectName: "home"
+
+    HomeScreenState { id: estado }
+
+    // The first frame has been drawn: start the after-first-frame work once.
+    Connections {
+        target: pagina.Window.window
+        enabled: pagina.Window.window !== null
+        function onFrameSwapped() { estado.aposPrimeiroFrame() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Topbar {
+            Layout.fillWidth: true
+            estado: estado
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Rail {
+                Layout.fillHeight: true
+                atual: estado.secao
+                onEscolhido: (i) => estado.escolher(i)
+                onDefinicoes: estado.abrirDefinicoes()
+            }
+
+            // All six sections exist at once; only the chosen one is visible,
+            // so each keeps its data, scroll position and selection.
+            StackLayout {
+                objectName: "secoes"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: estado.secao
+
+                // Each section replaces its placeholder as it lands.
+                SecaoProvisoria { titulo: "Direto"; icone: "live_tv" }
+                SecaoProvisoria { titulo: "Guia"; icone: "calendar_month" }
+                SecaoProvisoria { titulo: "Filmes"; icone: "movie" }
+                SecaoProvisoria { titulo: "Séries"; icone: "video_library" }
+                SecaoProvisoria { titulo: "Resultados"; icone: "scoreboard" }
+                SecaoProvisoria { titulo: "Rádio"; icone: "radio" }
+            }
+        }
+    }
+}

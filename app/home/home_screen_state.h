@@ -1,0 +1,69 @@
+#pragma once
+// The home page's state: the visible section and the session keep-alive.
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QCoroTask>
+#include <chrono>
+#include <functional>
+
+namespace velora {
+
+class HomeScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int secao READ secao NOTIFY secaoChanged)
+    Q_PROPERTY(bool conflitoAberto READ conflitoAberto NOTIFY conflitoAbertoChanged)
+    Q_PROPERTY(QString relogio READ relogio NOTIFY secaoChanged)
+    Q_PROPERTY(QString contaVisivel READ contaVisivel NOTIFY contaChanged)
+    Q_PROPERTY(QString inicialConta READ inicialConta NOTIFY contaChanged)
+
+public:
+    explicit HomeScreenState(QObject* parent = nullptr);
+    ~HomeScreenState() override;
+
+    [[nodiscard]] int secao() const { return m_secao; }
+    [[nodiscard]] bool conflitoAberto() const { return m_conflitoAberto; }
+    [[nodiscard]] int batidas() const { return m_batidas; }
+    [[nodiscard]] QString relogio() const { return m_relogio; }
+    [[nodiscard]] QString contaVisivel() const;
+    [[nodiscard]] QString inicialConta() const;
+    [[nodiscard]] const QTimer* temporizador() const { return m_temporizador; }
+
+    // The rail's choice of section.
+    Q_INVOKABLE void escolher(int i);
+    // The settings entry and the search pill push their pages.
+    Q_INVOKABLE void abrirDefinicoes();
+    Q_INVOKABLE void abrirPesquisa();
+    // Called by the view once its first frame is drawn.
+    Q_INVOKABLE void aposPrimeiroFrame();
+
+    QCoro::Task<> bater();
+
+    // The clock text for a moment: weekday, " · ", HH:MM.
+    [[nodiscard]] static QString textoRelogio(const QDateTime& quando);
+    // The avatar letter of an account label.
+    [[nodiscard]] static QString inicialDe(const QString& conta);
+
+    // Seams: the beat period, and how the process ends when the runner does not quit.
+    static inline std::chrono::milliseconds periodo{45000};
+    static inline std::function<void()> terminarProcesso;
+
+signals:
+    void secaoChanged();
+    void conflitoAbertoChanged();
+    void contaChanged();
+
+private:
+    void iniciarSessao();
+    void atualizarRelogio();
+    int m_secao = 0;
+    QTimer* m_temporizador = nullptr;
+    bool m_conflitoAberto = false;
+    int m_batidas = 0;
+    bool m_primeiroFrame = false;
+    QString m_relogio;
+};
+
+}  // namespace velora

@@ -1,0 +1,29 @@
+#pragma once
+// Keeps the live preview to one player: whoever needs it off (leaving the live
+// section, a full-window player, quitting) calls desligar().
+#include <QPointer>
+#include <QQuickWindow>
+#include <functional>
+
+namespace velora {
+
+class Palco {
+public:
+    Palco() = delete;
+    // The live section's callback that turns the preview off, or none.
+    static inline std::function<void()> desligarRegistado;
+    // The window whose frames we wait for (set at start-up).
+    static inline QPointer<QQuickWindow> janela;
+
+    // Runs the registered callback once, right after the next frame is drawn.
+    // Does not itself ask for a frame.
+    static void desligar();
+    // Registration by the live section; removal only if still its own.
+    static void registar(std::function<void()> callback, const void* dono);
+    static void remover(const void* dono);
+
+private:
+    static inline const void* s_dono = nullptr;
+};
+
+}  // namespace velora

@@ -1,0 +1,99 @@
+// Renders the modal dialogs that C++ asks for through Navegacao.dialogo.
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velora
+
+Item {
+    id: camada
+
+    Component {
+        id: modelo
+        Dialog {
+            id: dialogo
+            required property int pedido
+            required property var spec
+            property var resultado: undefined
+            objectName: "dialogo"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(520, camada.width - 80)
+            modal: true
+            closePolicy: Popup.NoAutoClose  // a click outside does not close it
+            padding: 24
+            background: Rectangle { color: Tema.superficie; radius: 16; border.color: "#33ffffff" }
+            Overlay.modal: Rectangle { color: "#99000000" }
+
+            contentItem: ColumnLayout {
+                spacing: 16
+                Text {
+                    objectName: "dialogoTitulo"
+                    Layout.fillWidth: true
+                    text: dialogo.spec.titulo || ""
+                    color: "white"
+                    font.family: Tema.fonteTexto
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    objectName: "dialogoCorpo"
+                    Layout.fillWidth: true
+                    text: dialogo.spec.corpo || ""
+                    color: "#d0d0d0"
+                    font.family: Tema.fonteTexto
+                    font.pixelSize: 14
+                    lineHeight: 1.3
+                    wrapMode: Text.Wrap
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignRight
+                    spacing: 12
+                    Repeater {
+                        model: dialogo.spec.botoes || []
+                        delegate: Button {
+                            id: botao
+                            required property var modelData
+                            objectName: "botao:" + modelData.texto
+                            text: modelData.texto
+                            font.family: Tema.fonteTexto
+                            font.weight: Font.DemiBold
+                            flat: !modelData.principal
+                            contentItem: Text {
+                                text: botao.text
+                                font: botao.font
+                                color: botao.modelData.principal ? Tema.onAccent : Tema.accent
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            background: Rectangle {
+                                implicitWidth: 96
+                                implicitHeight: 38
+                                radius: 19
+                                color: botao.modelData.principal ? Tema.accent
+                                                                 : (botao.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent")
+                            }
+                            onClicked: {
+                                dialogo.resultado = modelData.valor
+                                dialogo.close()
+                            }
+                        }
+                    }
+                }
+            }
+            onClosed: {
+                Navegacao.responderDialogo(pedido, resultado)
+                destroy()
+            }
+        }
+    }
+
+    Connections {
+        target: Navegacao
+        function onDialogoPedido(id, spec) {
+            const d = modelo.createObject(camada, { pedido: id, spec: spec })
+            d.open()
+        }
+    }
+}

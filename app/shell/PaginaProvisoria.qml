@@ -1,0 +1,38 @@
+// Stands in for a pushed page (search, settings) until it lands: a back
+// arrow and the page's title.
+import QtQuick
+import QtQuick.Controls
+import Velora
+
+Item {
+    id: pagina
+    property string nomePagina
+    objectName: "pagina:" + nomePagina
+    readonly property string titulo: nomePagina === "definicoes" ? "Definições"
+                                   : nomePagina === "pesquisa" ? "Pesquisar" : nomePagina
+
+    Rectangle { anchors.fill: parent; color: Tema.pagina }
+
+    ToolButton {
+        objectName: "voltar"
+        x: 16
+        y: 12
+        contentItem: Text {
+            text: "arrow_back"
+            font.family: Tema.fonteIcones
+            font.pixelSize: 24
+            color: "white"
+        }
+        background: null
+        onClicked: pagina.StackView.view.pop()
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+    }
+    Text {
+        anchors.centerIn: parent
+        text: pagina.titulo
+        color: "white"
+        font.family: Tema.fonteTexto
+        font.pixelSize: 26
+        font.weight: Font.Bold
+    }
+}

@@ -1,0 +1,90 @@
+#include "arranque.h"
+
+#include "brand/brand.h"
+#include "brand/fx.h"
+#include "brand/rede.h"
+#include "gateway/gateway.h"
+#include "home/palco.h"
+#include "mac_platform.h"
+
+#include <QCoroSignal>
+#include <QCoroTask>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <cstdio>
+
+extern void qml_register_types_Velora();
+
+namespace velora {
+
+bool Arranque::main(QQuickView* view) {
+    // 1. Bind the toolkit to the engine: our own dark theme over the Basic style.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The toolkit's own texts (selection menus, tooltips) stay English (US);
+    // every text of the app is Portuguese and written out in full.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qml_register_types_Velora();
+    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+
+    // 2. Refuse placeholder build settings before anything is shown.
+    try {
+        Gateway::exigirSegredos();
+    } catch (const ErroEstado& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::fflush(stderr);
+        return false;
+    }
+
+    // 3. Every HTTP client of the process, QML's included, shares these settings.
+    RedeImagens::instalar(view->engine());
+    // 4. The decoded-image cache limits (600 images, 120 MiB) arrive with the image cache.
+    // 5. The media engine is initialised by the player when it lands.
+
+    // 6. The system accent, through the runner; waits.
+    QCoro::waitFor(Fx::initFromSystem());
+    // 7. The stored brand.
+    Brand::carregar();
+    // 8-11. Favourites, last channel, volume and new-content marks are loaded
+    //       here by the stores as they land.
+    // 12. A verified update waiting to be installed is asked for here once the
+    //     updater lands; until then there is never one.
+
+    // 13. The app root.
+    Palco::janela = view;
+    view->setSource(QUrl(QStringLiteral("qrc:/Velora/shell/Main.qml")));
+    if (view->status() == QQuickView::Error) {
+        for (const auto& e : view->errors()) std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
+    }
+    // 14. Window title and app name.
+    MacTitulo::definir(Brand::nomeOuProduto());
+    return true;
+}
+
+QCoro::Task<> Arranque::aposSessao() {
+    // The VPN failsafe is armed here (waits) and the new-content refresh started
+    // (without waiting) once those land.
+    co_return;
+}
+
+QCoro::Task<> Arranque::largarLeitorAntesDeSair() {
+    Palco::desligar();
+    QQuickWindow* w = Palco::janela;
+    for (int i = 0; i < 2 && w && w->isExposed(); ++i) {
+        w->update();
+        // A window that stops drawing (hidden, minimised) must not hold the quit.
+        co_await qCoro(w, &QQuickWindow::frameSwapped, std::chrono::milliseconds(500));
+        w = Palco::janela;
+    }
+}
+
+QCoro::Task<> Arranque::prepararSaida() {
+    // A ready update is installed here (without relaunching) once the updater lands.
+    try {
+        co_await largarLeitorAntesDeSair();
+    } catch (...) {
+    }
+}
+
+}  // namespace velora

@@ -1,0 +1,25 @@
+#pragma once
+// Start-up of the app library, in its fixed order, and what runs once a
+// session exists (after a successful hello or login).
+#include <QCoroTask>
+
+class QQuickView;
+
+namespace velora {
+
+class Arranque {
+public:
+    Arranque() = delete;
+    // Runs start-up up to showing the app root in the view. Gives false when the
+    // build settings are refused (the message went to standard error).
+    static bool main(QQuickView* view);
+    // After a successful hello or login: arm the VPN failsafe (waits), then
+    // start the new-content refresh without waiting.
+    static QCoro::Task<> aposSessao();
+    // The exit preparation, run when the system asks the app to quit.
+    static QCoro::Task<> prepararSaida();
+    // Releases the live preview and lets two frames pass.
+    static QCoro::Task<> largarLeitorAntesDeSair();
+};
+
+}  // namespace velora

@@ -1,0 +1,41 @@
+#include "boot_state.h"
+
+#include "arranque.h"
+#include "gateway/gateway.h"
+#include "navegacao.h"
+
+#include <QPointer>
+
+namespace velora {
+
+BootState::BootState(QObject* parent) : QObject(parent) {}
+
+void BootState::definirErro(std::optional<QString> erro) {
+    if (erro == m_erro) return;
+    m_erro = std::move(erro);
+    emit erroChanged();
+}
+
+QCoro::Task<> BootState::correr() {
+    QPointer<BootState> self(this);
+    definirErro(std::nullopt);
+    if (Gateway::forcedLogout()) {
+        toLogin();
+        co_return;
+    }
+    const auto resultado = co_await Gateway::connect(false);
+    if (!self) co_return;
+    if (resultado == QStringLiteral("NEEDS_LOGIN")) {
+        toLogin();
+    } else if (!resultado) {
+        co_await Arranque::aposSessao();
+        if (self) toHome();
+    } else {
+        definirErro(resultado);
+    }
+}
+
+void BootState::toHome() { Navegacao::substituir(QStringLiteral("home")); }
+void BootState::toLogin() { Navegacao::substituir(QStringLiteral("login")); }
+
+}  // namespace velora

@@ -1,0 +1,60 @@
+#include "canal_plataforma.h"
+
+#include <QCoroSignal>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+namespace velora {
+namespace {
+
+VeloraHost g_host{};
+bool g_instalado = false;
+
+// Receives the runner's reply, which may arrive before or after we start waiting.
+class Espera : public QObject {
+    Q_OBJECT
+public:
+    bool chegou = false;
+    QByteArray bytes;
+    void entregar(const unsigned char* data, size_t len) {
+        bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(len));
+        chegou = true;
+        emit pronta();
+    }
+signals:
+    void pronta();
+};
+
+void aoResponder(void* ctx, const unsigned char* data, size_t len) {
+    // The messenger owns a strong reference until it replies, so the waiter is
+    // alive here even when the caller has gone.
+    auto* ref = static_cast<std::shared_ptr<Espera>*>(ctx);
+    (*ref)->entregar(data, len);
+    delete ref;
+}
+
+}  // namespace
+
+void CanalPlataforma::instalar(const VeloraHost* host) {
+    g_instalado = host && host->send;
+    g_host = g_instalado ? *host : VeloraHost{};
+}
+
+bool CanalPlataforma::instalado() { return g_instalado; }
+
+QCoro::Task<canal::Resposta> CanalPlataforma::invocar(QString metodo, QVariant argumento) {
+    if (!g_instalado) co_return canal::Resposta::naoImplementado();
+    const QByteArray chamada = canal::codificarChamada({metodo, argumento});
+    if (chamada.isEmpty()) co_return canal::Resposta::erro(QStringLiteral("encode-failed"));
+    auto espera = std::make_shared<Espera>();
+    g_host.send(g_host.hostCtx, VELORA_PLATFORM_CHANNEL, reinterpret_cast<const unsigned char*>(chamada.constData()),
+                size_t(chamada.size()), &aoResponder, new std::shared_ptr<Espera>(espera));
+    if (!espera->chegou) co_await qCoro(espera.get(), &Espera::pronta);
+    auto resposta = canal::descodificarResposta(espera->bytes);
+    co_return resposta ? *resposta : canal::Resposta::erro(QStringLiteral("bad-reply"));
+}
+
+}  // namespace velora
+
+#include "canal_plataforma.moc"

@@ -1,0 +1,22 @@
+#pragma once
+// The app's end of the platform channel. Calls are encoded by the channel codec
+// and handed to the runner's messenger; with no runner (tests, or the library
+// running alone) every call answers "not implemented".
+#include "channel/codec.h"
+#include "channel/host_abi.h"
+
+#include <QCoroTask>
+
+namespace velora {
+
+class CanalPlataforma {
+public:
+    CanalPlataforma() = delete;
+    // Installed by the entry point; nullptr removes it.
+    static void instalar(const VeloraHost* host);
+    [[nodiscard]] static bool instalado();
+    // One call, answered once. Undecodable replies count as errors.
+    [[nodiscard]] static QCoro::Task<canal::Resposta> invocar(QString metodo, QVariant argumento = {});
+};
+
+}  // namespace velora

@@ -1,0 +1,43 @@
+// A filled button in the accent colour, labelled in the on-accent colour. While
+// `ocupado` it is disabled and shows a small spinning ring instead of its label.
+import QtQuick
+import QtQuick.Controls
+import Velora
+
+Button {
+    id: botao
+    property string texto
+    property bool ocupado: false
+    enabled: !ocupado
+    implicitHeight: 46
+    implicitWidth: Math.max(160, rotulo.implicitWidth + 48)
+    hoverEnabled: true
+
+    contentItem: Item {
+        Text {
+            id: rotulo
+            anchors.centerIn: parent
+            visible: !botao.ocupado
+            text: botao.texto
+            color: Tema.onAccent
+            font.family: Tema.fonteTexto
+            font.pixelSize: 15
+            font.weight: Font.Bold
+        }
+        AnelProgresso {
+            objectName: "anelBotao"
+            anchors.centerIn: parent
+            visible: botao.ocupado
+            width: 20
+            height: 20
+            espessura: 2.5
+            cor: Tema.onAccent
+        }
+    }
+    background: Rectangle {
+        radius: 12
+        color: Tema.accent
+        opacity: botao.ocupado ? 0.75 : (botao.hovered ? 0.92 : 1)
+    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+}

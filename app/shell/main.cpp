@@ -1,0 +1,30 @@
+// The app library's one entry point, called by the runner.
+#include "arranque.h"
+#include "canal_plataforma.h"
+#include "ciclo_de_vida.h"
+#include "channel/host_abi.h"
+
+#include <QQuickView>
+#include <cstdio>
+
+namespace {
+
+void pedirSaida(void*, void (*podeSair)(void*), void* ctx) {
+    velora::CicloDeVida::pedirSaida([podeSair, ctx] { podeSair(ctx); });
+}
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHooks* hooks) {
+    if (!host || host->abiVersion != VELORA_HOST_ABI_VERSION || !host->window) {
+        std::fprintf(stderr, "Velora: runner incompatível com esta biblioteca.\n");
+        return 3;
+    }
+    velora::CanalPlataforma::instalar(host);
+    if (hooks) {
+        hooks->requestExit = &pedirSaida;
+        hooks->appCtx = nullptr;
+    }
+    // The wake-lock plug-in's app side registers here with the player.
+    return velora::Arranque::main(static_cast<QQuickView*>(host->window)) ? 0 : 2;
+}

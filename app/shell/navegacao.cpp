@@ -1,0 +1,46 @@
+#include "navegacao.h"
+
+#include <QCoroSignal>
+
+namespace velora {
+
+Navegacao* Navegacao::instancia() {
+    static auto* n = new Navegacao;
+    return n;
+}
+
+Navegacao* Navegacao::create(QQmlEngine*, QJSEngine*) {
+    QQmlEngine::setObjectOwnership(instancia(), QQmlEngine::CppOwnership);
+    return instancia();
+}
+
+void Navegacao::substituir(const QString& pagina) { emit instancia()->substituirPedido(pagina); }
+void Navegacao::substituirTudo(const QString& pagina) { emit instancia()->substituirTudoPedido(pagina); }
+void Navegacao::empurrar(const QString& pagina, const QVariantMap& args) {
+    emit instancia()->empurrarPedido(pagina, args);
+}
+
+int Navegacao::dialogosAbertos() { return instancia()->m_abertos; }
+
+void Navegacao::responderDialogo(int id, const QVariant& resultado) {
+    m_respostas.insert(id, resultado);
+    emit dialogoRespondido(id, resultado);
+}
+
+QCoro::Task<QVariant> Navegacao::dialogo(QVariantMap spec) {
+    Navegacao* n = instancia();
+    const int id = n->m_proximo++;
+    ++n->m_abertos;
+    emit n->dialogoPedido(id, spec);
+    // Someone may have answered synchronously, from a slot of dialogoPedido.
+    while (!n->m_respostas.contains(id)) {
+        const auto r = co_await qCoro(n, &Navegacao::dialogoRespondido);
+        if (std::get<0>(r) == id) break;
+    }
+    --n->m_abertos;
+    const QVariant resultado = n->m_respostas.take(id);
+    emit n->dialogoFechado(id);
+    co_return resultado;
+}
+
+}  // namespace velora
