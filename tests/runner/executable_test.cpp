@@ -59,7 +59,7 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("log");
-        const QString start = QStringLiteral("main abi=%1 window=1").arg(VELORA_HOST_ABI_VERSION);
+        const QString start = QStringLiteral("main abi=%1 window=1 visible=0").arg(VELORA_HOST_ABI_VERSION);
         QTest::newRow("start-up refused: no window")
             << "refuse" << 3 << QStringList{start};
         QTest::newRow("terminate asks the app first")

@@ -75,7 +75,10 @@ extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHo
     g_host = *host;
     g_window = static_cast<QQuickView*>(host->window);
     g_mode = qgetenv("VELORA_FAKE_APP_MODE");
-    log(QStringLiteral("main abi=%1 window=%2").arg(host->abiVersion).arg(g_window ? 1 : 0));
+    log(QStringLiteral("main abi=%1 window=%2 visible=%3")
+            .arg(host->abiVersion)
+            .arg(g_window ? 1 : 0)
+            .arg(g_window && g_window->isVisible() ? 1 : 0));
     g_window->installEventFilter(new ShowSpy(g_window));
 
     if (g_mode == "refuse") {
