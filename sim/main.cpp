@@ -76,7 +76,25 @@ int main(int argc, char** argv) {
                                                     "running on --port (trusting --state-dir/ca.pem), then exit."),
                                      QStringLiteral("user"));
     const QCommandLineOption registar(QStringLiteral("log"), QStringLiteral("Print every request received."));
-    opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar});
+    const velora::sim::Escala omissao;
+    const QCommandLineOption canais(QStringLiteral("channels"), QStringLiteral("Live TV channels to generate."),
+                                    QStringLiteral("n"), QString::number(omissao.canais));
+    const QCommandLineOption radios(QStringLiteral("radios"), QStringLiteral("Radio stations to generate."),
+                                    QStringLiteral("n"), QString::number(omissao.radios));
+    const QCommandLineOption filmes(QStringLiteral("films"), QStringLiteral("Films to generate."),
+                                    QStringLiteral("n"), QString::number(omissao.filmes));
+    const QCommandLineOption series(QStringLiteral("series"), QStringLiteral("Series to generate."),
+                                    QStringLiteral("n"), QString::number(omissao.series));
+    const QCommandLineOption baseMedia(QStringLiteral("media-base"),
+                                       QStringLiteral("Scheme and host of the playable addresses "
+                                                      "(default: the simulator's own base URL)."),
+                                       QStringLiteral("url"));
+    const QCommandLineOption respostaPainel(QStringLiteral("xt-answer"),
+                                            QStringLiteral("Serve the file as the answer of a catalogue action, "
+                                                           "with vl_url added to its entries (repeatable)."),
+                                            QStringLiteral("action=file"));
+    opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar, canais, radios, filmes, series,
+                       baseMedia, respostaPainel});
     opcoes.process(app);
 
     bool ok = false;
@@ -109,11 +127,28 @@ int main(int argc, char** argv) {
     o.pastaEstado = dirEstado;
     o.porta = quint16(numeroPorta);
     o.demo = opcoes.isSet(demo);
+    o.baseMedia = opcoes.value(baseMedia);
+    for (const auto& [opcao, destino] : {std::pair{&canais, &o.escala.canais}, {&radios, &o.escala.radios},
+                                         {&filmes, &o.escala.filmes}, {&series, &o.escala.series}}) {
+        const int n = opcoes.value(*opcao).toInt(&ok);
+        if (!ok || n < 0) {
+            queixar(QStringLiteral("invalid --%1 %2").arg(opcao->names().constFirst(), opcoes.value(*opcao)));
+            return 2;
+        }
+        *destino = n;
+    }
     if (opcoes.isSet(registar))
         o.observador = [](const velora::sim::Pedido& p, int status) {
             dizer(QStringLiteral("%1 %2 -> %3").arg(p.metodo, p.alvo()).arg(status));
         };
     Simulador sim(o);
+    for (const QString& r : opcoes.values(respostaPainel)) {
+        const qsizetype igual = r.indexOf(u'=');
+        if (igual <= 0 || !sim.catalogo().carregarResposta(r.left(igual), r.mid(igual + 1))) {
+            queixar(QStringLiteral("cannot serve --xt-answer %1 (expected action=readable file)").arg(r));
+            return 2;
+        }
+    }
     if (!sim.iniciar()) {
         queixar(sim.erro());
         return 1;

@@ -1,5 +1,6 @@
 #include "rotas.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -18,9 +19,10 @@ std::optional<QJsonObject> corpoObjeto(const Pedido& p) {
 
 } // namespace
 
-Rotas::Rotas(Servico& servico) {
+Rotas::Rotas(Servico& servico, Catalogo& catalogo) {
     using C = ConjuntoCabecalhos;
     Servico* s = &servico;
+    Catalogo* cat = &catalogo;
 
     acrescentar(QStringLiteral("/api/v1/pc/hello"), {{"GET"}, C::ChaveAssinada, [s](const Pedido& p, auto*) {
         const auto r = s->hello(p.parametro(QStringLiteral("device_id")));
@@ -53,17 +55,28 @@ Rotas::Rotas(Servico& servico) {
         return Resposta::json(200, compacto({{"ok", true}}));
     }});
 
+    acrescentar(QStringLiteral("/api/v1/xt"), {{"GET"}, C::Sessao, [s, cat](const Pedido& p, auto*) {
+        return cat->xt(p, s->agora());
+    }});
+
+    acrescentar(QStringLiteral("/api/v1/stream"), {{"GET"}, C::Sessao, [cat](const Pedido& p, auto*) {
+        return cat->stream(p);
+    }});
+
     acrescentar(QStringLiteral("/api/v1/config"), {{"GET"}, C::Sessao, [s](const Pedido&, auto* sessao) {
         const QString perfil = s->perfil(sessao->conta);
-        return Resposta::json(200, compacto({{"config", QJsonObject{{"activeId", perfil}}}}));
+        const QJsonArray perfis{QJsonObject{{"id", perfil}, {"name", QStringLiteral("Principal")}}};
+        return Resposta::json(200, compacto({{"config", QJsonObject{{"activeId", perfil}, {"profiles", perfis}}}}));
     }});
 
     // One path, two methods: the read asks by "id" in the query, the save sends
     // {"id", "positionMs", "durationMs"}.
     acrescentar(QStringLiteral("/api/v1/resume"), {{"GET", "POST"}, C::Sessao, [s](const Pedido& p, auto* sessao) {
         if (p.metodo == QLatin1String("GET")) {
-            const auto r = s->retoma(sessao->conta, p.parametro(QStringLiteral("id")));
-            return Resposta::json(200, compacto({{"positionMs", r ? *r : 0}}));
+            const QString id = p.parametro(QStringLiteral("id"));
+            const auto r = s->retoma(sessao->conta, id);
+            if (!r) return Resposta::json(200, compacto({{"id", id}, {"positionMs", 0}}));
+            return Resposta::json(200, compacto({{"id", id}, {"positionMs", r->first}, {"durationMs", r->second}}));
         }
         const auto corpo = corpoObjeto(p);
         const QString id = corpo ? corpo->value(QStringLiteral("id")).toString() : QString();

@@ -2,6 +2,7 @@
 // The gateway's endpoints: for each path, its method, the header set it checks
 // and what it answers.
 
+#include "catalogo.h"
 #include "pedido.h"
 #include "servico.h"
 
@@ -27,7 +28,7 @@ struct Rota {
 
 class Rotas {
 public:
-    explicit Rotas(Servico& servico);
+    Rotas(Servico& servico, Catalogo& catalogo);
     // The endpoint of a path (as it arrived, still encoded), or none.
     [[nodiscard]] const Rota* procurar(const QString& caminho) const;
     void acrescentar(const QString& caminho, Rota rota);

@@ -120,13 +120,13 @@ void Servico::limparEventos() {
     eventos_.clear();
 }
 
-std::optional<qint64> Servico::retoma(const QString& utilizador, const QString& chave) const {
+std::optional<QPair<qint64, qint64>> Servico::retoma(const QString& utilizador, const QString& chave) const {
     std::lock_guard l(m_);
     const auto c = contas_.find(utilizador);
     if (c == contas_.end()) return std::nullopt;
     const auto r = c->retomas.find(chave);
     if (r == c->retomas.end()) return std::nullopt;
-    return r->first;
+    return *r;
 }
 
 std::optional<Servico::Sessao> Servico::sessaoDoToken(const QString& token) const {

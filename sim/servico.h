@@ -55,7 +55,8 @@ public:
     [[nodiscard]] QString dispositivoAtivo(const QString& utilizador) const;
     [[nodiscard]] QList<QJsonObject> eventos() const;  // {"sn", "account", "type", "data"} in arrival order
     void limparEventos();
-    [[nodiscard]] std::optional<qint64> retoma(const QString& utilizador, const QString& chave) const;
+    // Position and duration (milliseconds) saved under the key ("<profile>:<item>").
+    [[nodiscard]] std::optional<QPair<qint64, qint64>> retoma(const QString& utilizador, const QString& chave) const;
 
     // What the endpoints do.
     struct Sessao {

@@ -56,7 +56,8 @@ struct Simulador::Impl {
 
     Opcoes opcoes;
     Servico servico;
-    Rotas rotas{servico};
+    Catalogo catalogo;
+    Rotas rotas{servico, catalogo};
     Autoridade ca;
     QString erro;
 
@@ -177,6 +178,7 @@ struct Simulador::Impl {
         }
         s->new_task_queue = [] { return new httplib::ThreadPool(kFios); };
         s->set_keep_alive_timeout(1);
+        s->set_tcp_nodelay(true);  // headers and body go as separate writes; no 40 ms wait between them
         const auto tratar = [this](const httplib::Request& req, httplib::Response& res) {
             const Pedido p = pedidoDe(req);
             const Resposta r = responder(p);
@@ -201,6 +203,9 @@ struct Simulador::Impl {
             parando = false;
         }
         porta = p;
+        // Before the first request: playable addresses need the port.
+        const QString base = opcoes.baseMedia.isEmpty() ? QStringLiteral("https://127.0.0.1:%1").arg(p) : opcoes.baseMedia;
+        if (!catalogo.gerado() || catalogo.baseMedia() != base) catalogo.gerar(opcoes.escala, servico.agora(), base);
         servidor = std::move(s);
         aEscutar = true;
         fio = std::thread([this, srv = servidor.get()] {
@@ -266,5 +271,6 @@ void Simulador::limparRegisto() {
 void Simulador::definirRelogio(std::function<qint64()> relogio) { d->servico.definirRelogio(std::move(relogio)); }
 
 Servico& Simulador::servico() { return d->servico; }
+Catalogo& Simulador::catalogo() { return d->catalogo; }
 
 } // namespace velora::sim

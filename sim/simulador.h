@@ -30,6 +30,7 @@
 // registo() lists every request received (also refused ones), oldest first.
 // parar() and the destructor return promptly even with requests held open.
 
+#include "catalogo.h"
 #include "pedido.h"
 #include "servico.h"
 
@@ -54,6 +55,8 @@ public:
         quint16 porta = 0;     // 0: a free port
         bool demo = false;     // seed the demo account "demo" / "velora"
         qint64 toleranciaS = 300;  // how far "X-VL-Ts" may be from the clock
+        Escala escala;             // size of the generated catalogue
+        QString baseMedia;         // scheme and host of playable addresses; empty: urlBase()
         // Told of every request and the status it got, on the server's threads.
         std::function<void(const Pedido&, int status)> observador;
     };
@@ -86,6 +89,8 @@ public:
     void definirRelogio(std::function<qint64()> relogio);
 
     [[nodiscard]] Servico& servico();
+    // Generated when the simulator starts (added dates and guides follow the clock).
+    [[nodiscard]] Catalogo& catalogo();
 
 private:
     struct Impl;

@@ -44,8 +44,8 @@ private slots:
     void init() {
         agora = kAgora;
         sim = std::make_unique<Simulador>();
-        QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
         sim->definirRelogio([this] { return agora.load(); });
+        QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
         cliente = std::make_unique<ClienteTeste>(*sim);
     }
     void cleanup() {

@@ -1,0 +1,121 @@
+#pragma once
+// The generated catalogue of the demo service, as the gateway's catalogue proxy
+// serves it ("/api/v1/xt?action=..."): live categories (some of them radio),
+// channels (some with archive), films and series in many categories, series
+// details with seasons and episodes, short and day guides around the current
+// time, and replay addresses. Every listed entry and every episode carries
+// "vl_url", the playable address the gateway adds.
+//
+// The same seed always gives the same catalogue; added dates and guides follow
+// the clock given to gerar(). Listings are serialised once, so even a listing of
+// 150 000 films is served as it is. An action's answer can be replaced with a
+// panel's own answer (a file of a real panel, say); listing entries and episodes
+// then get "vl_url" added, the rest of the answer kept byte for byte.
+//
+// Thread-safe once generated: the server reads it from its threads.
+
+#include "pedido.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+namespace velora::sim {
+
+struct Escala {
+    int canais = 48;    // live TV channels
+    int radios = 14;    // radio stations
+    int filmes = 600;
+    int series = 80;
+};
+
+class Catalogo {
+public:
+    // Builds the catalogue. agora: seconds since 1970-01-01 UTC, the base of added
+    // dates; baseMedia: scheme and host of the playable addresses.
+    void gerar(const Escala& escala, qint64 agora, const QString& baseMedia);
+    [[nodiscard]] bool gerado() const;
+    [[nodiscard]] QString baseMedia() const;
+
+    // The answer of the catalogue proxy to a request (its "action" and parameters);
+    // agora places the guides.
+    [[nodiscard]] Resposta xt(const Pedido& p, qint64 agora) const;
+    // The answer of "/api/v1/stream" (type=timeshift, id, start, duration).
+    [[nodiscard]] Resposta stream(const Pedido& p) const;
+
+    // Serve this body for the action from now on (vl_url added as above).
+    void definirResposta(const QString& acao, const QByteArray& corpo);
+    // Reads the body from a file; false when it cannot be read.
+    bool carregarResposta(const QString& acao, const QString& ficheiro);
+    void limparRespostas();
+
+    // Playable addresses, as the listings give them.
+    [[nodiscard]] QString urlCanal(const QString& id) const;
+    [[nodiscard]] QString urlFilme(const QString& id, const QString& extensao = QStringLiteral("mp4")) const;
+    [[nodiscard]] QString urlEpisodio(const QString& id, const QString& extensao = QStringLiteral("mkv")) const;
+
+    // What the generator made, for tests and the demo.
+    struct Categoria {
+        QString id;
+        QString nome;
+    };
+    struct Canal {
+        int id = 0;
+        QString nome;
+        QString categoria;
+        bool arquivo = false;
+        bool radio = false;
+    };
+    [[nodiscard]] QList<Categoria> categorias(const QString& tipo) const;  // "live", "movie", "series"
+    [[nodiscard]] QList<Canal> canais() const;
+    [[nodiscard]] int numeroFilmes() const;
+    [[nodiscard]] int numeroSeries() const;
+
+private:
+    struct Filme {
+        int id;
+        int categoria;  // index in categoriasFilmes_
+        qint64 adicionado;  // 0: the listing gives an empty "added"
+        quint32 semente;
+    };
+    struct Serie {
+        int id;
+        int categoria;
+        qint64 modificado;
+        quint32 semente;
+        int temporadas;
+        bool especiais;
+    };
+
+    [[nodiscard]] QByteArray listagem(const QString& acao, const QString& categoria) const;
+    [[nodiscard]] QByteArray infoFilme(const QString& id) const;
+    [[nodiscard]] QByteArray infoSerie(const QString& id) const;
+    [[nodiscard]] QByteArray guiaCurto(const QString& id, int limite, qint64 agora) const;
+    [[nodiscard]] QByteArray guiaDoDia(const QString& id, qint64 agora) const;
+    [[nodiscard]] std::optional<Resposta> respostaDefinida(const QString& acao) const;
+    [[nodiscard]] const Canal* canal(const QString& id) const;
+    [[nodiscard]] QString urlSerie(const QString& id) const;
+
+    void gerarCanais(const Escala& e, qint64 agora);
+    void gerarFilmes(const Escala& e, qint64 agora);
+    void gerarSeries(const Escala& e, qint64 agora);
+
+    mutable std::mutex m_;
+    bool gerado_ = false;
+    QString base_;
+    QList<Categoria> categoriasCanais_, categoriasFilmes_, categoriasSeries_;
+    QList<Canal> canais_;
+    QHash<int, qsizetype> indiceCanal_;
+    QList<Filme> filmes_;
+    QList<Serie> series_;
+    // action -> category id ("" for all) -> serialised listing
+    QHash<QString, QHash<QString, QByteArray>> listagens_;
+    QHash<QString, QByteArray> respostas_;  // replaced answers, by action
+};
+
+} // namespace velora::sim
