@@ -67,7 +67,7 @@ void Messenger::sendFromApp(void* hostCtx, const char* channel, const unsigned c
                                 ? QByteArray(reinterpret_cast<const char*>(data), qsizetype(len))
                                 : QByteArray();
     auto* self = static_cast<Messenger*>(hostCtx);
-    if (!self) {
+    if (!self) {  // a host description this runner never hands out; still answer once
         if (sink) sink({});
         return;
     }
