@@ -73,8 +73,6 @@ public:
     };
     [[nodiscard]] QList<Categoria> categorias(const QString& tipo) const;  // "live", "movie", "series"
     [[nodiscard]] QList<Canal> canais() const;
-    [[nodiscard]] int numeroFilmes() const;
-    [[nodiscard]] int numeroSeries() const;
 
 private:
     struct Filme {

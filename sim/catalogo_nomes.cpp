@@ -1,0 +1,125 @@
+#include "catalogo_nomes.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace velora::sim::geracao {
+
+namespace {
+
+// Live categories; the last three are radio by name, "FMX Sports" and
+// "Alfama TV" only look like it.
+const char* const kCategoriasCanais[] = {"Generalistas", "Notícias", "Desporto", "FMX Sports",
+                                         "Filmes e Séries", "Infantil", "Documentários", "Alfama TV"};
+const char* const kCategoriasRadio[] = {"Rádios Portugal", "FM Clássica", "Radio Mundo"};
+const char* const kNomesRadio[] = {"Rádio", "Clássica FM", "World Radio"};
+const char* const kCategoriasFilmes[] = {"Ação", "Comédia", "Drama", "Animação", "Documentários",
+                                         "Terror", "Ficção Científica", "Romance", "Thriller", "Família",
+                                         "Clássicos", "Cinema Português", "Aventura", "Crime", "Musicais",
+                                         "Guerra"};
+const char* const kCategoriasSeries[] = {"Drama", "Comédia", "Policial", "Ficção Científica", "Documentais",
+                                         "Infantis", "Novelas", "Minisséries", "Anime", "Reality"};
+
+const char* const kInicioFilme[] = {"O Último Verão em", "A Longa Noite de", "Noites de", "O Segredo de", "Os Filhos de",
+                                    "A Casa de", "Verão em", "Memórias de", "O Caminho para", "A Sombra de",
+                                    "Regresso a", "Cartas de", "O Rio de", "Ventos de", "A Ilha de",
+                                    "Cidade de", "O Guardião de", "Sinais de", "Árvore de", "Ecos de"};
+const char* const kFimFilme[] = {"Lisboa", "Sintra", "Inverno", "Ninguém", "Outono", "Alfama", "Marte",
+                                 "Coimbra", "Madeira", "Pedra", "Vidro", "Fogo", "Sal", "Areia", "Prata",
+                                 "Nevoeiro", "Luz", "Ferro", "Papel", "Açores"};
+const char* const kInicioSerie[] = {"Crónicas de", "Os Herdeiros de", "Turno da Noite em", "Inspetor de",
+                                    "Vizinhos de", "A Estação de", "Mistérios de", "Fronteira de",
+                                    "Família de", "Hotel"};
+const char* const kFimSerie[] = {"Évora", "Lisboa", "Porto", "Faro", "Braga", "Tavira", "Viseu", "Cascais",
+                                 "Nazaré", "Aveiro"};
+const char* const kTitulosEpisodio[] = {"O Regresso", "Sem Saída", "A Decisão", "Maré Alta", "O Convite",
+                                        "Segredos", "A Última Carta", "Noite Longa", "O Acordo", "Despedida"};
+const char* const kPessoas[] = {"Ana Moreira", "Rui Carvalho", "Inês Duarte", "João Pires", "Marta Lopes",
+                                "Pedro Antunes", "Sofia Brandão", "Tiago Fonseca", "Beatriz Sá", "Nuno Teixeira"};
+const char* const kPaises[] = {"Portugal", "Brasil", "Espanha", "França", "Reino Unido", "Estados Unidos"};
+
+template <typename T, size_t N>
+constexpr int tamanho(T (&)[N]) { return int(N); }
+
+QString txt(const char* s) { return QString::fromUtf8(s); }
+
+template <size_t N>
+QStringList lista(const char* const (&nomes)[N]) {
+    QStringList l;
+    for (const char* n : nomes) l.append(txt(n));
+    return l;
+}
+
+} // namespace
+
+QStringList categoriasCanais() { return lista(kCategoriasCanais); }
+QStringList categoriasRadio() { return lista(kCategoriasRadio); }
+QStringList categoriasFilmes() { return lista(kCategoriasFilmes); }
+QStringList categoriasSeries() { return lista(kCategoriasSeries); }
+
+QString nomeRadio(int categoria, int n) {
+    return QStringLiteral("%1 %2").arg(txt(kNomesRadio[categoria % tamanho(kNomesRadio)])).arg(n);
+}
+
+quint32 semente(quint32 x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+QString nomeFilme(int k) {
+    const int combinacoes = tamanho(kInicioFilme) * tamanho(kFimFilme);
+    QString nome = txt(kInicioFilme[k % tamanho(kInicioFilme)]) + u' '
+        + txt(kFimFilme[k / tamanho(kInicioFilme) % tamanho(kFimFilme)]);
+    if (k >= combinacoes) nome += u' ' + QString::number(k / combinacoes + 1);
+    return nome;
+}
+
+QString lugarSerie(int k) { return txt(kFimSerie[k / tamanho(kInicioSerie) % tamanho(kFimSerie)]); }
+
+QString nomeSerie(int k) {
+    const int combinacoes = tamanho(kInicioSerie) * tamanho(kFimSerie);
+    QString nome = txt(kInicioSerie[k % tamanho(kInicioSerie)]) + u' ' + lugarSerie(k);
+    if (k >= combinacoes) nome += u' ' + QString::number(k / combinacoes + 1);
+    return nome;
+}
+
+QString lugar(quint32 s) { return txt(kFimFilme[s % tamanho(kFimFilme)]); }
+QString tituloEpisodio(quint32 s) { return txt(kTitulosEpisodio[s % tamanho(kTitulosEpisodio)]); }
+QString pais(quint32 s) { return txt(kPaises[s % tamanho(kPaises)]); }
+
+QString duracaoTexto(int segundos) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(segundos / 3600, 2, 10, QLatin1Char('0'))
+        .arg(segundos / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(segundos % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString data(qint64 segundos) { return QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString idTrailer(quint32 s) {
+    static const char letras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
+    QString id;
+    for (int i = 0; i < 11; ++i) {
+        id.append(QLatin1Char(letras[s % 64]));
+        s = semente(s + quint32(i));
+    }
+    return id;
+}
+
+QString pessoas(quint32 s, int n) {
+    QStringList l;
+    for (int i = 0; i < n; ++i) l.append(txt(kPessoas[(s + quint32(i) * 3) % tamanho(kPessoas)]));
+    l.removeDuplicates();
+    return l.join(QStringLiteral(", "));
+}
+
+QString extensaoFilme(int k) { return k % 4 == 0 ? QStringLiteral("mkv") : QStringLiteral("mp4"); }
+double notaFilme(quint32 s) { return double(s % 51 + 40) / 10.0; }
+double notaSerie(quint32 s) { return double(s % 41 + 50) / 10.0; }
+QString estreiaSerie(qint64 modificada, quint32 s) { return data(modificada - qint64(s % 4000 + 200) * kDia); }
+
+} // namespace velora::sim::geracao
