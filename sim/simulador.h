@@ -29,6 +29,14 @@
 //
 // registo() lists every request received (also refused ones), oldest first.
 // parar() and the destructor return promptly even with requests held open.
+//
+// The catalogue proxy ("/api/v1/xt", "/api/v1/stream") serves a generated
+// catalogue (see catalogo.h), made when iniciar() runs, with the clock as it is
+// then; a panel's own answer can replace an action's:
+//   sim.catalogo().carregarResposta("get_series_info", ".../get_series_info.czz-xctv.json");
+//
+// caPem() is known once iniciar() has run; with a state folder it is also the
+// file "<pastaEstado>/ca.pem".
 
 #include "catalogo.h"
 #include "pedido.h"

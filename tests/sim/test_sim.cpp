@@ -365,6 +365,7 @@ private slots:
             const auto r = c.get(login, c.assinados(login, QDateTime::currentSecsSinceEpoch()));
             QCOMPARE(r.status, 200);
             token = objeto(r.corpo).value("token").toString();
+            QCOMPARE(c.post("/api/v1/resume", c.sessao(token), R"({"id":"default:7","positionMs":90000,"durationMs":100000})").status, 200);
         }
         QFile caFicheiro(pasta.filePath("ca.pem"));
         QVERIFY(caFicheiro.open(QIODevice::ReadOnly));
@@ -381,6 +382,7 @@ private slots:
             QCOMPARE(c.get(hello, c.assinados(hello, kAgora)).status, status);
         }
         QCOMPARE(c.post("/api/v1/heartbeat", c.sessao(token), R"({"takeover":false})").corpo, R"({"conflict":false})");
+        QCOMPARE(objeto(c.get("/api/v1/resume?id=default%3A7", c.sessao(token)).corpo).value("positionMs").toInt(), 90000);
 
         // The demo's second device takes the account, so this one meets a conflict.
         QCOMPARE(c.post("/sim/second-device?user=demo", {}).status, 401);
