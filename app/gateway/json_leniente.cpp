@@ -3,19 +3,40 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <cmath>
+#include <limits>
 
 namespace velora::json {
+
+namespace {
+
+// A number that is a whole qint64, read without going through a double.
+std::optional<qint64> inteiroExato(const QJsonValue& v) {
+    constexpr qint64 kSentinela = std::numeric_limits<qint64>::min();
+    const qint64 n = v.toInteger(kSentinela);
+    if (n != kSentinela) return n;
+    // The sentinel itself is a valid value too.
+    if (v.toDouble() == -9223372036854775808.0) return kSentinela;
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString textoNumero(double d) {
+    // Whole numbers that fit a qint64 keep their digits.
+    if (std::isfinite(d) && d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+        return QString::number(static_cast<qint64>(d));
+    return QString::number(d, 'g', 17);
+}
 
 QString texto(const QJsonValue& v) {
     switch (v.type()) {
     case QJsonValue::String: return v.toString();
     case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
-        const double d = v.toDouble();
-        // Whole numbers keep their digits; 2^63 bounds what fits a qint64.
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
+        // Integer literals are kept exactly (ids beyond 2^53 must not change
+        // their last digits on the way through a double).
+        if (const auto n = inteiroExato(v)) return QString::number(*n);
+        return textoNumero(v.toDouble());
     }
     case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
     case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
@@ -44,6 +65,7 @@ std::optional<QJsonValue> primeiro(const QJsonObject& o, std::initializer_list<c
 
 qint64 inteiro(const QJsonValue& v) {
     if (v.isDouble()) {
+        if (const auto n = inteiroExato(v)) return *n;
         const double d = v.toDouble();
         if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return 0;
         return static_cast<qint64>(d);
@@ -66,6 +88,32 @@ std::optional<QJsonValue> ler(const QByteArray& bytes) {
     const auto doc = QJsonDocument::fromJson(envolto, &erro);
     if (erro.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) return std::nullopt;
     return doc.array().at(0);
+}
+
+qint64 inteiroDeTexto(const QString& texto) {
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok, 10);
+    return ok ? n : 0;
+}
+
+qint64 inteiroDeTexto(const QJsonValue& v) { return inteiroDeTexto(texto(v)); }
+
+QByteArray valorCompacto(const QJsonValue& v) {
+    // A one-element array is the shortest way to Qt's own compact form of any value.
+    QByteArray b = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return b.mid(1, b.size() - 2);
+}
+
+QByteArray objetoOrdenado(const QList<QPair<QString, QJsonValue>>& membros) {
+    QByteArray out("{");
+    for (qsizetype i = 0; i < membros.size(); ++i) {
+        if (i) out += ',';
+        out += valorCompacto(membros[i].first);
+        out += ':';
+        out += valorCompacto(membros[i].second);
+    }
+    out += '}';
+    return out;
 }
 
 }  // namespace velora::json

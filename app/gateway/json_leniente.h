@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <initializer_list>
 #include <optional>
@@ -30,5 +32,22 @@ namespace velora::json {
 
 // Parses bytes as JSON; gives nothing when they are not JSON.
 [[nodiscard]] std::optional<QJsonValue> ler(const QByteArray& bytes);
+
+// The text form of a JSON number: whole numbers as their digits, others in the
+// shortest round-trip form ("g", 17 digits). Shared by every reader of numbers.
+[[nodiscard]] QString textoNumero(double d);
+
+// The text parsed as a decimal integer after trimming; 0 when it does not parse.
+// "Integers are read from their text form": 1700000000 and "1700000000" agree,
+// while 1.5, "1.5", true and "" all give 0.
+[[nodiscard]] qint64 inteiroDeTexto(const QString& texto);
+[[nodiscard]] qint64 inteiroDeTexto(const QJsonValue& v);
+
+// ---- writing --------------------------------------------------------------
+// One value in Qt's compact JSON form.
+[[nodiscard]] QByteArray valorCompacto(const QJsonValue& v);
+// A compact JSON object whose members keep the given order (QJsonObject sorts
+// its keys, and the files of the support folder have a fixed key order).
+[[nodiscard]] QByteArray objetoOrdenado(const QList<QPair<QString, QJsonValue>>& membros);
 
 }  // namespace velora::json

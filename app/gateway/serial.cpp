@@ -34,7 +34,8 @@ void Gateway::gravarSn(const QString& serial) {
 }
 
 QCoro::Task<QString> Gateway::deviceSn() {
-    if (sn) co_return *sn;
+    // QCoro moves from what co_return names: hand it a copy, never the cached value.
+    if (sn) co_return QString(*sn);
     if (auto guardado = snGuardado()) {
         sn = *guardado;
         co_return *guardado;
@@ -45,7 +46,7 @@ QCoro::Task<QString> Gateway::deviceSn() {
         sn = derivado;
         gravarSn(derivado);
     }
-    co_return *sn;
+    co_return QString(*sn);
 }
 
 QString Gateway::serialDeId(const QString& machineId) {
@@ -61,7 +62,13 @@ QString Gateway::serialDeId(const QString& machineId) {
 QCoro::Task<QString> Gateway::snDoHardware() { co_return serialDeId(co_await machineId()); }
 
 QCoro::Task<QString> Gateway::machineId() {
-    const auto doHardware = fonteHardware ? co_await fonteHardware() : co_await IdentificadorHardware::ler();
+    // (No co_await inside a conditional expression: g++ 12 frees its temporaries early.)
+    std::optional<QString> doHardware;
+    if (fonteHardware) {
+        doHardware = co_await fonteHardware();
+    } else {
+        doHardware = co_await IdentificadorHardware::ler();
+    }
     if (doHardware) co_return doHardware->toLower();
 
     // Fallback file, created once with random digits and reused afterwards.

@@ -37,7 +37,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.rotulo
             font.family: Tema.fonteTexto
-            font.pixelSize: 10.5
+            font.pixelSize: 11  // 10.5 rounded: pixel sizes are whole
             font.weight: Font.DemiBold
             color: item.corConteudo
             Behavior on color { ColorAnimation { duration: 140 } }

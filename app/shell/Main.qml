@@ -22,17 +22,22 @@ Item {
         id: pilha
         objectName: "pilha"
         anchors.fill: parent
-        initialItem: Qt.createComponent("Velora", "Boot")
+        initialItem: paginaBoot
         replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
         replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }
     }
 
+    Component { id: paginaBoot; Boot {} }
+    Component { id: paginaLogin; LoginScreen {} }
+    Component { id: paginaHome; HomeScreen {} }
+    Component { id: paginaProvisoria; PaginaProvisoria {} }
+
     function componente(nome) {
         switch (nome) {
-        case "boot": return Qt.createComponent("Velora", "Boot")
-        case "login": return Qt.createComponent("Velora", "LoginScreen")
-        case "home": return Qt.createComponent("Velora", "HomeScreen")
-        default: return Qt.createComponent("Velora", "PaginaProvisoria")
+        case "boot": return paginaBoot
+        case "login": return paginaLogin
+        case "home": return paginaHome
+        default: return paginaProvisoria
         }
     }
 

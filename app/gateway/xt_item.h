@@ -1,0 +1,47 @@
+#pragma once
+// The two catalogue types almost every screen uses: an entry of a listing and
+// a category. Both are plain values, immutable once built.
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace velora {
+
+// One catalogue entry: a live channel or radio station ("live"), a film
+// ("movie") or a series ("series").
+struct XtItem {
+    QString kind;                // the kind that was asked for; not in the JSON
+    QString id;                  // "series_id" for series, "stream_id" otherwise
+    QString name;
+    std::optional<QString> icon; // never an empty text: none instead
+    QString url;                 // the playable address the gateway adds ("vl_url")
+    qint64 added = 0;            // seconds since 1970-01-01 UTC, 0 when unknown
+    bool tvArchive = false;      // the channel can replay past programmes
+
+    // Builds the entry from one element of a listing (the lenient rules of
+    // json_leniente.h). The fast listing reader gives the same result.
+    [[nodiscard]] static XtItem fromJson(const QString& kind, const QJsonObject& o);
+
+    friend bool operator==(const XtItem&, const XtItem&) = default;
+};
+
+// One category. "*" / "Todos" stands for all categories of a kind and is never
+// sent to the gateway.
+struct XtCat {
+    QString id;
+    QString name;
+
+    [[nodiscard]] static XtCat fromJson(const QJsonObject& o);
+    [[nodiscard]] static XtCat todos();
+    [[nodiscard]] bool eTodos() const { return id == QLatin1String("*"); }
+
+    friend bool operator==(const XtCat&, const XtCat&) = default;
+};
+
+}  // namespace velora
+
+// Lists of 150 000 items grow by moving memory, not by copying each item.
+Q_DECLARE_TYPEINFO(velora::XtItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(velora::XtCat, Q_RELOCATABLE_TYPE);

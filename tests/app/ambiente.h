@@ -1,0 +1,101 @@
+#pragma once
+// A test's world: a temporary HOME, the embedded simulator on a random port,
+// the app's settings pointed at it and its CA trusted, and the gateway's
+// process-wide state forgotten. One per test function.
+#include "brand/definicoes.h"
+#include "brand/rede.h"
+#include "gateway/gateway.h"
+#include "shell/app_paths.h"
+#include "sim/simulador.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace velora::teste {
+
+// The identifier the fake hardware layer reports: serial MAC-0A1B-2C3D-4E5F.
+inline const QString kIdHardware = QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9");
+inline const QString kSnHardware = QStringLiteral("MAC-0A1B-2C3D-4E5F");
+
+class Ambiente {
+public:
+    Ambiente() {
+        QVERIFY(casa.isValid());
+        qputenv("HOME", casa.path().toUtf8());
+        sim = std::make_unique<sim::Simulador>();
+        QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
+        Definicoes d = Definicoes::atual();
+        d.gatewayUrl = sim->urlBase();
+        Definicoes::substituirParaTestes(d);
+        RedeImagens::confiarCa(sim->caPem());
+        Gateway::reiniciarParaTestes();
+        Gateway::relogio = nullptr;
+        Gateway::escalaPrazos = 1.0;
+        Gateway::fonteHardware = [] () -> QCoro::Task<std::optional<QString>> { co_return kIdHardware; };
+    }
+    ~Ambiente() {
+        Gateway::fonteHardware = nullptr;
+        Gateway::escalaPrazos = 1.0;
+        if (sim) sim->parar();
+    }
+
+    [[nodiscard]] QString suporte() const { return AppPaths::support(); }
+    void escrever(const QString& nome, const QByteArray& conteudo) const {
+        QDir().mkpath(suporte());
+        QFile f(AppPaths::file(nome));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+    [[nodiscard]] QByteArray ler(const QString& nome) const {
+        QFile f(AppPaths::file(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Requests the simulator received for a path.
+    [[nodiscard]] QList<sim::Pedido> pedidos(const QString& caminho) const {
+        QList<sim::Pedido> r;
+        for (const auto& p : sim->registo())
+            if (p.caminho == caminho) r << p;
+        return r;
+    }
+    // The demo-style account with this device known to the panel.
+    QString contaComDispositivo(const QString& sn = kSnHardware) {
+        sim->servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("segredo"), QStringLiteral("Ana Lima"));
+        return sim->servico().registarDispositivo(sn, QStringLiteral("ana"));
+    }
+
+    QTemporaryDir casa;
+    std::unique_ptr<sim::Simulador> sim;
+};
+
+// Runs a coroutine to its end in a nested event loop and gives its result,
+// rethrowing what it threw (QCoro's own waitFor never returns on an exception).
+template <typename T>
+T esperar(QCoro::Task<T>&& t) {
+    QEventLoop ciclo;
+    bool acabou = false;
+    std::exception_ptr erro;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> resultado;
+    auto corrida = [&](QCoro::Task<T> tarefa) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(tarefa);
+                resultado = true;
+            } else {
+                resultado = co_await std::move(tarefa);
+            }
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        acabou = true;
+        ciclo.quit();
+    };
+    auto t2 = corrida(std::move(t));
+    if (!acabou) ciclo.exec();
+    if (erro) std::rethrow_exception(erro);
+    if constexpr (!std::is_void_v<T>) return std::move(*resultado);
+}
+
+}  // namespace velora::teste

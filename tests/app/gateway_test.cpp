@@ -1,0 +1,228 @@
+// The gateway's common ground: build settings, header sets, the signature,
+// the catalogue proxy call, charsets, time-outs and the lenient JSON reading.
+#include "ambiente.h"
+#include "gateway/eventos.h"
+#include "gateway/http.h"
+#include "gateway/json_leniente.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <openssl/hmac.h>
+
+using namespace velora;
+using namespace velora::teste;
+
+namespace {
+
+// HMAC-SHA-256 by OpenSSL, independent of the app's own computation.
+QString hmacOpenSsl(const QByteArray& chave, const QByteArray& mensagem) {
+    unsigned char out[32];
+    unsigned int n = 0;
+    HMAC(EVP_sha256(), chave.constData(), int(chave.size()), reinterpret_cast<const unsigned char*>(mensagem.constData()),
+         size_t(mensagem.size()), out, &n);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), int(n)).toHex());
+}
+
+QString cabecalho(const http::Cabecalhos& c, const QByteArray& nome) {
+    for (const auto& [k, v] : c)
+        if (k == nome) return QString::fromUtf8(v);
+    return {};
+}
+
+}  // namespace
+
+class GatewayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void recusaDefinicoesDeMarcador_data() {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("segredo");
+        QTest::addColumn<bool>("recusa");
+        const QString boa = QStringLiteral("5f1c9a0e7b2d4c6e8f0a1b3c5d7e9f1a2b4c6d8e0f1a3b5c");
+        for (const char* m : {"...", "POR_PREENCHER", "build-validation-only", "test", "dummy"}) {
+            QTest::addRow("chave %s", m) << QString::fromLatin1(m) << boa << true;
+            QTest::addRow("segredo %s", m) << boa << QString::fromLatin1(m) << true;
+        }
+        QTest::newRow("ambas reais") << boa << boa << false;
+    }
+    void recusaDefinicoesDeMarcador() {
+        QFETCH(QString, chave);
+        QFETCH(QString, segredo);
+        QFETCH(bool, recusa);
+        try {
+            Gateway::verificarSegredos(chave, segredo);
+            QVERIFY(!recusa);
+        } catch (const ErroEstado& e) {
+            QVERIFY(recusa);
+            const QString msg = QString::fromUtf8(e.what());
+            QVERIFY(msg.startsWith(QStringLiteral("Segredos Velora em falta ou inválidos. Compilar assim:")));
+            QVERIFY(msg.contains(QStringLiteral("VELORA_GATEWAY_KEY=...")));
+            QVERIFY(msg.contains(QStringLiteral("VL_SIGNING_SECRET=...")));
+            QVERIFY(msg.endsWith(QStringLiteral("Os valores estão no gestor de passwords, nunca no código.")));
+        }
+    }
+
+    void assinaturaIgualAoHmacIndependente() {
+        Ambiente a;
+        Gateway::relogio = [] { return qint64(1700000000); };
+        const QByteArray segredo = Definicoes::atual().signingSecret.toUtf8();
+
+        const QUrl comQuery(QStringLiteral("https://gw.example/api/v1/pc/hello?device_id=MAC-0A1B-2C3D-4E5F&platform=macos"));
+        const auto h = Gateway::assina(comQuery);
+        QCOMPARE(cabecalho(h, "X-VL-Ts"), QStringLiteral("1700000000"));
+        QCOMPARE(cabecalho(h, "X-VL-Sig"),
+                 hmacOpenSsl(segredo, "1700000000./api/v1/pc/hello?device_id=MAC-0A1B-2C3D-4E5F&platform=macos"));
+
+        // Without a query the path is signed alone, with no "?".
+        const auto semQuery = Gateway::assina(QUrl(QStringLiteral("https://gw.example/api/v1/config")));
+        QCOMPARE(cabecalho(semQuery, "X-VL-Sig"), hmacOpenSsl(segredo, "1700000000./api/v1/config"));
+    }
+
+    void conjuntosDeCabecalhos() {
+        Ambiente a;
+        const QString chave = Definicoes::atual().gatewayKey;
+        QCOMPARE(cabecalho(Gateway::h(), "Authorization"), QStringLiteral("Bearer "));
+        Gateway::token = QStringLiteral("tok-1");
+        QCOMPARE(cabecalho(Gateway::h(), "Authorization"), QStringLiteral("Bearer tok-1"));
+        QCOMPARE(cabecalho(Gateway::h(), "X-Api-Key"), chave);
+        QCOMPARE(Gateway::soChave().size(), 1);
+        const auto assinados = Gateway::chaveAssinada(QUrl(QStringLiteral("https://x/api")));
+        QCOMPARE(assinados.size(), 3);
+        QCOMPARE(cabecalho(assinados, "X-Api-Key"), chave);
+    }
+
+    // The simulator checks key, signature and token the way the service does:
+    // a hello it accepts proves the request was signed over exactly what was sent.
+    void helloAssinadoEAceitePeloServico() {
+        Ambiente a;
+        a.contaComDispositivo();
+        QCOMPARE(esperar(Gateway::connect(true)), std::nullopt);
+        const auto hello = a.pedidos(QStringLiteral("/api/v1/pc/hello"));
+        QCOMPARE(hello.size(), 1);
+        QCOMPARE(hello[0].query, QStringLiteral("device_id=MAC-0A1B-2C3D-4E5F&platform=macos"));
+        QVERIFY(!hello[0].cabecalho(QStringLiteral("X-VL-Sig")).isEmpty());
+    }
+
+    void xtCodificaParametrosETrataRespostas() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = R"([{"a":1},{"a":2}])"});
+        const QJsonArray lista = esperar(Gateway::xt(QStringLiteral("get_vod_streams"),
+                                                      {{QStringLiteral("category_id"), QStringLiteral("a b&c")}}));
+        QCOMPARE(lista.size(), 2);
+        const auto xt = a.pedidos(QStringLiteral("/api/v1/xt"));
+        QCOMPARE(xt.size(), 1);
+        QCOMPARE(xt[0].query, QStringLiteral("action=get_vod_streams&category_id=a+b%26c"));
+        QCOMPARE(xt[0].parametro(QStringLiteral("category_id")), QStringLiteral("a b&c"));
+        QCOMPARE(xt[0].cabecalho(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + *Gateway::token);
+
+        // An object instead of a list gives an empty list.
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = R"({"user_info":{}})"});
+        QVERIFY(esperar(Gateway::xt(QStringLiteral("get_live_streams"))).isEmpty());
+
+        // 500 and a body that is not JSON fail the call.
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 500, .corpo = "{}"});
+        try {
+            esperar(Gateway::xt(QStringLiteral("get_live_streams")));
+            QFAIL("500 must fail");
+        } catch (const ErroGateway& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("HTTP 500"));
+        }
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "<html>"});
+        QVERIFY_THROWS_EXCEPTION(ErroGateway, esperar(Gateway::xt(QStringLiteral("get_live_streams"))));
+    }
+
+    void charsets_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QByteArray>("tipo");
+        QTest::addColumn<QString>("esperado");  // "!" = the request fails
+        QTest::newRow("json sem charset e utf-8") << QByteArray("\"S\xc3\xa9ries\"") << QByteArray("application/json")
+                                                << QStringLiteral("\"Séries\"");
+        QTest::newRow("json utf-8 invalido") << QByteArray("\"S\xe9ries\"") << QByteArray("application/json")
+                                             << QStringLiteral("!");
+        QTest::newRow("latin-1 declarado") << QByteArray("\"S\xe9ries\"")
+                                           << QByteArray("application/json; charset=ISO-8859-1")
+                                           << QStringLiteral("\"Séries\"");
+        QTest::newRow("charset entre aspas") << QByteArray("\"S\xc3\xa9ries\"")
+                                             << QByteArray("application/json; charset=\"utf-8\"")
+                                             << QStringLiteral("\"Séries\"");
+        QTest::newRow("texto sem charset e latin-1") << QByteArray("S\xe9ries") << QByteArray("text/plain")
+                                                     << QStringLiteral("Séries");
+        QTest::newRow("sem tipo e latin-1") << QByteArray("\xe9") << QByteArray() << QStringLiteral("é");
+        QTest::newRow("utf-16 declarado") << QByteArray("\xff\xfeS\x00\xe9\x00", 6)
+                                          << QByteArray("text/plain; charset=utf-16") << QStringLiteral("Sé");
+        QTest::newRow("charset desconhecido") << QByteArray("x") << QByteArray("text/plain; charset=klingon")
+                                              << QStringLiteral("!");
+    }
+    void charsets() {
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArray, tipo);
+        QFETCH(QString, esperado);
+        const auto r = http::paraUtf8(corpo, tipo);
+        if (esperado == QStringLiteral("!")) {
+            QVERIFY(!r);
+        } else {
+            QVERIFY(r);
+            QCOMPARE(QString::fromUtf8(*r), esperado);
+        }
+    }
+
+    // Invalid bytes fail the request like a network error.
+    void utf8InvalidoFalhaOPedido() {
+        Ambiente a;
+        a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.corpo = "{\"token\":\"\xff\"}"});
+        const auto r = esperar(Gateway::connect(false));
+        QVERIFY(r && r->startsWith(QStringLiteral("Sem ligação ao painel (")));
+    }
+
+    // Time-outs are scaled down: a server that never answers fails the hello
+    // within milliseconds, with the connection error text.
+    void prazoEsgotadoSemEsperarSegundos() {
+        Ambiente a;
+        Gateway::escalaPrazos = 0.005;  // 20 s -> 100 ms
+        a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.nuncaResponder = true});
+        const auto r = esperar(Gateway::connect(false));
+        QVERIFY(r);
+        QVERIFY2(r->startsWith(QStringLiteral("Sem ligação ao painel (")) && r->endsWith(QStringLiteral(").")),
+                 qPrintable(*r));
+        QCOMPARE(Gateway::prazo(Gateway::Operacao::Hello).count(), 100);
+        Gateway::escalaPrazos = 1.0;
+        QCOMPARE(Gateway::prazo(Gateway::Operacao::Login).count(), 25000);
+        QCOMPARE(Gateway::prazo(Gateway::Operacao::Release).count(), 8000);
+    }
+
+    void jsonLeniente_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<qint64>("inteiro");
+        QTest::newRow("inteiro grande") << QByteArray("1700000000") << QStringLiteral("1700000000") << qint64(1700000000);
+        QTest::newRow("texto numerico") << QByteArray("\" 42 \"") << QStringLiteral(" 42 ") << qint64(42);
+        QTest::newRow("texto nao numerico") << QByteArray("\"abc\"") << QStringLiteral("abc") << qint64(0);
+        QTest::newRow("decimal") << QByteArray("2.5") << QStringLiteral("2.5") << qint64(2);
+        QTest::newRow("booleano") << QByteArray("true") << QStringLiteral("true") << qint64(0);
+        QTest::newRow("nulo") << QByteArray("null") << QString() << qint64(0);
+        QTest::newRow("enorme") << QByteArray("1e300") << QStringLiteral("1.0000000000000001e+300") << qint64(0);
+    }
+    void jsonLeniente() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, texto);
+        QFETCH(qint64, inteiro);
+        const auto v = json::ler(json);
+        QVERIFY(v);
+        QCOMPARE(json::texto(*v), texto);
+        QCOMPARE(json::inteiro(*v), inteiro);
+    }
+
+    void omissaoSoQuandoAusenteOuNulo() {
+        const QJsonObject o = QJsonDocument::fromJson(R"({"a":null,"b":"","c":0})").object();
+        QCOMPARE(json::textoOu(o, QStringLiteral("a"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(json::textoOu(o, QStringLiteral("b"), QStringLiteral("d")), QString());
+        QCOMPARE(json::textoOu(o, QStringLiteral("c"), QStringLiteral("d")), QStringLiteral("0"));
+        QCOMPARE(json::textoOu(o, QStringLiteral("z"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(json::texto(*json::primeiro(o, {"a", "z", "c", "b"})), QStringLiteral("0"));
+        QVERIFY(!json::ler("{\"a\":"));
+    }
+};
+
+QTEST_GUILESS_MAIN(GatewayTest)
+#include "gateway_test.moc"

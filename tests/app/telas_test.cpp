@@ -1,0 +1,267 @@
+// Screen states driven without drawing: boot flow, login page, home shell.
+#include "ambiente.h"
+#include "home/home_screen_state.h"
+#include "home/palco.h"
+#include "shell/boot_state.h"
+#include "shell/login_screen_state.h"
+#include "shell/navegacao.h"
+
+#include <QSignalSpy>
+
+using namespace velora;
+using namespace velora::teste;
+
+namespace {
+
+// Records navigation requests and answers dialogs with a chosen value.
+struct Navegador {
+    QStringList substituicoes;
+    QStringList empurroes;
+    QList<QVariantMap> dialogos;
+    std::optional<QVariant> resposta;  // answer given to every dialog; none leaves it open
+    QList<int> abertos;
+    Navegador() {
+        auto* n = Navegacao::instancia();
+        ligacoes << QObject::connect(n, &Navegacao::substituirPedido, [this](const QString& p) { substituicoes << p; });
+        ligacoes << QObject::connect(n, &Navegacao::empurrarPedido,
+                                     [this](const QString& p, const QVariantMap&) { empurroes << p; });
+        ligacoes << QObject::connect(n, &Navegacao::dialogoPedido, [this](int id, const QVariantMap& spec) {
+            dialogos << spec;
+            abertos << id;
+            if (resposta) Navegacao::instancia()->responderDialogo(id, *resposta);
+        });
+    }
+    ~Navegador() {
+        for (const auto& l : ligacoes) QObject::disconnect(l);
+    }
+    QList<QMetaObject::Connection> ligacoes;
+};
+
+}  // namespace
+
+class TelasTest : public QObject {
+    Q_OBJECT
+private slots:
+    void bootComLogoutForcadoVaiAoLoginSemPedidos() {
+        Ambiente a;
+        a.escrever(QStringLiteral("logout.flag"), "1");
+        Navegador nav;
+        BootState boot;
+        esperar(boot.correr());
+        QCOMPARE(nav.substituicoes, QStringList{QStringLiteral("login")});
+        QVERIFY(a.sim->registo().isEmpty());
+    }
+
+    void bootEscolheLoginOuHome() {
+        Ambiente a;
+        Navegador nav;
+        {
+            BootState boot;  // the panel does not know this device
+            esperar(boot.correr());
+        }
+        a.contaComDispositivo();
+        {
+            BootState boot;
+            esperar(boot.correr());
+            QVERIFY(boot.aLigar());
+        }
+        QCOMPARE(nav.substituicoes, (QStringList{QStringLiteral("login"), QStringLiteral("home")}));
+    }
+
+    // A failure shows the error; "Tentar de novo" shows the connecting state
+    // again and repeats the whole flow, the forced-logout check included.
+    void bootErroETentarDeNovo() {
+        Ambiente a;
+        Navegador nav;
+        a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.status = 500, .corpo = "{}"});
+        BootState boot;
+        esperar(boot.correr());
+        QCOMPARE(boot.erro(), QStringLiteral("O painel respondeu 500."));
+        QVERIFY(!boot.aLigar());
+        QVERIFY(nav.substituicoes.isEmpty());
+
+        a.escrever(QStringLiteral("logout.flag"), "1");
+        QSignalSpy mudancas(&boot, &BootState::erroChanged);
+        esperar(boot.correr());
+        QVERIFY(boot.aLigar());
+        QCOMPARE(mudancas.count(), 1);
+        QCOMPARE(nav.substituicoes, QStringList{QStringLiteral("login")});
+        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/pc/hello")).size(), 1);
+    }
+
+    void bootQueSaiDoEcraNaoNavega() {
+        Ambiente a;
+        a.contaComDispositivo();
+        Navegador nav;
+        auto* boot = new BootState;
+        auto tarefa = boot->correr();
+        delete boot;  // gone while the hello is in flight
+        esperar(std::move(tarefa));
+        QVERIFY(nav.substituicoes.isEmpty());
+    }
+
+    void loginMostraSerieERecusaCamposVazios() {
+        Ambiente a;
+        Navegador nav;
+        LoginScreenState login;
+        QTRY_COMPARE(login.serie(), kSnHardware);
+        login.setProperty("utilizador", QStringLiteral("   "));
+        login.setProperty("password", QStringLiteral("x"));
+        esperar(login.entrar());
+        QCOMPARE(login.erro(), QStringLiteral("Preenche o utilizador e a password."));
+        QVERIFY(!login.aEntrar());
+        QVERIFY(a.pedidos(QStringLiteral("/api/v1/pc/login")).isEmpty());
+    }
+
+    void loginFalhadoMostraErroEReativaBotao() {
+        Ambiente a;
+        a.sim->servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("certa"), QStringLiteral("Ana"));
+        Navegador nav;
+        LoginScreenState login;
+        login.setProperty("utilizador", QStringLiteral("ana"));
+        login.setProperty("password", QStringLiteral("errada"));
+        esperar(login.entrar());
+        QCOMPARE(login.erro(), QStringLiteral("Utilizador ou password errados."));
+        QVERIFY(!login.aEntrar());
+        QVERIFY(nav.substituicoes.isEmpty());
+    }
+
+    void loginComSucessoVaiParaHome() {
+        Ambiente a;
+        a.sim->servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("certa"), QStringLiteral("Ana"));
+        Navegador nav;
+        LoginScreenState login;
+        login.setProperty("utilizador", QStringLiteral(" ana "));
+        login.setProperty("password", QStringLiteral("certa "));  // sent without the blank
+        esperar(login.entrar());
+        QVERIFY2(!login.temErro(), qPrintable(login.erro()));
+        QVERIFY(login.aEntrar());  // stays busy until the page is gone
+        QCOMPARE(nav.substituicoes, QStringList{QStringLiteral("home")});
+        const auto pedidos = a.pedidos(QStringLiteral("/api/v1/pc/login"));
+        QCOMPARE(pedidos.size(), 1);
+        QCOMPARE(pedidos[0].parametro(QStringLiteral("password")), QStringLiteral("certa"));
+        QCOMPARE(pedidos[0].parametro(QStringLiteral("device_id")), kSnHardware);
+        // The serial shown and the one sent stay the same (a cached value handed
+        // out by a coroutine must not be emptied by the hand-over).
+        QCOMPARE(login.serie(), kSnHardware);
+        QCOMPARE(esperar(Gateway::deviceSn()), kSnHardware);
+    }
+
+    void homeBateJaEDepoisPeriodicamente() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        HomeScreenState home;
+        QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
+        QVERIFY(home.temporizador() && home.temporizador()->isActive());
+        QCOMPARE(home.temporizador()->interval(), 45000);
+        QCOMPARE(home.batidas(), 1);
+        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat"))[0].corpo, QByteArray(R"({"takeover":false})"));
+    }
+
+    // The 40th beat, counting the first, starts a silent hello and resets the count.
+    void quadragesimaBatidaFazHelloSilencioso() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        HomeScreenState home;
+        for (int i = 0; i < 38; ++i) esperar(home.bater());
+        QCOMPARE(home.batidas(), 39);
+        QVERIFY(a.pedidos(QStringLiteral("/api/v1/pc/hello")).isEmpty());
+        esperar(home.bater());
+        QCOMPARE(home.batidas(), 0);
+        QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/pc/hello")).size(), 1);
+        QVERIFY(a.sim->servico().eventos().isEmpty());  // silent: no "app_open"
+    }
+
+    void conflitoAbreUmSoDialogoEUsarAquiPassaASessao() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        Navegador nav;  // leaves dialogs open
+        HomeScreenState home;
+        QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
+        a.sim->servico().segundoDispositivo(QStringLiteral("ana"));
+        auto primeira = home.bater();
+        QTRY_VERIFY(home.conflitoAberto());
+        esperar(home.bater());  // a second conflict while the dialog is open
+        QCOMPARE(nav.dialogos.size(), 1);
+        const QVariantMap spec = nav.dialogos[0];
+        QCOMPARE(spec.value(QStringLiteral("titulo")).toString(), QStringLiteral("O serviço está ligado noutro equipamento"));
+        QCOMPARE(spec.value(QStringLiteral("corpo")).toString(),
+                 QStringLiteral("Esta conta só pode estar a ser usada num sítio de cada vez.\n\nFecha a aplicação no "
+                                "outro equipamento para continuares aqui, ou escolhe \"Usar aqui\" para passar a sessão "
+                                "para este computador."));
+        Navegacao::instancia()->responderDialogo(nav.abertos[0], true);
+        esperar(std::move(primeira));
+        QVERIFY(!home.conflitoAberto());
+        const auto batidas = a.pedidos(QStringLiteral("/api/v1/heartbeat"));
+        QCOMPARE(batidas.last().corpo, QByteArray(R"({"takeover":true})"));
+        QCOMPARE(a.sim->servico().dispositivoAtivo(QStringLiteral("ana")), kSnHardware);
+        QVERIFY(home.temporizador()->isActive());
+    }
+
+    // "Fechar" asks the runner to quit; without one the process ends itself.
+    void fecharSemRunnerTerminaOProcesso() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        Navegador nav;
+        nav.resposta = false;
+        int terminado = 0;
+        HomeScreenState::terminarProcesso = [&] { ++terminado; };
+        HomeScreenState home;
+        QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
+        a.sim->servico().segundoDispositivo(QStringLiteral("ana"));
+        esperar(home.bater());
+        HomeScreenState::terminarProcesso = nullptr;
+        QCOMPARE(terminado, 1);
+    }
+
+    void fecharAHomeCancelaOTemporizadorELibertaASessao() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        {
+            HomeScreenState home;
+            QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
+        }
+        QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/release")).size(), 1);
+        QTest::qWait(0);
+        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
+    }
+
+    void trocarDeSecaoDesligaOPalcoForaDoDireto() {
+        Ambiente a;
+        int desligado = 0;
+        int dono = 0;
+        Palco::registar([&] { ++desligado; }, &dono);
+        HomeScreenState home;
+        home.escolher(0);
+        QTest::qWait(1);
+        QCOMPARE(desligado, 0);
+        home.escolher(2);
+        QCOMPARE(home.secao(), 2);
+        QTRY_COMPARE(desligado, 1);
+        home.abrirDefinicoes();
+        QCOMPARE(home.secao(), 2);
+        Palco::remover(&dono);
+    }
+
+    void textos_data() {
+        QTest::addColumn<QDateTime>("quando");
+        QTest::addColumn<QString>("relogio");
+        QTest::newRow("terça de manhã") << QDateTime(QDate(2026, 12, 15), QTime(9, 5)) << QStringLiteral("Terça · 09:05");
+        QTest::newRow("domingo") << QDateTime(QDate(2026, 12, 20), QTime(23, 59)) << QStringLiteral("Domingo · 23:59");
+        QTest::newRow("segunda") << QDateTime(QDate(2026, 12, 14), QTime(0, 0)) << QStringLiteral("Segunda · 00:00");
+    }
+    void textos() {
+        QFETCH(QDateTime, quando);
+        QFETCH(QString, relogio);
+        QCOMPARE(HomeScreenState::textoRelogio(quando), relogio);
+    }
+
+    void inicialDoAvatar() {
+        QCOMPARE(HomeScreenState::inicialDe(QStringLiteral("  ana lima ")), QStringLiteral("A"));
+        QCOMPARE(HomeScreenState::inicialDe(QStringLiteral("   ")), QStringLiteral("•"));
+        QCOMPARE(HomeScreenState::inicialDe(QStringLiteral("élio")), QStringLiteral("É"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TelasTest)
+#include "telas_test.moc"
