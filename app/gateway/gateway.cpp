@@ -122,6 +122,8 @@ void Gateway::reiniciarParaTestes() {
     vpnAtiva.reset();
     vpnVoucher.reset();
     vpnModo.reset();
+    epgCache.clear();
+    perfil.reset();
 }
 
 }  // namespace velora

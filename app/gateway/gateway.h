@@ -6,13 +6,19 @@
 // The operations live in files by topic: gateway.cpp (headers, signature,
 // catalogue proxy), serial.cpp (device serial and machine id), hello.cpp (panel
 // hello), sessao.cpp (login, logout flag, heartbeat, release).
+#include "epg_entry.h"
 #include "http.h"
+#include "vod_info.h"
+#include "xt_item.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QCoroTask>
 #include <chrono>
 #include <functional>
@@ -110,6 +116,57 @@ public:
     static inline std::function<QCoro::Task<std::optional<QString>>()> fonteHardware;
     // Forgets the process-wide state (tests run many flows in one process).
     static void reiniciarParaTestes();
+
+    // ==== Catalogue, programme guide, details and resume positions ==========
+    // Listings (catalogo.cpp). They raise ErroGateway when the listing fails
+    // (network, time-out, "HTTP <n>", a body that is not JSON, an entry that is
+    // not an object); a body that is JSON but not a list gives an empty list.
+    // The body is parsed off the user-interface thread as it arrives (listagem.h).
+    [[nodiscard]] static QCoro::Task<QList<XtItem>> items(QString kind, QString categoryId);
+    // The "*" / "Todos" category first, then the gateway's own.
+    [[nodiscard]] static QCoro::Task<QList<XtCat>> categories(QString kind);
+    // Live channels of the categories named like radio; a failing category is skipped.
+    [[nodiscard]] static QCoro::Task<QList<XtItem>> radio();
+    // The action of a listing of items or categories of a kind.
+    [[nodiscard]] static QString acaoItems(const QString& kind);
+    [[nodiscard]] static QString acaoCategorias(const QString& kind);
+    // Category names that hold radio stations.
+    [[nodiscard]] static bool eCategoriaRadio(const QString& nome);
+
+    // Programme guide and replay (guia.cpp); none of them fails.
+    [[nodiscard]] static QCoro::Task<NowNext> nowNext(QString streamId);  // cached in epgCache
+    [[nodiscard]] static QCoro::Task<QList<EpgEntry>> dayEpg(QString streamId);
+    [[nodiscard]] static QCoro::Task<std::optional<QString>> catchupUrl(QString streamId, EpgEntry entrada);
+    [[nodiscard]] static QString dec(const QString& texto);   // Base64-decoded, or the text itself
+    [[nodiscard]] static QString hhmm(const QString& texto);  // first HH:MM, or empty
+    // One element of "epg_listings"; diaInteiro reads the day guide's extra keys.
+    [[nodiscard]] static EpgEntry lerEpg(const QJsonObject& o, bool diaInteiro);
+
+    // Film and series details (detalhes.cpp). vodInfo and seriesInfo give
+    // VodInfo::empty() on any failure; temporadas raises ErroGateway.
+    [[nodiscard]] static QCoro::Task<VodInfo> vodInfo(QString id);
+    [[nodiscard]] static QCoro::Task<VodInfo> seriesInfo(QString id);
+    [[nodiscard]] static QCoro::Task<QList<XtTemporada>> temporadas(QString seriesId);
+    // The seasons of a whole get_series_info answer, in display order.
+    [[nodiscard]] static QList<XtTemporada> lerTemporadas(const QJsonObject& corpo);
+    [[nodiscard]] static QStringList subLangs(const QJsonValue& subtitles);
+    [[nodiscard]] static QString firstOf(const QJsonValue& v);
+    [[nodiscard]] static QString duracao(const QJsonObject& info);
+    [[nodiscard]] static QString tituloEp(const QJsonValue& titulo, qint64 numero);
+
+    // Resume positions per profile (retoma.cpp). Positions are milliseconds.
+    [[nodiscard]] static QCoro::Task<QString> perfilAtivo();  // asked once; "default" on failure
+    [[nodiscard]] static QCoro::Task<QString> chaveRetoma(QString id);
+    [[nodiscard]] static QCoro::Task<std::optional<qint64>> retomaDe(QString id);  // only above 10 s
+    static QCoro::Task<> guardarRetoma(QString id, qint64 posicaoMs, qint64 duracaoMs);
+
+    // A value as a URI component: only A-Z a-z 0-9 - _ . ! ~ * ' ( ) stay as
+    // they are, everything else is percent-encoded (":" as %3A, space as %20).
+    [[nodiscard]] static QByteArray componenteUri(const QString& valor);
+
+    // Process-wide state of these operations.
+    static inline QHash<QString, NowNext> epgCache;  // channel id -> programme on air
+    static inline std::optional<QString> perfil;     // the active profile, once known
 };
 
 }  // namespace velora

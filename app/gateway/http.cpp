@@ -54,7 +54,9 @@ std::optional<QByteArray> paraUtf8(const QByteArray& corpo, const QByteArray& ti
     return texto.toUtf8();
 }
 
-QCoro::Task<Resultado> pedir(Pedido p) {
+namespace {
+
+QNetworkReply* enviar(const Pedido& p) {
     QNetworkRequest req(p.url);
     req.setSslConfiguration(RedeImagens::configuracaoSsl());
     // Our own deadline covers the whole answer; Qt's timer only sees inactivity.
@@ -62,12 +64,41 @@ QCoro::Task<Resultado> pedir(Pedido p) {
     for (const auto& [nome, valor] : p.cabecalhos) req.setRawHeader(nome, valor);
 
     QNetworkAccessManager* nam = RedeImagens::gestor();
-    QNetworkReply* reply = nullptr;
-    if (p.corpo) {
-        reply = nam->sendCustomRequest(req, p.metodo, *p.corpo);
-    } else {
-        reply = nam->sendCustomRequest(req, p.metodo);
+    if (p.corpo) return nam->sendCustomRequest(req, p.metodo, *p.corpo);
+    return nam->sendCustomRequest(req, p.metodo);
+}
+
+QByteArray tipoDe(QNetworkReply* reply) {
+    QByteArray tipo = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    return tipo.isEmpty() ? reply->rawHeader("Content-Type") : tipo;
+}
+
+// The charset paraUtf8 would use is UTF-8.
+bool eUtf8(const QByteArray& tipo) {
+    bool eJson = false;
+    const QByteArray charset = charsetDe(tipo, &eJson);
+    if (charset.isEmpty()) return eJson;
+    return charset == "utf-8" || charset == "utf8";
+}
+
+// Where a piece can be cut without splitting a UTF-8 sequence: before an
+// unfinished sequence at its end, if there is one.
+qsizetype fimDeCaracteres(const QByteArray& b) {
+    const qsizetype n = b.size();
+    for (qsizetype i = 1; i <= 3 && i <= n; ++i) {
+        const auto c = static_cast<unsigned char>(b[n - i]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        if (c < 0xC0) return n;            // ASCII
+        const qsizetype comprimento = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        return i < comprimento ? n - i : n;
     }
+    return n;
+}
+
+}  // namespace
+
+QCoro::Task<Resultado> pedir(Pedido p) {
+    QNetworkReply* reply = enviar(p);
 
     bool expirou = false;
     QTimer prazo;
@@ -94,12 +125,80 @@ QCoro::Task<Resultado> pedir(Pedido p) {
     Resposta r;
     r.status = statusAttr.toInt();
     r.corpo = reply->readAll();
-    r.tipo = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    if (r.tipo.isEmpty()) r.tipo = reply->rawHeader("Content-Type");
+    r.tipo = tipoDe(reply);
     r.cabecalhos = reply->rawHeaderPairs();
     auto utf8 = paraUtf8(r.corpo, r.tipo);
     if (!utf8) co_return Resultado{std::nullopt, QStringLiteral("resposta com caracteres inválidos")};
     r.corpoUtf8 = std::move(*utf8);
+    co_return Resultado{std::move(r), {}};
+}
+
+QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte) {
+    QNetworkReply* reply = enviar(p);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    bool expirou = false;
+    QTimer prazo;
+    prazo.setSingleShot(true);
+    QObject::connect(&prazo, &QTimer::timeout, reply, [&expirou, reply] {
+        expirou = true;
+        reply->abort();
+    });
+    prazo.start(p.prazo);
+
+    // UTF-8 answers pass straight through, checked piece by piece (a sequence
+    // cut between pieces waits for the rest); other charsets are decoded whole
+    // at the end, which only small answers use.
+    enum class Modo { PorDecidir, Utf8, Inteiro } modo = Modo::PorDecidir;
+    QByteArray resto;    // an unfinished UTF-8 sequence
+    QByteArray inteiro;  // the whole body, for other charsets
+    bool invalido = false;
+    const auto receber = [&] {
+        QByteArray b = reply->readAll();
+        if (b.isEmpty() || invalido) return;
+        if (modo == Modo::PorDecidir) {
+            modo = eUtf8(tipoDe(reply)) ? Modo::Utf8 : Modo::Inteiro;
+        }
+        if (modo == Modo::Inteiro) {
+            inteiro += b;
+            return;
+        }
+        if (!resto.isEmpty()) b.prepend(std::exchange(resto, QByteArray()));
+        const qsizetype corte = fimDeCaracteres(b);
+        if (!simdjson::validate_utf8(b.constData(), size_t(corte))) {
+            invalido = true;
+            reply->abort();
+            return;
+        }
+        resto = b.mid(corte);
+        b.truncate(corte);
+        if (!b.isEmpty()) parte(std::move(b));
+    };
+    const auto ligacao = QObject::connect(reply, &QNetworkReply::readyRead, reply, receber);
+
+    co_await qCoro(reply).waitForFinished();
+    prazo.stop();
+    receber();
+    QObject::disconnect(ligacao);
+
+    if (expirou) {
+        co_return Resultado{std::nullopt, QStringLiteral("tempo de espera esgotado ao fim de %1 ms")
+                                              .arg(qint64(p.prazo.count()))};
+    }
+    if (invalido || !resto.isEmpty()) co_return Resultado{std::nullopt, QStringLiteral("resposta com caracteres inválidos")};
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() != QNetworkReply::NoError && !statusAttr.isValid()) {
+        co_return Resultado{std::nullopt, reply->errorString()};
+    }
+    Resposta r;
+    r.status = statusAttr.toInt();
+    r.tipo = tipoDe(reply);
+    r.cabecalhos = reply->rawHeaderPairs();
+    if (modo == Modo::Inteiro) {
+        auto utf8 = paraUtf8(inteiro, r.tipo);
+        if (!utf8) co_return Resultado{std::nullopt, QStringLiteral("resposta com caracteres inválidos")};
+        if (!utf8->isEmpty()) parte(std::move(*utf8));
+    }
     co_return Resultado{std::move(r), {}};
 }
 

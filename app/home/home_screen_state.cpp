@@ -30,6 +30,11 @@ QVariantMap dialogoConflito() {
 
 
 HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {
+#ifdef VELORA_TEST_SEAMS
+    // Window-level tests shorten the beat period instead of waiting 45 s.
+    if (qEnvironmentVariableIsSet("VELORA_TEST_PERIODO_BATIDA_MS"))
+        periodo = std::chrono::milliseconds(qEnvironmentVariableIntValue("VELORA_TEST_PERIODO_BATIDA_MS"));
+#endif
     atualizarRelogio();
     iniciarSessao();
 }

@@ -6,6 +6,11 @@
 #include "gateway/gateway.h"
 #include "home/palco.h"
 #include "mac_platform.h"
+#include "notifications/notifications.h"
+#include "stores/favorites.h"
+#include "stores/som.h"
+#include "stores/ultimo_canal.h"
+#include "sonda_teste.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -46,8 +51,14 @@ bool Arranque::main(QQuickView* view) {
     QCoro::waitFor(Fx::initFromSystem());
     // 7. The stored brand.
     Brand::carregar();
-    // 8-11. Favourites, last channel, volume and new-content marks are loaded
-    //       here by the stores as they land.
+    // 8. The favourites; waits.
+    QCoro::waitFor(Favorites::load());
+    // 9. The last live channel.
+    UltimoCanal::carregar();
+    // 10. The volume.
+    Som::carregar();
+    // 11. The new-content marks; waits.
+    QCoro::waitFor(ContentNotifications::init());
     // 12. A verified update waiting to be installed is asked for here once the
     //     updater lands; until then there is never one.
 
@@ -59,12 +70,14 @@ bool Arranque::main(QQuickView* view) {
     }
     // 14. Window title and app name.
     MacTitulo::definir(Brand::nomeOuProduto());
+    SondaTeste::iniciarSePedida(view);
     return true;
 }
 
 QCoro::Task<> Arranque::aposSessao() {
-    // The VPN failsafe is armed here (waits) and the new-content refresh started
-    // (without waiting) once those land.
+    // The VPN failsafe is armed here (waits) once it lands.
+    // The new-content refresh runs on its own; nobody waits for it.
+    ContentNotifications::refresh();
     co_return;
 }
 
@@ -85,6 +98,7 @@ QCoro::Task<> Arranque::prepararSaida() {
         co_await largarLeitorAntesDeSair();
     } catch (...) {
     }
+    SondaTeste::anunciar(QStringLiteral("saida-preparada"));
 }
 
 }  // namespace velora

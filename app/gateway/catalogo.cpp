@@ -1,0 +1,97 @@
+// Catalogue listings: items of a category, categories of a kind, and the radio
+// stations picked out of the live categories by name.
+#include "gateway.h"
+#include "listagem.h"
+
+#include <QCoroFuture>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+namespace velora {
+namespace {
+
+// One listing through the catalogue proxy, read as it arrives (see listagem.h).
+// The same URL, headers and time-out as Gateway::xt, and the same failures.
+QCoro::Task<ResultadoListagem> listar(QString action, Gateway::Params params, LeitorListagem::Forma forma,
+                                      QString kind) {
+    QByteArray alvo = Gateway::base().toUtf8() + "/api/v1/xt?action=" + action.toUtf8();
+    for (const auto& [chave, valor] : params) alvo += '&' + chave.toUtf8() + '=' + Gateway::componente(valor);
+    http::Pedido p;
+    p.url = QUrl::fromEncoded(alvo);
+    p.cabecalhos = Gateway::h();
+    p.prazo = Gateway::prazo(Gateway::Operacao::Xt);
+
+    LeituraEmFundo leitura(forma, std::move(kind));
+    const auto r = co_await http::pedirEmPartes(p, [&leitura](QByteArray parte) { leitura.acrescentar(std::move(parte)); });
+    if (!r.ok()) throw ErroGateway(r.erro.toStdString());
+    if (r.resposta->status != 200) throw ErroGateway("HTTP " + std::to_string(r.resposta->status));
+    ResultadoListagem lido = co_await leitura.terminar();
+    if (!lido.ok()) throw ErroGateway(lido.erro.toStdString());
+    co_return lido;
+}
+
+}  // namespace
+
+QString Gateway::acaoItems(const QString& kind) {
+    if (kind == QLatin1String("live")) return QStringLiteral("get_live_streams");
+    if (kind == QLatin1String("movie")) return QStringLiteral("get_vod_streams");
+    return QStringLiteral("get_series");
+}
+
+QString Gateway::acaoCategorias(const QString& kind) {
+    if (kind == QLatin1String("live")) return QStringLiteral("get_live_categories");
+    if (kind == QLatin1String("movie")) return QStringLiteral("get_vod_categories");
+    return QStringLiteral("get_series_categories");
+}
+
+bool Gateway::eCategoriaRadio(const QString& nome) {
+    // "fm" only as a word of its own: FM Clássica is radio, FMX Sports is not.
+    static const QRegularExpression re(QStringLiteral(R"(r[áa]dio|radio|\bfm\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(nome).hasMatch();
+}
+
+QCoro::Task<QList<XtItem>> Gateway::items(QString kind, QString categoryId) {
+    Params params;
+    if (categoryId != QLatin1String("*")) params.append({QStringLiteral("category_id"), categoryId});
+    const ResultadoListagem r = co_await listar(acaoItems(kind), params, LeitorListagem::Forma::Itens, kind);
+    co_return r.itens;
+}
+
+QCoro::Task<QList<XtCat>> Gateway::categories(QString kind) {
+    const ResultadoListagem r = co_await listar(acaoCategorias(kind), {}, LeitorListagem::Forma::Categorias, kind);
+    QList<XtCat> cats;
+    cats.reserve(r.categorias.size() + 1);
+    cats.append(XtCat::todos());
+    cats.append(r.categorias);
+    co_return cats;
+}
+
+QCoro::Task<QList<XtItem>> Gateway::radio() {
+    const QList<XtCat> cats = co_await categories(QStringLiteral("live"));  // its failure is ours
+    QList<XtCat> deRadio;
+    for (const XtCat& c : cats) {
+        if (!c.eTodos() && eCategoriaRadio(c.name)) deRadio.append(c);
+        if (deRadio.size() == 25) break;  // bounds the time the sequence of requests takes
+    }
+    QList<XtItem> estacoes;
+    QSet<QString> vistas;
+    for (const XtCat& c : deRadio) {
+        // One request at a time; a failing category costs only its own stations.
+        QList<XtItem> daCategoria;
+        try {
+            daCategoria = co_await items(QStringLiteral("live"), c.id);
+        } catch (const std::exception&) {
+            continue;
+        }
+        for (XtItem& it : daCategoria) {
+            if (vistas.contains(it.id)) continue;  // the same station under two categories
+            vistas.insert(it.id);
+            estacoes.append(std::move(it));
+        }
+    }
+    co_return estacoes;
+}
+
+}  // namespace velora

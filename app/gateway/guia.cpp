@@ -1,0 +1,110 @@
+// Programme guide: the programme on air per channel (cached for the process),
+// the day guide, and the replay address of a past programme.
+#include "gateway.h"
+#include "json_leniente.h"
+#include "pedido_sessao.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
+
+namespace velora {
+namespace {
+
+// The entries of {"epg_listings": [...]}; none when an element is not an
+// object; an empty list for any other shape.
+std::optional<QList<EpgEntry>> listagemEpg(const QJsonValue& corpo, bool diaInteiro) {
+    QList<EpgEntry> r;
+    const QJsonValue lista = corpo.toObject().value(QLatin1String("epg_listings"));
+    if (!corpo.isObject() || !lista.isArray()) return r;
+    for (const QJsonValue& e : lista.toArray()) {
+        if (!e.isObject()) return std::nullopt;
+        r.append(Gateway::lerEpg(e.toObject(), diaInteiro));
+    }
+    return r;
+}
+
+}  // namespace
+
+QString Gateway::hhmm(const QString& texto) {
+    static const QRegularExpression re(QStringLiteral(R"((\d{2}):(\d{2}))"));
+    const auto m = re.match(texto);
+    return m.hasMatch() ? m.captured(1) + u':' + m.captured(2) : QString();
+}
+
+QString Gateway::dec(const QString& texto) {
+    // Titles and descriptions come Base64-encoded; anything that does not decode
+    // to valid UTF-8 is shown as it was sent.
+    for (const QChar c : texto)
+        if (c.unicode() > 0x7F) return texto;  // Base64 is ASCII
+    const auto b64 = QByteArray::fromBase64Encoding(texto.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!b64) return texto;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decodificado = utf8.decode(*b64);
+    if (utf8.hasError()) return texto;
+    return decodificado.trimmed();
+}
+
+EpgEntry Gateway::lerEpg(const QJsonObject& o, bool diaInteiro) {
+    EpgEntry e;
+    e.start = hhmm(json::texto(o.value(QLatin1String("start"))));
+    if (diaInteiro) {
+        const auto fim = json::primeiro(o, {"end", "stop"});
+        e.end = fim ? hhmm(json::texto(*fim)) : QString();
+    } else {
+        e.end = hhmm(json::texto(o.value(QLatin1String("end"))));
+    }
+    e.title = dec(json::textoOu(o, QStringLiteral("title")));
+    e.description = dec(json::textoOu(o, QStringLiteral("description")));
+    e.nowPlaying = json::texto(o.value(QLatin1String("now_playing"))) == QLatin1String("1");
+    if (diaInteiro) {
+        e.startRaw = json::textoOu(o, QStringLiteral("start"));
+        e.startTs = json::inteiroDeTexto(o.value(QLatin1String("start_timestamp")));
+        const auto paragem = json::primeiro(o, {"stop_timestamp", "end_timestamp"});
+        e.stopTs = paragem ? json::inteiroDeTexto(*paragem) : 0;
+    }
+    return e;
+}
+
+QCoro::Task<NowNext> Gateway::nowNext(QString streamId) {
+    if (const auto it = epgCache.constFind(streamId); it != epgCache.constEnd()) co_return *it;
+    NowNext nn;
+    const auto corpo = co_await sessao::getJson("/api/v1/xt?action=get_short_epg&stream_id=" + componente(streamId) +
+                                              "&limit=2",
+                                          Operacao::NowNext);
+    if (corpo) {
+        if (const auto entradas = listagemEpg(*corpo, false); entradas && !entradas->isEmpty())
+            nn.now = entradas->first();
+    }
+    // A failure is kept too: the channel is not asked again during the process.
+    epgCache.insert(streamId, nn);
+    co_return nn;
+}
+
+QCoro::Task<QList<EpgEntry>> Gateway::dayEpg(QString streamId) {
+    const auto corpo = co_await sessao::getJson("/api/v1/xt?action=get_simple_data_table&stream_id=" + componente(streamId),
+                                          Operacao::DayEpg);
+    if (!corpo) co_return QList<EpgEntry>{};
+    co_return listagemEpg(*corpo, true).value_or(QList<EpgEntry>{});
+}
+
+QCoro::Task<std::optional<QString>> Gateway::catchupUrl(QString streamId, EpgEntry entrada) {
+    const QString inicio = entrada.catchupStart();
+    const qint64 duracao =
+        entrada.startTs > 0 && entrada.startTs < entrada.stopTs ? (entrada.stopTs - entrada.startTs) / 60 : 0;
+    if (inicio.isEmpty() || duracao <= 0) co_return std::nullopt;
+    http::Pedido p;
+    p.url = QUrl::fromEncoded(base().toUtf8() + "/api/v1/stream?type=timeshift&id=" + componente(streamId) +
+                              "&start=" + componente(inicio) + "&duration=" + QByteArray::number(duracao));
+    p.cabecalhos = h();
+    p.prazo = prazo(Operacao::CatchupUrl);
+    const auto r = co_await http::pedir(p);
+    if (!r.ok() || r.resposta->status != 200) co_return std::nullopt;
+    const auto corpo = json::ler(r.resposta->corpoUtf8);
+    if (!corpo || !corpo->isObject()) co_return std::nullopt;
+    const QString url = json::texto(corpo->toObject().value(QLatin1String("url")));
+    if (url.isEmpty()) co_return std::nullopt;
+    co_return url;
+}
+
+}  // namespace velora

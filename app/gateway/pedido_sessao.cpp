@@ -1,0 +1,25 @@
+#include "pedido_sessao.h"
+
+#include "json_leniente.h"
+
+#include <QUrl>
+
+namespace velora::sessao {
+
+QCoro::Task<std::optional<http::Resposta>> get(QByteArray caminho, Gateway::Operacao op) {
+    http::Pedido p;
+    p.url = QUrl::fromEncoded(Gateway::base().toUtf8() + caminho);
+    p.cabecalhos = Gateway::h();
+    p.prazo = Gateway::prazo(op);
+    auto r = co_await http::pedir(p);
+    if (!r.ok()) co_return std::nullopt;
+    co_return std::move(r.resposta);
+}
+
+QCoro::Task<std::optional<QJsonValue>> getJson(QByteArray caminho, Gateway::Operacao op) {
+    const auto r = co_await get(std::move(caminho), op);
+    if (!r) co_return std::nullopt;
+    co_return json::ler(r->corpoUtf8);
+}
+
+}  // namespace velora::sessao

@@ -1,0 +1,70 @@
+// Resume positions, kept by the service per profile of the account.
+#include "gateway.h"
+#include "json_leniente.h"
+#include "pedido_sessao.h"
+
+#include <QUrl>
+
+namespace velora {
+namespace {
+
+// Only positions beyond the first ten seconds are worth resuming from.
+constexpr qint64 kMinimoRetomaMs = 10000;
+
+// {"id", "positionMs", "durationMs"} in that order, the numbers as integers.
+// (Built outside the coroutine: g++ 12 cannot take braced lists inside one.)
+QByteArray corpoRetoma(const QString& chave, qint64 posicaoMs, qint64 duracaoMs) {
+    return json::objetoOrdenado({{QStringLiteral("id"), chave},
+                                 {QStringLiteral("positionMs"), posicaoMs},
+                                 {QStringLiteral("durationMs"), duracaoMs}});
+}
+
+}  // namespace
+
+QByteArray Gateway::componenteUri(const QString& valor) {
+    // "-._~" and letters and digits are never encoded by Qt; the other
+    // characters a URI component keeps as they are:
+    return QUrl::toPercentEncoding(valor, "!*'()");
+}
+
+QCoro::Task<QString> Gateway::perfilAtivo() {
+    if (perfil) co_return *perfil;
+    QString id;
+    if (const auto corpo = co_await sessao::getJson("/api/v1/config", Operacao::PerfilAtivo); corpo && corpo->isObject()) {
+        const QJsonValue config = corpo->toObject().value(QLatin1String("config"));
+        if (config.isObject()) id = json::textoOu(config.toObject(), QStringLiteral("activeId")).trimmed();
+    }
+    // Asked once per process: a failure settles on "default" too.
+    if (id.isEmpty()) id = QStringLiteral("default");
+    perfil = id;
+    co_return id;
+}
+
+QCoro::Task<QString> Gateway::chaveRetoma(QString id) {
+    const QString p = co_await perfilAtivo();
+    co_return p + u':' + id;
+}
+
+QCoro::Task<std::optional<qint64>> Gateway::retomaDe(QString id) {
+    const QString chave = co_await chaveRetoma(id);
+    const auto corpo = co_await sessao::getJson("/api/v1/resume?id=" + componenteUri(chave), Operacao::RetomaDe);
+    const qint64 posicao =
+        corpo && corpo->isObject() ? json::inteiroDeTexto(corpo->toObject().value(QLatin1String("positionMs"))) : 0;
+    if (posicao > kMinimoRetomaMs) co_return posicao;
+    co_return std::nullopt;
+}
+
+QCoro::Task<> Gateway::guardarRetoma(QString id, qint64 posicaoMs, qint64 duracaoMs) {
+    if (posicaoMs <= 0) co_return;
+    const QString chave = co_await chaveRetoma(id);
+    http::Pedido p;
+    p.metodo = "POST";
+    p.url = QUrl(base() + QStringLiteral("/api/v1/resume"));
+    p.cabecalhos = h();
+    p.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+    p.corpo = corpoRetoma(chave, posicaoMs, duracaoMs);
+    p.prazo = prazo(Operacao::GuardarRetoma);
+    co_await http::pedir(p);  // the answer and every failure are ignored
+}
+
+}  // namespace velora

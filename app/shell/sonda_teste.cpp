@@ -1,0 +1,130 @@
+#include "sonda_teste.h"
+
+#ifdef VELORA_TEST_SEAMS
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QVariant>
+
+namespace velora {
+namespace {
+
+QPointer<QQuickWindow> g_janela;
+QList<QPointer<QLocalSocket>> g_clientes;
+
+QQuickItem* procurar(QQuickItem* raiz, const QString& nome) {
+    if (!raiz) return nullptr;
+    if (raiz->objectName() == nome && raiz->isVisible()) return raiz;
+    for (QQuickItem* filho : raiz->childItems()) {
+        if (QQuickItem* r = procurar(filho, nome)) return r;
+    }
+    return nullptr;
+}
+
+QQuickItem* paginaDoTopo() {
+    QQuickItem* pilha = procurar(g_janela->contentItem(), QStringLiteral("pilha"));
+    // During a transition the stack takes no input: no page is "on top" yet.
+    if (!pilha || pilha->property("busy").toBool()) return nullptr;
+    return qvariant_cast<QQuickItem*>(pilha->property("currentItem"));
+}
+
+void clicarEm(QQuickItem* item) {
+    const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = g_janela->mapToGlobal(centro.toPoint());
+    QMouseEvent prima(QEvent::MouseButtonPress, centro, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(g_janela, &prima);
+    QMouseEvent solta(QEvent::MouseButtonRelease, centro, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(g_janela, &solta);
+}
+
+void tecla(int codigo, const QString& texto = {}) {
+    QKeyEvent prima(QEvent::KeyPress, codigo, Qt::NoModifier, texto);
+    QGuiApplication::sendEvent(g_janela, &prima);
+    QKeyEvent solta(QEvent::KeyRelease, codigo, Qt::NoModifier, texto);
+    QGuiApplication::sendEvent(g_janela, &solta);
+}
+
+QString executar(const QString& linha) {
+    if (!g_janela) return QStringLiteral("erro sem janela");
+    const QString comando = linha.section(QLatin1Char(' '), 0, 0);
+    const QString resto = linha.section(QLatin1Char(' '), 1);
+    if (comando == QLatin1String("pagina")) {
+        QQuickItem* p = paginaDoTopo();
+        return QStringLiteral("ok ") + (p ? p->objectName() : QString());
+    }
+    if (comando == QLatin1String("captura")) {
+        return g_janela->grabWindow().save(resto) ? QStringLiteral("ok") : QStringLiteral("erro captura");
+    }
+    if (comando == QLatin1String("tecla")) {
+        static const QHash<QString, int> teclas{{QStringLiteral("Return"), Qt::Key_Return},
+                                                {QStringLiteral("Tab"), Qt::Key_Tab},
+                                                {QStringLiteral("Escape"), Qt::Key_Escape}};
+        if (!teclas.contains(resto)) return QStringLiteral("erro tecla desconhecida");
+        tecla(teclas.value(resto), resto == QLatin1String("Return") ? QStringLiteral("\r") : QString());
+        return QStringLiteral("ok");
+    }
+    const QString nome = resto.section(QLatin1Char(' '), 0, 0);
+    QQuickItem* item = procurar(g_janela->contentItem(), nome);
+    if (comando == QLatin1String("visivel")) return QStringLiteral("ok ") + (item ? "true" : "false");
+    if (!item) return QStringLiteral("erro não encontrado: ") + nome;
+    if (comando == QLatin1String("texto")) return QStringLiteral("ok ") + item->property("text").toString();
+    if (comando == QLatin1String("clicar")) {
+        clicarEm(item);
+        return QStringLiteral("ok");
+    }
+    if (comando == QLatin1String("escrever")) {
+        clicarEm(item);
+        for (const QChar c : resto.section(QLatin1Char(' '), 1)) tecla(0, QString(c));
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral("erro comando desconhecido");
+}
+
+}  // namespace
+
+void SondaTeste::iniciarSePedida(QQuickWindow* janela) {
+    const QString nome = qEnvironmentVariable("VELORA_TEST_SONDA");
+    if (nome.isEmpty()) return;
+    g_janela = janela;
+    auto* servidor = new QLocalServer(qApp);
+    QLocalServer::removeServer(nome);
+    if (!servidor->listen(nome)) return;
+    QObject::connect(servidor, &QLocalServer::newConnection, servidor, [servidor] {
+        while (QLocalSocket* s = servidor->nextPendingConnection()) {
+            g_clientes << s;
+            QObject::connect(s, &QLocalSocket::readyRead, s, [s] {
+                while (s->canReadLine()) {
+                    const QString linha = QString::fromUtf8(s->readLine()).trimmed();
+                    s->write(executar(linha).toUtf8().replace('\n', ' ') + '\n');
+                    s->flush();
+                }
+            });
+        }
+    });
+}
+
+void SondaTeste::anunciar(const QString& evento) {
+    for (const auto& s : std::as_const(g_clientes)) {
+        if (!s) continue;
+        s->write("evento " + evento.toUtf8() + '\n');
+        s->flush();
+        s->waitForBytesWritten(1000);
+    }
+}
+
+}  // namespace velora
+
+#else
+
+namespace velora {
+void SondaTeste::iniciarSePedida(QQuickWindow*) {}
+void SondaTeste::anunciar(const QString&) {}
+}  // namespace velora
+
+#endif

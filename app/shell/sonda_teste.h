@@ -1,0 +1,30 @@
+#pragma once
+// A probe for window-level tests, built only with the test seams. When the
+// environment names a local socket (VELORA_TEST_SONDA), the app listens on it
+// for line commands that read what is on screen and act as a user would, by
+// sending real mouse and key events to the window:
+//
+//   pagina                 -> objectName of the page on top of the stack
+//   texto NOME             -> the "text" of the first visible item named NOME
+//   visivel NOME           -> "true" / "false"
+//   clicar NOME            -> a mouse click in the middle of that item
+//   escrever NOME TEXTO    -> clicks the item, then types TEXTO key by key
+//   tecla NOME_DA_TECLA    -> Return, Tab, Escape...
+//   captura CAMINHO        -> saves a screenshot of the window
+//
+// Each command gets one reply line: "ok <value>" or "erro <why>". The app also
+// sends "evento saida-preparada" once its exit preparation has run.
+#include <QString>
+
+class QQuickWindow;
+
+namespace velora {
+
+class SondaTeste {
+public:
+    SondaTeste() = delete;
+    static void iniciarSePedida(QQuickWindow* janela);
+    static void anunciar(const QString& evento);
+};
+
+}  // namespace velora

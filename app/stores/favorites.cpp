@@ -1,0 +1,118 @@
+#include "favorites.h"
+
+#include "gateway/json_leniente.h"
+#include "shell/app_paths.h"
+#include "shell/ficheiro_atomico.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace velora {
+namespace {
+
+const QStringList kChaves = {QStringLiteral("kind"), QStringLiteral("id"), QStringLiteral("name"),
+                             QStringLiteral("icon"), QStringLiteral("url")};
+
+QString valor(const Favorites::Entrada& e, QStringView chave) {
+    for (const auto& [k, v] : e)
+        if (k == chave) return v;
+    return {};
+}
+
+bool temValor(const Favorites::Entrada& e, QStringView chave) {
+    for (const auto& par : e)
+        if (par.first == chave) return true;
+    return false;
+}
+
+// Every value of a stored entry is taken as text; unlike elsewhere, null is
+// the text "null" here.
+QString comoTexto(const QJsonValue& v) { return v.isNull() ? QStringLiteral("null") : json::texto(v); }
+
+// Our five keys first, in their order, then anything else the entry holds.
+QByteArray codificar(const QList<Favorites::Entrada>& itens) {
+    QByteArray out("[");
+    for (qsizetype i = 0; i < itens.size(); ++i) {
+        if (i) out += ',';
+        QList<QPair<QString, QJsonValue>> membros;
+        for (const QString& k : kChaves)
+            if (temValor(itens[i], k)) membros.append({k, valor(itens[i], k)});
+        for (const auto& [k, v] : itens[i])
+            if (!kChaves.contains(k)) membros.append({k, v});
+        out += json::objetoOrdenado(membros);
+    }
+    out += ']';
+    return out;
+}
+
+// (Outside the coroutine: g++ 12 cannot take braced lists inside one.)
+Favorites::Entrada entradaDe(const XtItem& item) {
+    return {{QStringLiteral("kind"), item.kind},
+            {QStringLiteral("id"), item.id},
+            {QStringLiteral("name"), item.name},
+            {QStringLiteral("icon"), item.icon.value_or(QString())},
+            {QStringLiteral("url"), item.url}};
+}
+
+}  // namespace
+
+QString Favorites::ficheiro() { return AppPaths::file(QStringLiteral("favs.json")); }
+
+QCoro::Task<> Favorites::load() {
+    if (carregado) co_return;
+    carregado = true;
+    const auto bytes = ficheiro::ler(ficheiro());
+    if (!bytes) co_return;
+    const auto v = json::ler(*bytes);
+    if (!v || !v->isArray()) co_return;
+    for (const QJsonValue& e : v->toArray()) {
+        if (!e.isObject()) continue;
+        const QJsonObject o = e.toObject();
+        Entrada entrada;
+        // A repeated key keeps its last value, as Qt reads it.
+        for (auto it = o.begin(); it != o.end(); ++it) entrada.append({it.key(), comoTexto(it.value())});
+        items.append(entrada);
+    }
+}
+
+bool Favorites::isFav(const QString& kind, const QString& id) {
+    for (const Entrada& e : items)
+        if (valor(e, u"kind") == kind && valor(e, u"id") == id) return true;
+    return false;
+}
+
+QCoro::Task<> Favorites::toggle(XtItem item) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (valor(items[i], u"kind") == item.kind && valor(items[i], u"id") == item.id) {
+            items.removeAt(i);
+            save();
+            co_return;
+        }
+    }
+    items.append(entradaDe(item));
+    save();
+}
+
+QList<XtItem> Favorites::byKind(const QString& kind) {
+    QList<XtItem> r;
+    for (const Entrada& e : items) {
+        if (valor(e, u"kind") != kind) continue;
+        XtItem it;
+        it.kind = kind;
+        it.id = valor(e, u"id");
+        it.name = valor(e, u"name");
+        if (QString icone = valor(e, u"icon"); !icone.isEmpty()) it.icon = std::move(icone);
+        it.url = valor(e, u"url");
+        r.append(std::move(it));
+    }
+    return r;
+}
+
+void Favorites::save() { ficheiro::gravar(ficheiro(), codificar(items)); }
+
+void Favorites::reiniciarParaTestes() {
+    items.clear();
+    carregado = false;
+}
+
+}  // namespace velora

@@ -1,0 +1,177 @@
+// Window-level tests: the real Velora runner, loading the real app library,
+// against the embedded simulator, under the X server that scripts/test starts.
+// The app is driven and read through its test probe (real input events).
+#include "sim/simulador.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace velora;
+
+namespace {
+
+const QString kSn = QStringLiteral("MAC-0A1B-2C3D-4E5F");
+
+// One running app: temporary HOME with a known serial, the runner process and
+// the probe connection.
+class App {
+public:
+    App(sim::Simulador& sim, const QStringList& envExtra = {}) {
+        QDir().mkpath(casa.path() + QStringLiteral("/Library/Application Support/Velora"));
+        QFile sn(casa.path() + QStringLiteral("/Library/Application Support/Velora/sn.txt"));
+        sn.open(QIODevice::WriteOnly);
+        sn.write(kSn.toUtf8());
+        sn.close();
+        QFile ca(casa.path() + QStringLiteral("/ca.pem"));
+        ca.open(QIODevice::WriteOnly);
+        ca.write(sim.caPem());
+        ca.close();
+        sonda = QStringLiteral("velora-sonda-%1").arg(QCoreApplication::applicationPid()) + QString::number(++s_n);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), casa.path());
+        env.insert(QStringLiteral("VELORA_TEST_GATEWAY_URL"), sim.urlBase());
+        env.insert(QStringLiteral("VELORA_TEST_CA_FILE"), ca.fileName());
+        env.insert(QStringLiteral("VELORA_TEST_SONDA"), sonda);
+        for (const QString& e : envExtra) env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+        processo.setProcessEnvironment(env);
+        processo.setProgram(qEnvironmentVariable("VELORA_BIN_DIR") + QStringLiteral("/Velora"));
+        processo.start();
+    }
+    ~App() {
+        if (processo.state() != QProcess::NotRunning) {
+            processo.kill();
+            processo.waitForFinished(5000);
+        }
+    }
+
+    bool ligar() {
+        for (int i = 0; i < 200; ++i) {
+            socket.connectToServer(sonda);
+            if (socket.waitForConnected(100)) return true;
+            if (processo.state() == QProcess::NotRunning) return false;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    // Sends one command and gives the value after "ok ", or "!erro ..." text.
+    QString pedir(const QString& comando) {
+        socket.write(comando.toUtf8() + '\n');
+        socket.flush();
+        for (;;) {
+            while (!socket.canReadLine()) {
+                if (!socket.waitForReadyRead(10000)) return QStringLiteral("!sem resposta");
+            }
+            const QString linha = QString::fromUtf8(socket.readLine()).trimmed();
+            if (linha.startsWith(QStringLiteral("evento "))) {
+                eventos << linha.mid(7);
+                continue;
+            }
+            if (linha == QStringLiteral("ok")) return QString();
+            if (linha.startsWith(QStringLiteral("ok "))) return linha.mid(3);
+            return QLatin1Char('!') + linha;
+        }
+    }
+
+    void capturar(const QString& nome) {
+        const QString dir = qEnvironmentVariable("VELORA_BIN_DIR") + QStringLiteral("/../screenshots");
+        QDir().mkpath(dir);
+        pedir(QStringLiteral("captura ") + dir + QLatin1Char('/') + nome + QStringLiteral(".png"));
+    }
+
+    QTemporaryDir casa;
+    QProcess processo;
+    QLocalSocket socket;
+    QString sonda;
+    QStringList eventos;
+    static inline int s_n = 0;
+};
+
+}  // namespace
+
+class JanelaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        sim = std::make_unique<sim::Simulador>();
+        QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
+        sim->servico().adicionarConta(QStringLiteral("demo"), QStringLiteral("velora & co"), QStringLiteral("Conta Demo"));
+    }
+    void cleanup() { sim.reset(); }
+
+    // An unknown device boots to the login page; typing the credentials and
+    // pressing Enter reaches the home page.
+    void bootAteAoLoginEEntrar() {
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("login"), 15000);
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto esteMac")), QStringLiteral("Este Mac: ") + kSn);
+        app.capturar(QStringLiteral("login"));
+
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoUtilizador demo")), QString());
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPassword velora & co")), QString());
+        QCOMPARE(app.pedir(QStringLiteral("tecla Return")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto contaNome")), QStringLiteral("Conta Demo"));
+        QCOMPARE(app.pedir(QStringLiteral("texto avatarLetra")), QStringLiteral("C"));
+        app.capturar(QStringLiteral("home"));
+        QVERIFY(sim->servico().conhece(kSn));
+    }
+
+    // A 500 shows the error state; "Tentar de novo" runs the flow again.
+    void erroETentarDeNovo() {
+        sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.status = 500, .corpo = "{}"});
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto bootErro")), QStringLiteral("O painel respondeu 500."),
+                                  15000);
+        QCOMPARE(app.pedir(QStringLiteral("visivel tentarDeNovo")), QStringLiteral("true"));
+        app.capturar(QStringLiteral("boot-erro"));
+
+        sim->limparRoteiros();
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar tentarDeNovo")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+    }
+
+    // Another device takes the session: the one-session dialog appears;
+    // "Fechar" quits through the runner after the exit preparation ran.
+    void conflitoEFechar() {
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim, {QStringLiteral("VELORA_TEST_PERIODO_BATIDA_MS=300")});
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        sim->servico().segundoDispositivo(QStringLiteral("demo"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto dialogoTitulo")),
+                                  QStringLiteral("O serviço está ligado noutro equipamento"), 15000);
+        app.capturar(QStringLiteral("conflito"));
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar botao:Fechar")), QString());
+        QVERIFY(app.processo.waitForFinished(15000));
+        QCOMPARE(app.processo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.processo.exitCode(), 0);
+        app.socket.waitForReadyRead(100);
+        while (app.socket.canReadLine()) app.eventos << QString::fromUtf8(app.socket.readLine()).trimmed().mid(7);
+        QVERIFY(app.eventos.contains(QStringLiteral("saida-preparada")));
+    }
+
+    // A build with a placeholder key refuses to start, on standard error.
+    void definicoesDeMarcadorRecusadas() {
+        App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
+        QVERIFY(app.processo.waitForFinished(15000));
+        QVERIFY(app.processo.exitCode() != 0);
+        const QString erro = QString::fromUtf8(app.processo.readAllStandardError());
+        QVERIFY2(erro.contains(QStringLiteral("Segredos Velora em falta ou inválidos. Compilar assim:")), qPrintable(erro));
+    }
+
+private:
+    std::unique_ptr<sim::Simulador> sim;
+};
+
+QTEST_MAIN(JanelaTest)
+#include "janela_test.moc"
