@@ -28,7 +28,7 @@ QByteArray Gateway::componenteUri(const QString& valor) {
 }
 
 QCoro::Task<QString> Gateway::perfilAtivo() {
-    if (perfil) co_return *perfil;
+    if (perfil) co_return QString(*perfil);  // a copy: co_return moves from what it names
     QString id;
     if (const auto corpo = co_await sessao::getJson("/api/v1/config", Operacao::PerfilAtivo); corpo && corpo->isObject()) {
         const QJsonValue config = corpo->toObject().value(QLatin1String("config"));

@@ -5,6 +5,8 @@
 // player closes. Static only: one store per process.
 #include "atraso.h"
 
+#include <QString>
+
 #include <chrono>
 #include <memory>
 
