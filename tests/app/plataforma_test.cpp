@@ -1,0 +1,185 @@
+// The app's side of the platform channel, the support folder, the theme's
+// readability rule and the exit listener.
+#include "ambiente.h"
+#include "brand/fx.h"
+#include "channel/codec.h"
+#include "shell/canal_plataforma.h"
+#include "shell/ciclo_de_vida.h"
+#include "shell/mac_platform.h"
+
+#include <QTimer>
+
+using namespace velora;
+using namespace velora::teste;
+
+namespace {
+
+// A stand-in runner: records calls and answers them later, as the real one does.
+struct Anfitriao {
+    QList<canal::Chamada> chamadas;
+    std::function<canal::Resposta(const canal::Chamada&)> responder;
+
+    static void enviar(void* ctx, const char*, const unsigned char* data, size_t len, VeloraReplyFn reply, void* rctx) {
+        auto* self = static_cast<Anfitriao*>(ctx);
+        const auto chamada = canal::descodificarChamada(QByteArray(reinterpret_cast<const char*>(data), qsizetype(len)));
+        self->chamadas << *chamada;
+        const QByteArray resposta = canal::codificarResposta(self->responder(*chamada));
+        QTimer::singleShot(0, [resposta, reply, rctx] {
+            reply(rctx, reinterpret_cast<const unsigned char*>(resposta.constData()), size_t(resposta.size()));
+        });
+    }
+    VeloraHost host() { return VeloraHost{VELORA_HOST_ABI_VERSION, reinterpret_cast<void*>(1), &Anfitriao::enviar, this}; }
+};
+
+}  // namespace
+
+class PlataformaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void semRunnerNadaFalha() {
+        CanalPlataforma::instalar(nullptr);
+        QCOMPARE(esperar(MacPlatform::openExternalUrl(QStringLiteral("https://www.themoviedb.org/movie/1"))), false);
+        QCOMPARE(esperar(MacPlatform::terminate()), false);
+        QCOMPARE(esperar(MacPlatform::systemAccent()), std::nullopt);
+        esperar(MacPlatform::setTitle(QStringLiteral("x")));
+        esperar(MacPlatform::notify(QStringLiteral("a"), QStringLiteral("b")));
+    }
+
+    void wrappersComRunner() {
+        Anfitriao a;
+        a.responder = [](const canal::Chamada& c) {
+            if (c.metodo == QStringLiteral("systemAccent")) return canal::Resposta::sucesso(qint64(4278190335));
+            if (c.metodo == QStringLiteral("openExternalUrl")) return canal::Resposta::sucesso(QVariant());
+            if (c.metodo == QStringLiteral("setTitle")) return canal::Resposta::erro(QStringLiteral("bad-title"));
+            return canal::Resposta::sucesso();
+        };
+        const VeloraHost h = a.host();
+        CanalPlataforma::instalar(&h);
+        QCOMPARE(esperar(MacPlatform::systemAccent()), std::optional<qint64>(4278190335));
+        QCOMPARE(esperar(MacPlatform::openExternalUrl(QStringLiteral("https://x"))), false);  // nothing -> false
+        QCOMPARE(esperar(MacPlatform::terminate()), true);
+        esperar(MacPlatform::setTitle(QStringLiteral("Velora")));  // an error reply is swallowed
+        esperar(MacPlatform::notify(QStringLiteral("Novo"), QStringLiteral("Filme")));
+        const QVariantMap arg = a.chamadas.last().argumento.toMap();
+        QCOMPARE(arg.value(QStringLiteral("title")).toString(), QStringLiteral("Novo"));
+        QCOMPARE(arg.value(QStringLiteral("body")).toString(), QStringLiteral("Filme"));
+
+        // A blank name sends nothing; a name is trimmed and sent as title and app name.
+        a.chamadas.clear();
+        MacTitulo::definir(QStringLiteral("   "));
+        MacTitulo::definir(QStringLiteral("  Marca X "));
+        QTRY_COMPARE(a.chamadas.size(), 2);
+        QCOMPARE(a.chamadas[0].metodo, QStringLiteral("setTitle"));
+        QCOMPARE(a.chamadas[1].metodo, QStringLiteral("setAppName"));
+        QCOMPARE(a.chamadas[1].argumento.toString(), QStringLiteral("Marca X"));
+        CanalPlataforma::instalar(nullptr);
+    }
+
+    void codecIdaEVolta() {
+        const QVariantMap mapa{{QStringLiteral("title"), QStringLiteral("Olá")}, {QStringLiteral("n"), qint64(-5)}};
+        const auto c = canal::descodificarChamada(canal::codificarChamada({QStringLiteral("m"), mapa}));
+        QVERIFY(c);
+        QCOMPARE(c->argumento.toMap(), mapa);
+        const auto r = canal::descodificarResposta(
+            canal::codificarResposta(canal::Resposta::erro(QStringLiteral("bad-title"))));
+        QVERIFY(r && r->tipo == canal::Resposta::Tipo::Erro && r->codigo == QStringLiteral("bad-title"));
+        QVERIFY(!r->mensagem.isValid() && !r->detalhes.isValid());
+        QCOMPARE(canal::descodificarResposta(QByteArray())->tipo, canal::Resposta::Tipo::NaoImplementado);
+        QVERIFY(!canal::descodificarResposta(QByteArray("\x07garbage")));
+        QVERIFY(!canal::descodificarChamada(canal::codificarChamada({QStringLiteral("m"), {}}).chopped(1)));
+    }
+
+    void pastaDeSuporte_data() {
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<bool>("temporaria");
+        QTest::newRow("definida") << QByteArray("/casa/ana") << false;
+        QTest::newRow("em branco") << QByteArray("   ") << true;
+        QTest::newRow("ausente") << QByteArray() << true;
+    }
+    void pastaDeSuporte() {
+        QFETCH(QByteArray, home);
+        QFETCH(bool, temporaria);
+        const QByteArray antes = qgetenv("HOME");
+        if (home.isNull()) qunsetenv("HOME");
+        else qputenv("HOME", home);
+        const QString esperado = temporaria ? QDir::tempPath() + QStringLiteral("/Velora")
+                                            : QStringLiteral("/casa/ana/Library/Application Support/Velora");
+        QCOMPARE(AppPaths::support(), esperado);
+        QCOMPARE(AppPaths::file(QStringLiteral("sn.txt")), esperado + QStringLiteral("/sn.txt"));
+        QCOMPARE(AppPaths::updates(), esperado + QStringLiteral("/atualizacao"));
+        qputenv("HOME", antes);
+    }
+
+    void regraDeLegibilidade_data() {
+        QTest::addColumn<QColor>("cor");
+        QTest::addColumn<QColor>("acento");
+        QTest::addColumn<QColor>("sobre");
+        QTest::newRow("preto") << QColor(Qt::black) << QColor(0x5C, 0x5C, 0x5C) << QColor(Qt::white);
+        QTest::newRow("azul puro") << QColor(0, 0, 255) << QColor(0x29, 0x29, 0xFF) << QColor(Qt::white);
+        QTest::newRow("inicial") << QColor(0x4C, 0xC2, 0xFF) << QColor(0x4C, 0xC2, 0xFF) << QColor(Qt::black);
+        QTest::newRow("branco") << QColor(Qt::white) << QColor(Qt::white) << QColor(Qt::black);
+    }
+    void regraDeLegibilidade() {
+        QFETCH(QColor, cor);
+        QFETCH(QColor, acento);
+        QFETCH(QColor, sobre);
+        Fx::aplicarAcento(cor);
+        // Within one unit per channel: the rule works in HSL floating point.
+        QVERIFY2(std::abs(Fx::accent.red() - acento.red()) <= 1 && std::abs(Fx::accent.green() - acento.green()) <= 1 &&
+                     std::abs(Fx::accent.blue() - acento.blue()) <= 1,
+                 qPrintable(Fx::accent.name()));
+        QCOMPARE(Fx::onAccent, sobre);
+        QVERIFY(Fx::razao(Fx::accent) >= 2.2);
+        Fx::reiniciar();
+    }
+
+    void derivadosDoAcento() {
+        Fx::aplicarAcento(Qt::white);
+        QCOMPARE(Fx::accentDeep.rgb(), QColor(0x8C, 0x8C, 0x8C).rgb());
+        QColor meio(10, 20, 30);
+        meio.setAlphaF(0.5f);
+        Fx::accent = meio;
+        QVERIFY(std::abs(Fx::brilho(0.28).alphaF() - 0.28f) < 0.001f);  // QColor keeps 16 bits a channel
+        QCOMPARE(Fx::brilho(0.28).red(), 10);
+        Fx::reiniciar();
+        QVERIFY(std::abs(Fx::razao(Fx::accent) - 8.1) < 0.1);
+    }
+
+    // The system accent read through the runner becomes the accent.
+    void acentoDoSistema() {
+        Anfitriao a;
+        a.responder = [](const canal::Chamada&) { return canal::Resposta::sucesso(qint64(0xFF0000FF)); };
+        const VeloraHost h = a.host();
+        CanalPlataforma::instalar(&h);
+        esperar(Fx::initFromSystem());
+        QCOMPARE(Fx::doSistema.rgb(), QColor(0, 0, 255).rgb());
+        QCOMPARE(Fx::accent.blue(), 255);
+        QVERIFY(Fx::accent.red() > 0);  // lightened
+        CanalPlataforma::instalar(nullptr);
+        Fx::reiniciar();
+        esperar(Fx::initFromSystem());  // no runner: start values stay
+        QCOMPARE(Fx::accent.rgb(), QColor(0x4C, 0xC2, 0xFF).rgb());
+    }
+
+    void ouvinteDeSaida() {
+        int preparacoes = 0, saidas = 0;
+        const int h = CicloDeVida::registar([&]() -> QCoro::Task<> {
+            ++preparacoes;
+            throw std::runtime_error("falha");  // errors while preparing are ignored
+            co_return;
+        });
+        esperar(CicloDeVida::pedirSaida([&] { ++saidas; }));
+        QCOMPARE(preparacoes, 1);
+        QCOMPARE(saidas, 1);
+        CicloDeVida::remover(h + 1);  // someone else's handle removes nothing
+        esperar(CicloDeVida::pedirSaida([&] { ++saidas; }));
+        QCOMPARE(preparacoes, 2);
+        CicloDeVida::remover(h);
+        esperar(CicloDeVida::pedirSaida([&] { ++saidas; }));
+        QCOMPARE(preparacoes, 2);
+        QCOMPARE(saidas, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(PlataformaTest)
+#include "plataforma_test.moc"
