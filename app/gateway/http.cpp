@@ -154,8 +154,9 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
     QByteArray inteiro;  // the whole body, for other charsets
     bool invalido = false;
     const auto receber = [&] {
+        if (invalido || !reply->isOpen()) return;
         QByteArray b = reply->readAll();
-        if (b.isEmpty() || invalido) return;
+        if (b.isEmpty()) return;
         if (modo == Modo::PorDecidir) {
             modo = eUtf8(tipoDe(reply)) ? Modo::Utf8 : Modo::Inteiro;
         }
