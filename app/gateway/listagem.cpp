@@ -102,7 +102,7 @@ XtItem item(simdjson::dom::object o, const QString& kind, std::string_view chave
     it.id = textoOuVazio(id);
     it.name = textoOuVazio(nome);
     // An empty "stream_icon" means no icon; "cover" only when it is absent or null.
-    const auto& escolhido = presente(icone) ? icone : capa;
+    const auto& escolhido = icone ? icone : capa;
     if (presente(escolhido)) {
         QString t = texto(*escolhido).value_or(QString());
         if (!t.isEmpty()) it.icon = std::move(t);

@@ -16,6 +16,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Tema.pagina
+        Behavior on color { ColorAnimation { duration: 200 } }  // theme changes animate
     }
 
     StackView {
@@ -41,13 +42,17 @@ Item {
         }
     }
 
+    // Requests are applied on the next turn of the event loop: the boot page may
+    // ask to be replaced while the stack is still building it.
+    function substituir(pagina) { pilha.replace(pilha.currentItem, raiz.componente(pagina)) }
+    function substituirTudo(pagina) { pilha.replace(null, raiz.componente(pagina)) }
+    function empurrar(pagina, args) { pilha.push(raiz.componente(pagina), Object.assign({ nomePagina: pagina }, args)) }
+
     Connections {
         target: Navegacao
-        function onSubstituirPedido(pagina) { pilha.replace(pilha.currentItem, raiz.componente(pagina)) }
-        function onSubstituirTudoPedido(pagina) { pilha.replace(null, raiz.componente(pagina)) }
-        function onEmpurrarPedido(pagina, args) {
-            pilha.push(raiz.componente(pagina), Object.assign({ nomePagina: pagina }, args))
-        }
+        function onSubstituirPedido(pagina) { Qt.callLater(raiz.substituir, pagina) }
+        function onSubstituirTudoPedido(pagina) { Qt.callLater(raiz.substituirTudo, pagina) }
+        function onEmpurrarPedido(pagina, args) { Qt.callLater(raiz.empurrar, pagina, args) }
     }
 
     Dialogos { anchors.fill: parent }

@@ -20,7 +20,9 @@ const QString kSn = QStringLiteral("MAC-0A1B-2C3D-4E5F");
 // the probe connection.
 class App {
 public:
-    App(sim::Simulador& sim, const QStringList& envExtra = {}) {
+    // casaExistente: start again in the HOME of an earlier run (a restart).
+    App(sim::Simulador& sim, const QStringList& envExtra = {}, const QString& casaExistente = {}) {
+        if (!casaExistente.isEmpty()) casa.setPath(casaExistente);
         QDir().mkpath(casa.path() + QStringLiteral("/Library/Application Support/Velora"));
         QFile sn(casa.path() + QStringLiteral("/Library/Application Support/Velora/sn.txt"));
         sn.open(QIODevice::WriteOnly);
@@ -84,7 +86,12 @@ public:
         pedir(QStringLiteral("captura ") + dir + QLatin1Char('/') + nome + QStringLiteral(".png"));
     }
 
-    QTemporaryDir casa;
+    struct Casa {
+        QTemporaryDir dir;
+        QString outra;
+        void setPath(const QString& p) { outra = p; }
+        [[nodiscard]] QString path() const { return outra.isEmpty() ? dir.path() : outra; }
+    } casa;
     QProcess processo;
     QLocalSocket socket;
     QString sonda;
@@ -113,21 +120,51 @@ private slots:
         QTRY_COMPARE(app.pedir(QStringLiteral("texto esteMac")), QStringLiteral("Este Mac: ") + kSn);
         app.capturar(QStringLiteral("login"));
 
+        // A wrong password first: the red box, and the fields keep what was typed.
         QCOMPARE(app.pedir(QStringLiteral("escrever campoUtilizador demo")), QString());
-        QCOMPARE(app.pedir(QStringLiteral("escrever campoPassword velora & co")), QString());
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPassword velora & c")), QString());
+        QCOMPARE(app.pedir(QStringLiteral("tecla Return")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto textoErro")),
+                                  QStringLiteral("Utilizador ou password errados."), 15000);
+        app.capturar(QStringLiteral("login-erro"));
+
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPassword o")), QString());
         QCOMPARE(app.pedir(QStringLiteral("tecla Return")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
         QTRY_COMPARE(app.pedir(QStringLiteral("texto contaNome")), QStringLiteral("Conta Demo"));
         QCOMPARE(app.pedir(QStringLiteral("texto avatarLetra")), QStringLiteral("C"));
         app.capturar(QStringLiteral("home"));
         QVERIFY(sim->servico().conhece(kSn));
+        const QString casa = app.casa.path();
+        app.processo.kill();
+        app.processo.waitForFinished(5000);
+
+        // A restart goes straight to the home page.
+        {
+            App outra(*sim, {}, casa);
+            QVERIFY(outra.ligar());
+            QTRY_COMPARE_WITH_TIMEOUT(outra.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        }
+        // After a forced logout the start shows the login page without asking the panel.
+        QFile flag(casa + QStringLiteral("/Library/Application Support/Velora/logout.flag"));
+        QVERIFY(flag.open(QIODevice::WriteOnly));
+        flag.write("1");
+        flag.close();
+        sim->limparRegisto();
+        App terceira(*sim, {}, casa);
+        QVERIFY(terceira.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(terceira.pedir(QStringLiteral("pagina")), QStringLiteral("login"), 15000);
+        QVERIFY(sim->registo().isEmpty());
     }
 
     // A 500 shows the error state; "Tentar de novo" runs the flow again.
     void erroETentarDeNovo() {
-        sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.status = 500, .corpo = "{}"});
+        // A slow first answer, to see the connecting state.
+        sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.status = 500, .corpo = "{}", .atrasoMs = 1500});
         App app(*sim);
         QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto bootEstado")), QStringLiteral("A ligar ao painel…"), 10000);
+        app.capturar(QStringLiteral("boot-a-ligar"));
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto bootErro")), QStringLiteral("O painel respondeu 500."),
                                   15000);
         QCOMPARE(app.pedir(QStringLiteral("visivel tentarDeNovo")), QStringLiteral("true"));
