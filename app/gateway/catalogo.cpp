@@ -23,7 +23,9 @@ QCoro::Task<ResultadoListagem> listar(QString action, Gateway::Params params, Le
     p.prazo = Gateway::prazo(Gateway::Operacao::Xt);
 
     LeituraEmFundo leitura(forma, std::move(kind));
-    const auto r = co_await http::pedirEmPartes(p, [&leitura](QByteArray parte) { leitura.acrescentar(std::move(parte)); });
+    const auto r = co_await http::pedirEmPartes(
+        p, [&leitura](QByteArray parte) { leitura.acrescentar(std::move(parte)); },
+        [&leitura] { return leitura.cheia(); });
     if (!r.ok()) throw ErroGateway(r.erro.toStdString());
     if (r.resposta->status != 200) throw ErroGateway("HTTP " + std::to_string(r.resposta->status));
     ResultadoListagem lido = co_await leitura.terminar();

@@ -81,6 +81,8 @@ bool eUtf8(const QByteArray& tipo) {
     return charset == "utf-8" || charset == "utf8";
 }
 
+constexpr qint64 kJanelaPartes = 1 << 20;
+
 // Where a piece can be cut without splitting a UTF-8 sequence: before an
 // unfinished sequence at its end, if there is one.
 qsizetype fimDeCaracteres(const QByteArray& b) {
@@ -133,7 +135,7 @@ QCoro::Task<Resultado> pedir(Pedido p) {
     co_return Resultado{std::move(r), {}};
 }
 
-QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte) {
+QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte, std::function<bool()> cheio) {
     QNetworkReply* reply = enviar(p);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
@@ -146,6 +148,13 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
     });
     prazo.start(p.prazo);
 
+    // The network thread stops fetching while this much lies unread, so a body
+    // reaches us in pieces of at most this size, and while the consumer says it
+    // is full nothing is read at all: the server waits, not our memory.
+    reply->setReadBufferSize(kJanelaPartes);
+    QTimer retomar;  // while paused, looks again every few milliseconds
+    retomar.setInterval(2);
+
     // UTF-8 answers pass straight through, checked piece by piece (a sequence
     // cut between pieces waits for the rest); other charsets are decoded whole
     // at the end, which only small answers use.
@@ -153,8 +162,13 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
     QByteArray resto;    // an unfinished UTF-8 sequence
     QByteArray inteiro;  // the whole body, for other charsets
     bool invalido = false;
-    const auto receber = [&] {
+    const auto receber = [&](bool mesmoCheio) {
         if (invalido || !reply->isOpen()) return;
+        if (!mesmoCheio && cheio && cheio()) {
+            if (!retomar.isActive()) retomar.start();
+            return;
+        }
+        retomar.stop();
         QByteArray b = reply->readAll();
         if (b.isEmpty()) return;
         if (modo == Modo::PorDecidir) {
@@ -175,11 +189,13 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
         b.truncate(corte);
         if (!b.isEmpty()) parte(std::move(b));
     };
-    const auto ligacao = QObject::connect(reply, &QNetworkReply::readyRead, reply, receber);
+    const auto ligacao = QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { receber(false); });
+    QObject::connect(&retomar, &QTimer::timeout, reply, [&] { receber(false); });
 
     co_await qCoro(reply).waitForFinished();
     prazo.stop();
-    receber();
+    retomar.stop();
+    receber(true);  // what is left is at most one window
     QObject::disconnect(ligacao);
 
     if (expirou) {

@@ -44,9 +44,12 @@ struct Resultado {
 // Like pedir, for bodies too large to keep whole (catalogue listings): the body
 // is handed to `parte` in order, piece by piece as it arrives, as UTF-8, and the
 // Resposta at the end has an empty corpo and corpoUtf8. Pieces are cut only
-// between characters. A failure (time-out, network, invalid bytes) may come after
-// some pieces were given; the caller drops them then.
-[[nodiscard]] QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte);
+// between characters and hold at most about a megabyte. While `cheio` answers
+// true, reading pauses and the network waits (the consumer is behind). A failure
+// (time-out, network, invalid bytes) may come after some pieces were given; the
+// caller drops them then.
+[[nodiscard]] QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte,
+                                                    std::function<bool()> cheio = {});
 
 // Decodes a body by the charset of its Content-Type: application/json without
 // one is UTF-8, anything else without one is Latin-1. Gives nothing when the

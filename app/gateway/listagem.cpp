@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QPromise>
+#include <QThread>
 #include <QThreadPool>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,12 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace velora {
 namespace {
@@ -25,6 +32,8 @@ using Elemento = simdjson::dom::element;
 constexpr size_t kLote = size_t(1) << 20;
 // A worker task starts once this much is queued (or the body has ended).
 constexpr qsizetype kMinimoPorTarefa = 256 * 1024;
+// Beyond this much queued, the reading of the body waits for the worker.
+constexpr qsizetype kMaximoEmFila = 4 << 20;
 
 const QString kNaoJson = QStringLiteral("resposta que não é JSON");
 const QString kNaoObjeto = QStringLiteral("entrada da listagem que não é um objeto JSON");
@@ -102,7 +111,7 @@ XtItem item(simdjson::dom::object o, const QString& kind, std::string_view chave
     it.id = textoOuVazio(id);
     it.name = textoOuVazio(nome);
     // An empty "stream_icon" means no icon; "cover" only when it is absent or null.
-    const auto& escolhido = icone ? icone : capa;
+    const auto& escolhido = presente(icone) ? icone : capa;
     if (presente(escolhido)) {
         QString t = texto(*escolhido).value_or(QString());
         if (!t.isEmpty()) it.icon = std::move(t);
@@ -162,6 +171,33 @@ struct LeitorListagem::Impl {
         return false;
     }
 
+    // Inside a text: skips to just after its closing quote (emTexto cleared), or
+    // to `fim` when the text goes on in the next piece. Texts are most of a
+    // listing, so quotes are found with memchr rather than byte by byte.
+    const char* fimDoTexto(const char* p, const char* fim) {
+        if (escape) {  // the piece before ended on a backslash
+            escape = false;
+            if (++p >= fim) return fim;
+        }
+        for (;;) {
+            const auto* aspa = static_cast<const char*>(std::memchr(p, '"', size_t(fim - p)));
+            const char* limite = aspa ? aspa : fim;
+            // A quote (or the end of the piece) after an odd run of backslashes is escaped.
+            const char* r = limite;
+            while (r > p && r[-1] == '\\') --r;
+            const bool impar = (limite - r) % 2 == 1;
+            if (!aspa) {
+                escape = impar;
+                return fim;
+            }
+            p = aspa + 1;
+            if (!impar) {
+                emTexto = false;
+                return p;
+            }
+        }
+    }
+
     // Finds element boundaries in [base+pos, base+n), checking the list's own
     // syntax (brackets, commas, blanks); each element's inside is left to the parser.
     bool varrer(const char* base, size_t n) {
@@ -190,13 +226,11 @@ struct LeitorListagem::Impl {
                 return falhar(*p == ']' || *p == ',' ? kNaoJson : kNaoObjeto);
             case Estado::NoElemento:
                 while (p < fim) {
-                    const char c = *p++;
                     if (emTexto) {
-                        if (escape) escape = false;
-                        else if (c == '\\') escape = true;
-                        else if (c == '"') emTexto = false;
+                        p = fimDoTexto(p, fim);
                         continue;
                     }
+                    const char c = *p++;
                     if (c == '"') {
                         emTexto = true;
                     } else if (c == '{' || c == '[') {
@@ -236,9 +270,9 @@ struct LeitorListagem::Impl {
         lote[0] = '[';
         std::memcpy(lote.data() + 1, base + a, b - a);
         lote[n - 1] = ']';
-        simdjson::dom::element raiz;
-        if (parser.parse(lote.data(), n, false).get(raiz) == simdjson::SUCCESS) {
-            for (const Elemento e : raiz.get_array().value_unsafe()) {
+        simdjson::dom::array lista;
+        if (parser.parse(lote.data(), n, false).get_array().get(lista) == simdjson::SUCCESS) {
+            for (const Elemento e : lista) {
                 simdjson::dom::object o;
                 if (e.get_object().get(o) != simdjson::SUCCESS) return falhar(kNaoObjeto);
                 if (forma == Forma::Itens) itens.append(item(o, kind, chaveId));
@@ -355,6 +389,20 @@ ResultadoListagem LeitorListagem::ler(Forma forma, const QString& kind, QByteArr
 
 namespace {
 
+// A listing's worker yields to the user-interface thread when they compete
+// for a core: the interface stays smooth and parsing takes what is left.
+void cederAoInterface() {
+    thread_local bool feito = false;
+    if (feito) return;
+    feito = true;
+#ifdef Q_OS_LINUX
+    // Linux ignores thread priorities under the normal policy; niceness is per thread.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
+#else
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
+}
+
 // Listings have their own threads, so a long one never waits behind other
 // users of the global pool (nor holds them up).
 QThreadPool& piscina() {
@@ -372,7 +420,7 @@ QThreadPool& piscina() {
 struct LeituraEmFundo::Estado : std::enable_shared_from_this<Estado> {
     Estado(Forma forma, QString kind) : leitor(forma, std::move(kind)) {}
 
-    std::mutex m;
+    mutable std::mutex m;
     std::deque<QByteArray> fila;  // guarded by m
     qsizetype emFila = 0;         // guarded by m
     bool fechado = false;         // guarded by m
@@ -392,6 +440,7 @@ struct LeituraEmFundo::Estado : std::enable_shared_from_this<Estado> {
     }
 
     void drenar() {
+        cederAoInterface();
         for (;;) {
             std::deque<QByteArray> pecas;
             bool fim = false;
@@ -444,6 +493,11 @@ void LeituraEmFundo::acrescentar(QByteArray parte) {
     d->emFila += parte.size();
     d->fila.push_back(std::move(parte));
     if (!d->emCurso && d->emFila >= kMinimoPorTarefa) d->lancar();
+}
+
+bool LeituraEmFundo::cheia() const {
+    std::lock_guard g(d->m);
+    return d->emFila >= kMaximoEmFila;
 }
 
 QFuture<ResultadoListagem> LeituraEmFundo::terminar() {

@@ -65,6 +65,8 @@ public:
     LeituraEmFundo& operator=(const LeituraEmFundo&) = delete;
 
     void acrescentar(QByteArray parte);
+    // The worker is behind: the caller should wait before giving more.
+    [[nodiscard]] bool cheia() const;
     // No more pieces; the future gives the result once the queue is drained.
     [[nodiscard]] QFuture<ResultadoListagem> terminar();
     // Drops what is queued; the worker stops at its next piece.
