@@ -37,6 +37,9 @@ QString Gateway::dec(const QString& texto) {
     // to valid UTF-8 is shown as it was sent.
     for (const QChar c : texto)
         if (c.unicode() > 0x7F) return texto;  // Base64 is ASCII
+    // Whole groups of four only: Qt would also take "T" (to nothing) or
+    // "Jornal" (to four stray bytes), and a short plain title must stay as it is.
+    if (texto.size() % 4 != 0) return texto;
     const auto b64 = QByteArray::fromBase64Encoding(texto.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!b64) return texto;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
