@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -25,7 +26,9 @@ QString textoNumero(double d) {
     // Whole numbers that fit a qint64 keep their digits.
     if (std::isfinite(d) && d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
         return QString::number(static_cast<qint64>(d));
-    return QString::number(d, 'g', 17);
+    // The shortest text that reads back as the same number: a rating of 6.199
+    // stays "6.199", not "6.1989999999999998".
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
 QString texto(const QJsonValue& v) {

@@ -33,8 +33,9 @@ namespace velora::json {
 // Parses bytes as JSON; gives nothing when they are not JSON.
 [[nodiscard]] std::optional<QJsonValue> ler(const QByteArray& bytes);
 
-// The text form of a JSON number: whole numbers as their digits, others in the
-// shortest round-trip form ("g", 17 digits). Shared by every reader of numbers.
+// The text form of a JSON number: whole numbers that fit a qint64 as their
+// digits, others in the shortest form that reads back as the same number.
+// Shared by every reader of numbers.
 [[nodiscard]] QString textoNumero(double d);
 
 // The text parsed as a decimal integer after trimming; 0 when it does not parse.
