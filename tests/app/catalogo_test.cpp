@@ -1,7 +1,7 @@
 // Catalogue listings: reading entries and categories (the fast reader must give
 // exactly what Qt's reading gives), the listing requests, radio stations, real
 // panels' answers and malformed ones.
-#include "ambiente.h"
+#include "ambiente_rapido.h"
 #include "gateway/json_leniente.h"
 #include "gateway/listagem.h"
 #include "paineis.h"
@@ -308,7 +308,7 @@ private slots:
     // ---- requests ------------------------------------------------------------------
 
     void itemsPedeAAcaoCertaEComVlUrl() {
-        Ambiente a;
+        AmbienteRapido a;
         Gateway::token = a.contaComDispositivo();
         const QList<std::tuple<QString, QString, QString>> casos{{"live", "*", "action=get_live_streams"},
                                                                 {"movie", "7 a&b", "action=get_vod_streams&category_id=7+a%26b"},
@@ -333,7 +333,7 @@ private slots:
     // A panel's own answer through the simulator, which adds "vl_url" to it.
     void itemsDeUmPainelPeloSimulador() {
         EXIGIR_PAINEIS();
-        Ambiente a;
+        AmbienteRapido a;
         Gateway::token = a.contaComDispositivo();
         const QByteArray corpo = lerPainel(QStringLiteral("get_vod_streams.tellytv-tnt.json"));
         a.sim->catalogo().definirResposta(QStringLiteral("get_vod_streams"), corpo);
@@ -368,7 +368,7 @@ private slots:
         QFETCH(QByteArray, corpo);
         QFETCH(QByteArray, tipo);
         QFETCH(QString, erro);
-        Ambiente a;
+        AmbienteRapido a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = status, .corpo = corpo, .tipo = tipo});
         for (const QString& kind : {QStringLiteral("live"), QStringLiteral("movie")}) {
@@ -383,7 +383,7 @@ private slots:
     }
 
     void prazoEsgotadoFalhaALista() {
-        Ambiente a;
+        AmbienteRapido a;
         Gateway::token = a.contaComDispositivo();
         Gateway::escalaPrazos = 0.004;  // 25 s -> 100 ms
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.nuncaResponder = true});
@@ -393,7 +393,7 @@ private slots:
     // Bodies in many pieces: multi-byte characters cut between pieces arrive whole,
     // and a declared Latin-1 body is decoded.
     void corposGrandesECharsets() {
-        Ambiente a;
+        AmbienteRapido a;
         Gateway::token = a.contaComDispositivo();
         const QByteArray grande = listagemDificil(6000);  // ~2 MB, many network pieces
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = grande});
@@ -409,7 +409,7 @@ private slots:
     }
 
     void categoriasComecamPorTodos() {
-        Ambiente a;
+        AmbienteRapido a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "[]"});
         QCOMPARE(esperar(Gateway::categories(QStringLiteral("movie"))), QList<XtCat>{XtCat::todos()});
@@ -455,7 +455,7 @@ private slots:
             std::atomic<int> maximo{0};
         };
         auto estado = std::make_shared<Estado>();
-        Ambiente a;
+        AmbienteRapido a;
         Gateway::token = a.contaComDispositivo();
         QJsonArray cats;
         cats.append(QJsonObject{{"category_id", "tv"}, {"category_name", "Alfama TV"}});
@@ -495,7 +495,7 @@ private slots:
     }
 
     void radioDoCatalogoGeradoEFalhaDasCategorias() {
-        Ambiente a;
+        AmbienteRapido a;
         Gateway::token = a.contaComDispositivo();
         QList<XtItem> esperadas;
         for (const auto& c : a.sim->catalogo().canais())
