@@ -68,9 +68,13 @@ QCoro::Task<> Favorites::load() {
     for (const QJsonValue& e : v->toArray()) {
         if (!e.isObject()) continue;
         const QJsonObject o = e.toObject();
+        // Our keys first, in their order, then any others (a repeated key
+        // keeps its last value, as Qt reads it).
         Entrada entrada;
-        // A repeated key keeps its last value, as Qt reads it.
-        for (auto it = o.begin(); it != o.end(); ++it) entrada.append({it.key(), comoTexto(it.value())});
+        for (const QString& k : kChaves)
+            if (o.contains(k)) entrada.append({k, comoTexto(o.value(k))});
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!kChaves.contains(it.key())) entrada.append({it.key(), comoTexto(it.value())});
         items.append(entrada);
     }
 }
