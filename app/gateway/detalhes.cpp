@@ -12,16 +12,18 @@
 
 namespace velora {
 QCoro::Task<VodInfo> Gateway::vodInfo(QString id) {
-    const auto r = co_await sessao::get("/api/v1/xt?action=get_vod_info&vod_id=" + componente(id), Operacao::VodInfo);
-    const auto corpo = r ? json::ler(r->corpoUtf8) : std::nullopt;
-    co_return corpo ? VodInfo::deFilme(*corpo).value_or(VodInfo::empty()) : VodInfo::empty();
+    const auto corpo =
+        co_await sessao::getJson("/api/v1/xt?action=get_vod_info&vod_id=" + componente(id), Operacao::VodInfo);
+    // (Plain ifs: g++ 12 mishandles temporaries of conditionals in coroutines.)
+    if (!corpo) co_return VodInfo::empty();
+    co_return VodInfo::deFilme(*corpo).value_or(VodInfo::empty());
 }
 
 QCoro::Task<VodInfo> Gateway::seriesInfo(QString id) {
-    const auto r = co_await sessao::get("/api/v1/xt?action=get_series_info&series_id=" + componente(id),
-                                     Operacao::SeriesInfo);
-    const auto corpo = r ? json::ler(r->corpoUtf8) : std::nullopt;
-    co_return corpo ? VodInfo::deSerie(*corpo).value_or(VodInfo::empty()) : VodInfo::empty();
+    const auto corpo = co_await sessao::getJson("/api/v1/xt?action=get_series_info&series_id=" + componente(id),
+                                                Operacao::SeriesInfo);
+    if (!corpo) co_return VodInfo::empty();
+    co_return VodInfo::deSerie(*corpo).value_or(VodInfo::empty());
 }
 
 QCoro::Task<QList<XtTemporada>> Gateway::temporadas(QString seriesId) {

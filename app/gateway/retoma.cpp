@@ -48,8 +48,8 @@ QCoro::Task<QString> Gateway::chaveRetoma(QString id) {
 QCoro::Task<std::optional<qint64>> Gateway::retomaDe(QString id) {
     const QString chave = co_await chaveRetoma(id);
     const auto corpo = co_await sessao::getJson("/api/v1/resume?id=" + componenteUri(chave), Operacao::RetomaDe);
-    const qint64 posicao =
-        corpo && corpo->isObject() ? json::inteiroDeTexto(corpo->toObject().value(QLatin1String("positionMs"))) : 0;
+    qint64 posicao = 0;
+    if (corpo && corpo->isObject()) posicao = json::inteiroDeTexto(corpo->toObject().value(QLatin1String("positionMs")));
     if (posicao > kMinimoRetomaMs) co_return posicao;
     co_return std::nullopt;
 }

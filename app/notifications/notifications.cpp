@@ -108,9 +108,12 @@ void ContentNotifications::markAnnounced() {
 
 QCoro::Task<> ContentNotifications::toastMac(int n, QString corpo) {
     if (n <= 0) co_return;
-    const QString titulo =
-        n == 1 ? QStringLiteral("Chegou 1 novidade") : QStringLiteral("Chegaram %1 novidades").arg(n);
-    co_await MacPlatform::notify(titulo, corpo.isEmpty() ? QStringLiteral("Filmes e series novos no catalogo.") : corpo);
+    // (Plain ifs, no conditional expressions: g++ 12 frees their temporaries
+    // too early in coroutines, which corrupted the heap here.)
+    QString titulo = QStringLiteral("Chegou 1 novidade");
+    if (n != 1) titulo = QStringLiteral("Chegaram %1 novidades").arg(n);
+    if (corpo.isEmpty()) corpo = QStringLiteral("Filmes e series novos no catalogo.");
+    co_await MacPlatform::notify(titulo, corpo);
 }
 
 void ContentNotifications::save() {
