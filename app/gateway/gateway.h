@@ -141,6 +141,9 @@ public:
     [[nodiscard]] static QString hhmm(const QString& texto);  // first HH:MM, or empty
     // One element of "epg_listings"; diaInteiro reads the day guide's extra keys.
     [[nodiscard]] static EpgEntry lerEpg(const QJsonObject& o, bool diaInteiro);
+    // The entries of a whole guide answer ({"epg_listings": [...]}): an empty
+    // list for any other shape, none when an element is not an object.
+    [[nodiscard]] static std::optional<QList<EpgEntry>> lerGuia(const QJsonValue& corpo, bool diaInteiro);
 
     // Film and series details (detalhes.cpp). vodInfo and seriesInfo give
     // VodInfo::empty() on any failure; temporadas raises ErroGateway.

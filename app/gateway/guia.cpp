@@ -9,22 +9,17 @@
 #include <QUrl>
 
 namespace velora {
-namespace {
 
-// The entries of {"epg_listings": [...]}; none when an element is not an
-// object; an empty list for any other shape.
-std::optional<QList<EpgEntry>> listagemEpg(const QJsonValue& corpo, bool diaInteiro) {
+std::optional<QList<EpgEntry>> Gateway::lerGuia(const QJsonValue& corpo, bool diaInteiro) {
     QList<EpgEntry> r;
     const QJsonValue lista = corpo.toObject().value(QLatin1String("epg_listings"));
     if (!corpo.isObject() || !lista.isArray()) return r;
     for (const QJsonValue& e : lista.toArray()) {
         if (!e.isObject()) return std::nullopt;
-        r.append(Gateway::lerEpg(e.toObject(), diaInteiro));
+        r.append(lerEpg(e.toObject(), diaInteiro));
     }
     return r;
 }
-
-}  // namespace
 
 QString Gateway::hhmm(const QString& texto) {
     static const QRegularExpression re(QStringLiteral(R"((\d{2}):(\d{2}))"));
@@ -76,7 +71,7 @@ QCoro::Task<NowNext> Gateway::nowNext(QString streamId) {
                                               "&limit=2",
                                           Operacao::NowNext);
     if (corpo) {
-        if (const auto entradas = listagemEpg(*corpo, false); entradas && !entradas->isEmpty())
+        if (const auto entradas = lerGuia(*corpo, false); entradas && !entradas->isEmpty())
             nn.now = entradas->first();
     }
     // A failure is kept too: the channel is not asked again during the process.
@@ -88,7 +83,7 @@ QCoro::Task<QList<EpgEntry>> Gateway::dayEpg(QString streamId) {
     const auto corpo = co_await sessao::getJson("/api/v1/xt?action=get_simple_data_table&stream_id=" + componente(streamId),
                                           Operacao::DayEpg);
     if (!corpo) co_return QList<EpgEntry>{};
-    co_return listagemEpg(*corpo, true).value_or(QList<EpgEntry>{});
+    co_return lerGuia(*corpo, true).value_or(QList<EpgEntry>{});
 }
 
 QCoro::Task<std::optional<QString>> Gateway::catchupUrl(QString streamId, EpgEntry entrada) {
