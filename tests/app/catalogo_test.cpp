@@ -408,6 +408,43 @@ private slots:
         QCOMPARE(latin[0].name, QStringLiteral("Séries"));
     }
 
+    // A large body arrives in pieces of about a megabyte at most, cut between
+    // characters, and nothing is read while the consumer says it is full.
+    void corpoEmPartesEsperaPeloConsumidor() {
+        AmbienteRapido a;
+        Gateway::token = a.contaComDispositivo();
+        QByteArray corpo;
+        while (corpo.size() < (6 << 20)) corpo += "ção·😀 ";
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo});
+        http::Pedido p;
+        p.url = QUrl(Gateway::base() + QStringLiteral("/api/v1/xt?action=x"));
+        p.cabecalhos = Gateway::h();
+        QByteArray recebido;
+        qsizetype maior = 0;
+        int perguntas = 0;
+        int enquantoCheio = 0;
+        bool cheio = true;
+        const auto r = esperar(http::pedirEmPartes(
+            p,
+            [&](QByteArray parte) {
+                enquantoCheio += cheio;
+                QVERIFY(QString::fromUtf8(parte).toUtf8() == parte);  // whole characters only
+                maior = qMax(maior, parte.size());
+                recebido += parte;
+            },
+            [&] {
+                cheio = ++perguntas < 40 || (perguntas % 3 == 0);  // full at first, then now and then
+                return cheio;
+            }));
+        QVERIFY(r.ok());
+        QCOMPARE(r.resposta->status, 200);
+        QVERIFY(r.resposta->corpo.isEmpty());
+        QCOMPARE(recebido, corpo);
+        QVERIFY2(maior <= (2 << 20), qPrintable(QString::number(maior)));
+        QVERIFY(perguntas > 40);
+        QVERIFY(enquantoCheio <= 1);  // only what is left when the answer ends
+    }
+
     void categoriasComecamPorTodos() {
         AmbienteRapido a;
         Gateway::token = a.contaComDispositivo();
