@@ -10,6 +10,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -37,6 +38,9 @@ public:
         Gateway::fonteHardware = [] () -> QCoro::Task<std::optional<QString>> { co_return kIdHardware; };
     }
     ~Ambiente() {
+        // Drop the client's kept-alive connections first, or the simulator waits
+        // about a second for them to go idle, which adds up over tables of cases.
+        RedeImagens::gestor()->clearConnectionCache();
         Gateway::fonteHardware = nullptr;
         Gateway::escalaPrazos = 1.0;
         if (sim) sim->parar();

@@ -1,7 +1,7 @@
 // Catalogue listings: reading entries and categories (the fast reader must give
 // exactly what Qt's reading gives), the listing requests, radio stations, real
 // panels' answers and malformed ones.
-#include "ambiente_rapido.h"
+#include "ambiente.h"
 #include "gateway/json_leniente.h"
 #include "gateway/listagem.h"
 #include "paineis.h"
@@ -308,7 +308,7 @@ private slots:
     // ---- requests ------------------------------------------------------------------
 
     void itemsPedeAAcaoCertaEComVlUrl() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         const QList<std::tuple<QString, QString, QString>> casos{{"live", "*", "action=get_live_streams"},
                                                                 {"movie", "7 a&b", "action=get_vod_streams&category_id=7+a%26b"},
@@ -333,7 +333,7 @@ private slots:
     // A panel's own answer through the simulator, which adds "vl_url" to it.
     void itemsDeUmPainelPeloSimulador() {
         EXIGIR_PAINEIS();
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         const QByteArray corpo = lerPainel(QStringLiteral("get_vod_streams.tellytv-tnt.json"));
         a.sim->catalogo().definirResposta(QStringLiteral("get_vod_streams"), corpo);
@@ -368,7 +368,7 @@ private slots:
         QFETCH(QByteArray, corpo);
         QFETCH(QByteArray, tipo);
         QFETCH(QString, erro);
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = status, .corpo = corpo, .tipo = tipo});
         for (const QString& kind : {QStringLiteral("live"), QStringLiteral("movie")}) {
@@ -383,7 +383,7 @@ private slots:
     }
 
     void prazoEsgotadoFalhaALista() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         Gateway::escalaPrazos = 0.004;  // 25 s -> 100 ms
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.nuncaResponder = true});
@@ -393,7 +393,7 @@ private slots:
     // Bodies in many pieces: multi-byte characters cut between pieces arrive whole,
     // and a declared Latin-1 body is decoded.
     void corposGrandesECharsets() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         const QByteArray grande = listagemDificil(6000);  // ~2 MB, many network pieces
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = grande});
@@ -411,7 +411,7 @@ private slots:
     // A large body arrives in pieces of about a megabyte at most, cut between
     // characters, and nothing is read while the consumer says it is full.
     void corpoEmPartesEsperaPeloConsumidor() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         QByteArray corpo;
         while (corpo.size() < (6 << 20)) corpo += "ção·😀 ";
@@ -446,7 +446,7 @@ private slots:
     }
 
     void categoriasComecamPorTodos() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "[]"});
         QCOMPARE(esperar(Gateway::categories(QStringLiteral("movie"))), QList<XtCat>{XtCat::todos()});
@@ -492,7 +492,7 @@ private slots:
             std::atomic<int> maximo{0};
         };
         auto estado = std::make_shared<Estado>();
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         QJsonArray cats;
         cats.append(QJsonObject{{"category_id", "tv"}, {"category_name", "Alfama TV"}});
@@ -532,7 +532,7 @@ private slots:
     }
 
     void radioDoCatalogoGeradoEFalhaDasCategorias() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         QList<XtItem> esperadas;
         for (const auto& c : a.sim->catalogo().canais())

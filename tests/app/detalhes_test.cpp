@@ -1,7 +1,7 @@
 // Film and series details, seasons and episodes: alternative keys in order,
 // text forms, titles and durations, season order, real panels' answers and
 // malformed ones.
-#include "ambiente_rapido.h"
+#include "ambiente.h"
 #include "gateway/json_leniente.h"
 #include "paineis.h"
 
@@ -147,7 +147,7 @@ private slots:
     }
 
     void detalhesPeloGateway() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 404, .corpo = j("{'info':{'plot':'P'}}")});
         QCOMPARE(esperar(Gateway::vodInfo(QStringLiteral("12"))).plot, QStringLiteral("P"));  // status not looked at
@@ -172,7 +172,7 @@ private slots:
 
     // The simulator's details agree with its listing.
     void detalhesDoSimulador() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         const auto filmes = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
         const VodInfo v = esperar(Gateway::vodInfo(filmes[3].id));
@@ -198,7 +198,7 @@ private slots:
         }
         // The seasons of each series answer, through the simulator (which adds
         // "vl_url" to every episode); a body that is a list fails the request.
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         for (const QString& f : paineis(QStringLiteral("get_series_info"))) {
             a.sim->catalogo().definirResposta(QStringLiteral("get_series_info"), lerPainel(f));
@@ -325,7 +325,7 @@ private slots:
     }
 
     void temporadasPeloGateway() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"),
                        sim::Resposta{.status = 404, .corpo = j("{'episodes':{'2':[{}],'1':[{}]}}")});

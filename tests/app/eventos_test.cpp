@@ -1,6 +1,6 @@
 // Telemetry events: the envelope, nothing sent without a session, and the
 // scrubbing of addresses and credentials in every text, however deep.
-#include "ambiente_rapido.h"
+#include "ambiente.h"
 #include "gateway/eventos.h"
 
 #include <QJsonArray>
@@ -90,7 +90,7 @@ private slots:
     }
 
     void semSessaoNadaEEnviado() {
-        AmbienteRapido a;
+        Ambiente a;
         a.contaComDispositivo();
         correr(Gateway::event(QStringLiteral("app_open"), {{"sn", kSnHardware}}));
         QVERIFY(a.pedidos(QStringLiteral("/api/v1/event")).isEmpty());
@@ -98,7 +98,7 @@ private slots:
     }
 
     void comSessaoEnviaLimpo() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         const QVariantMap dados{{"msg", "erro em https://cdn/x?token=1"},
                                 {"detalhes", QVariantList{"user=ana", QVariantMap{{"url", "rtsp://a/b"}}}},
@@ -122,7 +122,7 @@ private slots:
 
     // Failures end silently: an error answer or no answer at all.
     void falhasSilenciosas() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/event"), sim::Resposta{.status = 500});
         correr(Gateway::event(QStringLiteral("vpn"), {{"ev", "up"}}));

@@ -201,7 +201,7 @@ private slots:
         QTest::newRow("decimal") << QByteArray("2.5") << QStringLiteral("2.5") << qint64(2);
         QTest::newRow("booleano") << QByteArray("true") << QStringLiteral("true") << qint64(0);
         QTest::newRow("nulo") << QByteArray("null") << QString() << qint64(0);
-        QTest::newRow("enorme") << QByteArray("1e300") << QStringLiteral("1.0000000000000001e+300") << qint64(0);
+        QTest::newRow("enorme") << QByteArray("1e300") << QStringLiteral("1e+300") << qint64(0);
     }
     void jsonLeniente() {
         QFETCH(QByteArray, json);

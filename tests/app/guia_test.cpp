@@ -1,7 +1,7 @@
 // Programme guide: time and text conversions, progress, replay start, the
 // programme on air (cached, failures too), the day guide and replay addresses,
 // against the simulator's guide, real panels' answers and malformed ones.
-#include "ambiente_rapido.h"
+#include "ambiente.h"
 #include "gateway/json_leniente.h"
 #include "paineis.h"
 
@@ -170,7 +170,7 @@ private slots:
     // ---- programme on air ----------------------------------------------------------
 
     void programaNoArDoSimuladorEEmCache() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         const QString id = QString::number(a.sim->catalogo().canais().first().id);
         const NowNext nn = esperar(Gateway::nowNext(id));
@@ -189,7 +189,7 @@ private slots:
 
     // A failure is cached too: the channel is not asked again in this process.
     void falhaDoProgramaNoArFicaEmCache() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 500, .corpo = "<html>"});
         QCOMPARE(esperar(Gateway::nowNext(QStringLiteral("7"))), NowNext{});
@@ -228,7 +228,7 @@ private slots:
         QFETCH(QString, titulo);
         QFETCH(QString, fim);
         QFETCH(bool, noAr);
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo});
         const NowNext nn = esperar(Gateway::nowNext(QStringLiteral("1")));
@@ -245,7 +245,7 @@ private slots:
     // ---- day guide -----------------------------------------------------------------
 
     void guiaDoDia() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         const QByteArray corpo = R"({"epg_listings":[
             {"title":"A","start":"2024-05-01 20:00:00","end":"2024-05-01 21:00:00","stop":"2024-05-01 22:00:00",
@@ -284,7 +284,7 @@ private slots:
     void guiaDoDiaFalhaDaListaVazia() {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = status, .corpo = corpo});
         QVERIFY(esperar(Gateway::dayEpg(QStringLiteral("5"))).isEmpty());
@@ -292,7 +292,7 @@ private slots:
 
     // The status is not looked at: a guide in a 404 answer is read all the same.
     void guiaComStatusDeErroLidaNaMesma() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 404, .corpo = R"({"epg_listings":[{"title":"A"}]})"});
         QCOMPARE(esperar(Gateway::dayEpg(QStringLiteral("5"))).size(), 1);
@@ -300,7 +300,7 @@ private slots:
 
     void paineisReais() {
         EXIGIR_PAINEIS();
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         FusoHorario utc("UTC");
         // Short guides: XUI's "end" is an epoch, so only the start has a time.
@@ -339,7 +339,7 @@ private slots:
     // ---- replay --------------------------------------------------------------------
 
     void enderecoDoReplay() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         QString arquivado;
         for (const auto& c : a.sim->catalogo().canais())
@@ -374,7 +374,7 @@ private slots:
         QFETCH(QString, startRaw);
         QFETCH(qint64, startTs);
         QFETCH(qint64, stopTs);
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         EpgEntry e;
         e.startRaw = startRaw;
@@ -400,7 +400,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, esperado);
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/stream"), sim::Resposta{.status = status, .corpo = corpo});
         EpgEntry e;

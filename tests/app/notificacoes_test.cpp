@@ -1,6 +1,6 @@
 // New-content store: notif.json and its defaults, which films and series are
 // new and which are still to announce, and the system notification.
-#include "ambiente_rapido.h"
+#include "ambiente.h"
 #include "notifications/notifications.h"
 #include "shell/arranque.h"
 #include "shell/canal_plataforma.h"
@@ -104,7 +104,7 @@ private slots:
         QFETCH(qint64, visto);
         QFETCH(qint64, anunciado);
         QFETCH(bool, reescrito);
-        AmbienteRapido a;
+        Ambiente a;
         if (!conteudo.isNull()) a.escrever("notif.json", conteudo);
         esperar(ContentNotifications::init());
         QCOMPARE(ContentNotifications::lastSeen, visto);
@@ -116,7 +116,7 @@ private slots:
 
     // First run: what was added in the last seven days is new, the 60 newest of it.
     void novidadesDosUltimosSeteDias() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         esperar(ContentNotifications::init());
         QList<qint64> filmes, series;
@@ -143,7 +143,7 @@ private slots:
     }
 
     void listagensQueFalham() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         esperar(ContentNotifications::init());
         roteiro(a, QByteArray(), listagem("series_id", {kAgora - 10}, 1));
@@ -156,7 +156,7 @@ private slots:
     }
 
     void vistoEAnunciado() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.escrever("notif.json", notif(kAgora - 10000, kAgora - 3000));
         esperar(ContentNotifications::init());
@@ -222,7 +222,7 @@ private slots:
 
     // After a session the refresh starts on its own, without being waited for.
     void refrescaDepoisDaSessao() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         esperar(ContentNotifications::init());
         roteiro(a, listagem("stream_id", {kAgora - 1}, 1), QByteArray("[]"));

@@ -2,7 +2,7 @@
 // a corpus made from them: each value at every level replaced by one of another
 // type, bodies cut short, invalid UTF-8. Readers give their failure value or a
 // sound result, never a crash; the fast listing reader always agrees with Qt's.
-#include "ambiente_rapido.h"
+#include "ambiente.h"
 #include "gateway/json_leniente.h"
 #include "gateway/listagem.h"
 #include "paineis.h"
@@ -166,7 +166,7 @@ private slots:
 
     // Through the network too, for the operations that read whole answers.
     void pelosPedidos() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         for (const QString& f : QDir(pastaPaineis()).entryList({"*.json"}, QDir::Files, QDir::Name)) {
             const QByteArray corpo = lerPainel(f);

@@ -1,6 +1,6 @@
 // Resume positions: the active profile (asked once, "default" on any failure),
 // the key and its encoding, the ten-second threshold, and saving.
-#include "ambiente_rapido.h"
+#include "ambiente.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,7 +37,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, esperado);
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/config"), sim::Resposta{.status = status, .corpo = corpo});
         QCOMPARE(esperar(Gateway::perfilAtivo()), esperado);
@@ -49,7 +49,7 @@ private slots:
     }
 
     void perfilSemResposta() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         Gateway::escalaPrazos = 0.005;
         a.sim->roteiro(QStringLiteral("/api/v1/config"), sim::Resposta{.nuncaResponder = true});
@@ -58,7 +58,7 @@ private slots:
     }
 
     void perfilDoServico() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->servico().definirPerfil(QStringLiteral("ana"), QStringLiteral("kids"));
         QCOMPARE(esperar(Gateway::chaveRetoma(QStringLiteral("7"))), QStringLiteral("kids:7"));
@@ -84,7 +84,7 @@ private slots:
     void posicao() {
         QFETCH(QByteArray, corpo);
         QFETCH(qint64, esperado);
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/resume"), sim::Resposta{.corpo = corpo});
         const auto p = esperar(Gateway::retomaDe(QStringLiteral("12345")));
@@ -104,7 +104,7 @@ private slots:
     void chaveCodificadaComoComponente() {
         QFETCH(QString, id);
         QFETCH(QString, query);
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         esperar(Gateway::retomaDe(id));
         const auto pedidos = a.pedidos(QStringLiteral("/api/v1/resume"));
@@ -114,7 +114,7 @@ private slots:
     }
 
     void guardar() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         // Nothing at all for a position of 0, not even the profile.
         esperar(Gateway::guardarRetoma(QStringLiteral("12345"), 0, 5400000));
@@ -134,7 +134,7 @@ private slots:
     }
 
     void guardarFalhaEmSilencio() {
-        AmbienteRapido a;
+        Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/resume"), sim::Resposta{.status = 500});
         esperar(Gateway::guardarRetoma(QStringLiteral("1"), 20000, 60000));
