@@ -13,7 +13,7 @@ Item {
         Dialog {
             id: dialogo
             required property int pedido
-            required property var spec
+            required property var conteudo
             property var resultado: undefined
             objectName: "dialogo"
             parent: Overlay.overlay
@@ -30,7 +30,7 @@ Item {
                 Text {
                     objectName: "dialogoTitulo"
                     Layout.fillWidth: true
-                    text: dialogo.spec.titulo || ""
+                    text: dialogo.conteudo.titulo || ""
                     color: "white"
                     font.family: Tema.fonteTexto
                     font.pixelSize: 20
@@ -40,7 +40,7 @@ Item {
                 Text {
                     objectName: "dialogoCorpo"
                     Layout.fillWidth: true
-                    text: dialogo.spec.corpo || ""
+                    text: dialogo.conteudo.corpo || ""
                     color: "#d0d0d0"
                     font.family: Tema.fonteTexto
                     font.pixelSize: 14
@@ -51,7 +51,7 @@ Item {
                     Layout.alignment: Qt.AlignRight
                     spacing: 12
                     Repeater {
-                        model: dialogo.spec.botoes || []
+                        model: dialogo.conteudo.botoes || []
                         delegate: Button {
                             id: botao
                             required property var modelData
@@ -91,8 +91,8 @@ Item {
 
     Connections {
         target: Navegacao
-        function onDialogoPedido(id, spec) {
-            const d = modelo.createObject(camada, { pedido: id, spec: spec })
+        function onDialogoPedido(id, conteudo) {
+            const d = modelo.createObject(camada, { pedido: id, conteudo: conteudo })
             d.open()
         }
     }

@@ -27,11 +27,11 @@ void Navegacao::responderDialogo(int id, const QVariant& resultado) {
     emit dialogoRespondido(id, resultado);
 }
 
-QCoro::Task<QVariant> Navegacao::dialogo(QVariantMap spec) {
+QCoro::Task<QVariant> Navegacao::dialogo(QVariantMap conteudo) {
     Navegacao* n = instancia();
     const int id = n->m_proximo++;
     ++n->m_abertos;
-    emit n->dialogoPedido(id, spec);
+    emit n->dialogoPedido(id, conteudo);
     // Someone may have answered synchronously, from a slot of dialogoPedido.
     while (!n->m_respostas.contains(id)) {
         const auto r = co_await qCoro(n, &Navegacao::dialogoRespondido);

@@ -24,9 +24,9 @@ public:
     static void substituirTudo(const QString& pagina);   // clears the stack first
     static void empurrar(const QString& pagina, const QVariantMap& args = {});
     // A modal dialog; gives what its button answered (an invalid QVariant when
-    // it closed another way). spec: "titulo", "corpo", "botoes" (list of maps
+    // it closed another way). conteudo: "titulo", "corpo", "botoes" (list of maps
     // with "texto", "valor", "principal").
-    [[nodiscard]] static QCoro::Task<QVariant> dialogo(QVariantMap spec);
+    [[nodiscard]] static QCoro::Task<QVariant> dialogo(QVariantMap conteudo);
     [[nodiscard]] static int dialogosAbertos();
 
     Q_INVOKABLE void responderDialogo(int id, const QVariant& resultado);
@@ -35,7 +35,7 @@ signals:
     void substituirPedido(const QString& pagina);
     void substituirTudoPedido(const QString& pagina);
     void empurrarPedido(const QString& pagina, const QVariantMap& args);
-    void dialogoPedido(int id, const QVariantMap& spec);
+    void dialogoPedido(int id, const QVariantMap& conteudo);
     void dialogoRespondido(int id, const QVariant& resultado);
     void dialogoFechado(int id);
 

@@ -25,8 +25,8 @@ struct Navegador {
         ligacoes << QObject::connect(n, &Navegacao::substituirPedido, [this](const QString& p) { substituicoes << p; });
         ligacoes << QObject::connect(n, &Navegacao::empurrarPedido,
                                      [this](const QString& p, const QVariantMap&) { empurroes << p; });
-        ligacoes << QObject::connect(n, &Navegacao::dialogoPedido, [this](int id, const QVariantMap& spec) {
-            dialogos << spec;
+        ligacoes << QObject::connect(n, &Navegacao::dialogoPedido, [this](int id, const QVariantMap& conteudo) {
+            dialogos << conteudo;
             abertos << id;
             if (resposta) Navegacao::instancia()->responderDialogo(id, *resposta);
         });
@@ -183,9 +183,9 @@ private slots:
         QTRY_VERIFY(home.conflitoAberto());
         esperar(home.bater());  // a second conflict while the dialog is open
         QCOMPARE(nav.dialogos.size(), 1);
-        const QVariantMap spec = nav.dialogos[0];
-        QCOMPARE(spec.value(QStringLiteral("titulo")).toString(), QStringLiteral("O serviço está ligado noutro equipamento"));
-        QCOMPARE(spec.value(QStringLiteral("corpo")).toString(),
+        const QVariantMap conteudo = nav.dialogos[0];
+        QCOMPARE(conteudo.value(QStringLiteral("titulo")).toString(), QStringLiteral("O serviço está ligado noutro equipamento"));
+        QCOMPARE(conteudo.value(QStringLiteral("corpo")).toString(),
                  QStringLiteral("Esta conta só pode estar a ser usada num sítio de cada vez.\n\nFecha a aplicação no "
                                 "outro equipamento para continuares aqui, ou escolhe \"Usar aqui\" para passar a sessão "
                                 "para este computador."));
