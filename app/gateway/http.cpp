@@ -81,6 +81,21 @@ bool eUtf8(const QByteArray& tipo) {
     return charset == "utf-8" || charset == "utf8";
 }
 
+// The whole-answer deadline: aborts the reply when it passes.
+struct PrazoDoPedido {
+    QTimer relogio;
+    bool expirou = false;
+    PrazoDoPedido(QNetworkReply* reply, std::chrono::milliseconds ms) {
+        relogio.setSingleShot(true);
+        QObject::connect(&relogio, &QTimer::timeout, reply, [this, reply] {
+            expirou = true;
+            reply->abort();
+        });
+        relogio.start(ms);
+    }
+    void parar() { relogio.stop(); }
+};
+
 constexpr qint64 kJanelaPartes = 1 << 20;
 
 // Where a piece can be cut without splitting a UTF-8 sequence: before an
@@ -102,20 +117,13 @@ qsizetype fimDeCaracteres(const QByteArray& b) {
 QCoro::Task<Resultado> pedir(Pedido p) {
     QNetworkReply* reply = enviar(p);
 
-    bool expirou = false;
-    QTimer prazo;
-    prazo.setSingleShot(true);
-    QObject::connect(&prazo, &QTimer::timeout, reply, [&expirou, reply] {
-        expirou = true;
-        reply->abort();
-    });
-    prazo.start(p.prazo);
+    PrazoDoPedido prazo(reply, p.prazo);
 
     co_await qCoro(reply).waitForFinished();
-    prazo.stop();
+    prazo.parar();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
-    if (expirou) {
+    if (prazo.expirou) {
         co_return Resultado{std::nullopt, QStringLiteral("tempo de espera esgotado ao fim de %1 ms")
                                               .arg(qint64(p.prazo.count()))};
     }
@@ -139,14 +147,7 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
     QNetworkReply* reply = enviar(p);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
-    bool expirou = false;
-    QTimer prazo;
-    prazo.setSingleShot(true);
-    QObject::connect(&prazo, &QTimer::timeout, reply, [&expirou, reply] {
-        expirou = true;
-        reply->abort();
-    });
-    prazo.start(p.prazo);
+    PrazoDoPedido prazo(reply, p.prazo);
 
     // The network thread stops fetching while this much lies unread, so a body
     // reaches us in pieces of at most this size, and while the consumer says it
@@ -193,12 +194,12 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
     QObject::connect(&retomar, &QTimer::timeout, reply, [&] { receber(false); });
 
     co_await qCoro(reply).waitForFinished();
-    prazo.stop();
+    prazo.parar();
     retomar.stop();
     receber(true);  // what is left is at most one window
     QObject::disconnect(ligacao);
 
-    if (expirou) {
+    if (prazo.expirou) {
         co_return Resultado{std::nullopt, QStringLiteral("tempo de espera esgotado ao fim de %1 ms")
                                               .arg(qint64(p.prazo.count()))};
     }
