@@ -2,6 +2,7 @@
 #include "gateway.h"
 
 #include "eventos.h"
+#include "pedido_sessao.h"
 
 #include <velora/build_settings.h>
 
@@ -55,14 +56,8 @@ QByteArray Eventos::envelope(const QString& tipo, const QVariantMap& dados) {
 QCoro::Task<> Gateway::event(QString tipo, QVariantMap dados) {
     // Without a session nothing is sent, and nothing is kept for later.
     if (!token) co_return;
-    http::Pedido p;
-    p.metodo = "POST";
-    p.url = QUrl(base() + QStringLiteral("/api/v1/event"));
-    p.cabecalhos = h();
-    p.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
-    p.corpo = Eventos::envelope(tipo, dados);
-    p.prazo = prazo(Operacao::Event);
-    co_await http::pedir(p);  // the answer and every failure are ignored
+    // The answer and every failure are ignored.
+    co_await sessao::post("/api/v1/event", Eventos::envelope(tipo, dados), Operacao::Event);
 }
 
 }  // namespace velora

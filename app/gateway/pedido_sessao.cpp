@@ -22,4 +22,22 @@ QCoro::Task<std::optional<QJsonValue>> getJson(QByteArray caminho, Gateway::Oper
     co_return json::ler(r->corpoUtf8);
 }
 
+QCoro::Task<std::optional<http::Resposta>> post(QByteArray caminho, std::optional<QByteArray> corpoJson,
+                                                Gateway::Operacao op) {
+    http::Pedido p;
+    p.metodo = "POST";
+    p.url = QUrl::fromEncoded(Gateway::base().toUtf8() + caminho);
+    p.cabecalhos = Gateway::h();
+    if (corpoJson) {
+        p.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+        p.corpo = std::move(*corpoJson);
+    } else {
+        p.corpo = QByteArray();
+    }
+    p.prazo = Gateway::prazo(op);
+    auto r = co_await http::pedir(p);
+    if (!r.ok()) co_return std::nullopt;
+    co_return std::move(r.resposta);
+}
+
 }  // namespace velora::sessao

@@ -1,6 +1,7 @@
 #pragma once
-// GET requests with the session headers whose status is not looked at: the
-// guide, details and resume operations all read the body whatever the status.
+// Requests with the session headers whose status is not looked at: the guide,
+// details and resume operations read the body whatever the status, and the
+// keep-alive, release, event and resume saves post and read at most the body.
 #include "gateway.h"
 
 #include <QByteArray>
@@ -13,5 +14,10 @@ namespace velora::sessao {
 [[nodiscard]] QCoro::Task<std::optional<http::Resposta>> get(QByteArray caminho, Gateway::Operacao op);
 // Its body as JSON, or none on a failure or a body that is not JSON.
 [[nodiscard]] QCoro::Task<std::optional<QJsonValue>> getJson(QByteArray caminho, Gateway::Operacao op);
+
+// POST to <gateway base URL><caminho>: a JSON body (Content-Type
+// application/json) or, without one, an empty body. None on a failure.
+QCoro::Task<std::optional<http::Resposta>> post(QByteArray caminho, std::optional<QByteArray> corpoJson,
+                                                Gateway::Operacao op);
 
 }  // namespace velora::sessao

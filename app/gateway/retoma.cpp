@@ -57,14 +57,8 @@ QCoro::Task<std::optional<qint64>> Gateway::retomaDe(QString id) {
 QCoro::Task<> Gateway::guardarRetoma(QString id, qint64 posicaoMs, qint64 duracaoMs) {
     if (posicaoMs <= 0) co_return;
     const QString chave = co_await chaveRetoma(id);
-    http::Pedido p;
-    p.metodo = "POST";
-    p.url = QUrl(base() + QStringLiteral("/api/v1/resume"));
-    p.cabecalhos = h();
-    p.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
-    p.corpo = corpoRetoma(chave, posicaoMs, duracaoMs);
-    p.prazo = prazo(Operacao::GuardarRetoma);
-    co_await http::pedir(p);  // the answer and every failure are ignored
+    // The answer and every failure are ignored.
+    co_await sessao::post("/api/v1/resume", corpoRetoma(chave, posicaoMs, duracaoMs), Operacao::GuardarRetoma);
 }
 
 }  // namespace velora

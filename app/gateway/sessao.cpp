@@ -3,6 +3,7 @@
 
 #include "brand/brand.h"
 #include "json_leniente.h"
+#include "pedido_sessao.h"
 #include "shell/app_paths.h"
 #include "shell/ficheiro_atomico.h"
 
@@ -56,16 +57,10 @@ void Gateway::setForcedLogout(bool ativo) {
 
 QCoro::Task<bool> Gateway::heartbeat(bool takeover) {
     if (!token) co_return false;
-    http::Pedido p;
-    p.metodo = "POST";
-    p.url = QUrl(base() + QStringLiteral("/api/v1/heartbeat"));
-    p.cabecalhos = h();
-    p.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
-    p.corpo = takeover ? QByteArray(R"({"takeover":true})") : QByteArray(R"({"takeover":false})");
-    p.prazo = prazo(Operacao::Heartbeat);
-    const auto r = co_await http::pedir(p);
-    if (!r.ok()) co_return false;
-    const auto valor = json::ler(r.resposta->corpoUtf8);
+    QByteArray corpo = takeover ? QByteArray(R"({"takeover":true})") : QByteArray(R"({"takeover":false})");
+    const auto r = co_await sessao::post("/api/v1/heartbeat", std::move(corpo), Operacao::Heartbeat);
+    if (!r) co_return false;
+    const auto valor = json::ler(r->corpoUtf8);
     if (!valor || !valor->isObject()) co_return false;
     const QJsonValue conflito = valor->toObject().value(QStringLiteral("conflict"));
     co_return conflito.isBool() && conflito.toBool();
@@ -73,13 +68,7 @@ QCoro::Task<bool> Gateway::heartbeat(bool takeover) {
 
 QCoro::Task<> Gateway::releaseSession() {
     if (!token) co_return;
-    http::Pedido p;
-    p.metodo = "POST";
-    p.url = QUrl(base() + QStringLiteral("/api/v1/release"));
-    p.cabecalhos = h();
-    p.corpo = QByteArray();
-    p.prazo = prazo(Operacao::Release);
-    co_await http::pedir(p);
+    co_await sessao::post("/api/v1/release", std::nullopt, Operacao::Release);  // answer and failures ignored
 }
 
 QString Gateway::contaVisivel() {
