@@ -2,7 +2,7 @@
 // gradient with a soft accent shadow.
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Velora
+import Velora.Brand
 
 Item {
     id: emblema

@@ -1,7 +1,7 @@
 // The brand title: the brand's name in the accent colour or, without a brand,
 // the wordmark "Vel" in white and "ora" in the accent colour, with no gap.
 import QtQuick
-import Velora
+import Velora.Brand
 
 Row {
     id: titulo

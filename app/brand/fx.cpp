@@ -1,6 +1,11 @@
 #include "fx.h"
 
-#include "shell/mac_platform.h"
+#include "base/reinicio.h"
+
+#include "base/mac_platform.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -14,7 +19,45 @@ FxNotificador* g_notificador() {
     return n;
 }
 
+[[maybe_unused]] const bool registado = Reinicio::registar(&Fx::reiniciar);
+
 }  // namespace
+
+void Fx::aplicarPaleta() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setPalette(paleta());
+}
+
+QPalette Fx::paleta() {
+    const QColor pagina = QColor::fromRgba(kPagina);
+    const QColor superficie = QColor::fromRgba(kSuperficie);
+    const QColor texto(Qt::white);
+    const QColor apagado = QColor::fromRgba(0x99FFFFFFu);
+    QPalette p;
+    for (const auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool inativo = grupo == QPalette::Disabled;
+        p.setColor(grupo, QPalette::Window, pagina);
+        p.setColor(grupo, QPalette::WindowText, inativo ? apagado : texto);
+        p.setColor(grupo, QPalette::Base, superficie);
+        p.setColor(grupo, QPalette::AlternateBase, pagina);
+        p.setColor(grupo, QPalette::Text, inativo ? apagado : texto);
+        p.setColor(grupo, QPalette::PlaceholderText, apagado);
+        p.setColor(grupo, QPalette::Button, superficie);
+        p.setColor(grupo, QPalette::ButtonText, inativo ? apagado : texto);
+        p.setColor(grupo, QPalette::BrightText, texto);
+        p.setColor(grupo, QPalette::ToolTipBase, superficie);
+        p.setColor(grupo, QPalette::ToolTipText, texto);
+        p.setColor(grupo, QPalette::Highlight, accent);
+        p.setColor(grupo, QPalette::HighlightedText, onAccent);
+        p.setColor(grupo, QPalette::Link, accent);
+        p.setColor(grupo, QPalette::LinkVisited, accentDeep);
+        p.setColor(grupo, QPalette::Light, superficie.lighter(130));
+        p.setColor(grupo, QPalette::Midlight, superficie.lighter(115));
+        p.setColor(grupo, QPalette::Mid, superficie.darker(110));
+        p.setColor(grupo, QPalette::Dark, pagina.darker(130));
+        p.setColor(grupo, QPalette::Shadow, Qt::black);
+    }
+    return p;
+}
 
 QObject* Fx::notificador() { return g_notificador(); }
 
@@ -50,6 +93,7 @@ void Fx::aplicarAcento(const QColor& cor) {
     onAccent = lum(accent) > 0.42 ? QColor(Qt::black) : QColor(Qt::white);
     accentDeep = QColor::fromRgbF(accent.redF() * 0.55f, accent.greenF() * 0.55f, accent.blueF() * 0.55f,
                                   accent.alphaF());
+    aplicarPaleta();
     emit g_notificador()->mudou();
 }
 
@@ -73,6 +117,7 @@ void Fx::reiniciar() {
     onAccent = QColor(Qt::black);
     accentDeep = QColor(0xFF1E6A80u);
     doSistema = QColor(0xFF4CC2FFu);
+    aplicarPaleta();
     emit g_notificador()->mudou();
 }
 

@@ -3,6 +3,7 @@
 // system's, the brand may replace it, and whatever is chosen is first made
 // readable against the dark page by the contrast rule.
 #include <QColor>
+#include <QPalette>
 #include <QObject>
 #include <QCoroTask>
 
@@ -25,6 +26,10 @@ public:
     static void aplicarAcento(const QColor& cor);
     static void reporAcentoDoSistema();
     [[nodiscard]] static QColor brilho(double opacidade);
+    // The toolkit's own palette (selection, focus, stock controls) in the
+    // theme's colours and the current accent. Follows every accent change.
+    [[nodiscard]] static QPalette paleta();
+    static void aplicarPaleta();
 
     // Relative luminance (WCAG 2.0) and contrast ratio against the page.
     [[nodiscard]] static double lum(const QColor& c);

@@ -1,6 +1,6 @@
 // Film and series details, and a series' seasons and episodes.
 #include "gateway.h"
-#include "json_leniente.h"
+#include "base/json_leniente.h"
 #include "pedido_sessao.h"
 
 #include <QMap>

@@ -2,6 +2,8 @@
 
 #include "gateway.h"
 
+#include "base/relogio.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
@@ -9,7 +11,7 @@
 namespace velora {
 namespace {
 
-qint64 agoraS() { return Gateway::relogio ? Gateway::relogio() : QDateTime::currentSecsSinceEpoch(); }
+qint64 agoraS() { return Relogio::agora(); }
 
 // Minutes since midnight of the first HH:MM in the text.
 std::optional<int> minutos(const QString& texto) {

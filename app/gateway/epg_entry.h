@@ -18,7 +18,7 @@ struct EpgEntry {
     qint64 stopTs = 0;
 
     // Share of the programme already shown, 0 to 1, by the local clock (the
-    // current time comes from Gateway::relogio when it is set).
+    // current time comes from Relogio::agora when it is set).
     [[nodiscard]] double progress() const;
     // The same for a local time of day given in minutes since midnight.
     [[nodiscard]] double progressAos(int minutosAgora) const;

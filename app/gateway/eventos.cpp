@@ -4,30 +4,16 @@
 #include "eventos.h"
 #include "pedido_sessao.h"
 
+#include "base/redacao.h"
+
 #include <velora/build_settings.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace velora {
 
-QString Eventos::redactEventText(const QString& texto) {
-    using RE = QRegularExpression;
-    static const RE url(QStringLiteral(R"(\b(?:https?|rtmp|rtsp|ftp)://[^\s"\x27<>]+)"), RE::CaseInsensitiveOption);
-    static const RE auth(QStringLiteral(R"(((?:authorization|auth)\s*[:=]\s*(?:bearer\s+)?)[^\s,;&]+)"),
-                         RE::CaseInsensitiveOption);
-    static const RE cred(QStringLiteral(R"(((?:user(?:name)?|pass(?:word)?|token)\s*[:=]\s*)[^\s,;&]+)"),
-                         RE::CaseInsensitiveOption);
-    static const RE caminho(QStringLiteral(R"((/(?:live|movie|series)/)[^/\s"\x27<>]+/[^/\s"\x27<>]+(?=/))"),
-                            RE::CaseInsensitiveOption);
-    QString t = texto;
-    t.replace(url, QStringLiteral("<url>"));
-    t.replace(auth, QStringLiteral("\\1<hidden>"));
-    t.replace(cred, QStringLiteral("\\1<hidden>"));
-    t.replace(caminho, QStringLiteral("\\1<hidden>/<hidden>"));
-    return t;
-}
+QString Eventos::redactEventText(const QString& texto) { return redacao::texto(texto); }
 
 QJsonValue Eventos::redactEventValue(const QJsonValue& v) {
     if (v.isString()) return redactEventText(v.toString());

@@ -1,7 +1,9 @@
 #include "gateway.h"
 
-#include "brand/definicoes.h"
-#include "json_leniente.h"
+#include "base/definicoes.h"
+#include "base/json_leniente.h"
+#include "base/reinicio.h"
+#include "base/relogio.h"
 
 #include <QDateTime>
 #include <QMessageAuthenticationCode>
@@ -44,18 +46,29 @@ std::chrono::milliseconds Gateway::prazo(Operacao op) {
     return 20s;
 }
 
-void Gateway::verificarSegredos(const QString& chave, const QString& segredo) {
-    if (kMarcadores.contains(chave) || kMarcadores.contains(segredo)) {
+namespace {
+// A base URL the app can reach: https with a host that is not a placeholder.
+bool urlUtil(const QString& url) {
+    const QUrl u(url, QUrl::StrictMode);
+    const QString host = u.host().toLower();
+    return u.isValid() && u.scheme() == QLatin1String("https") && !host.isEmpty() &&
+           host != QLatin1String("invalid") && !host.endsWith(QLatin1String(".invalid"));
+}
+}  // namespace
+
+void Gateway::verificarSegredos(const QString& chave, const QString& segredo, const QString& url) {
+    if (kMarcadores.contains(chave) || kMarcadores.contains(segredo) || !urlUtil(url)) {
         throw ErroEstado(
             "Segredos Velora em falta ou inválidos. Compilar assim:\n"
-            "    cmake --preset release -DVELORA_GATEWAY_KEY=... -DVL_SIGNING_SECRET=... && cmake --build --preset release\n"
+            "    cmake --preset release -DVELORA_GATEWAY_URL=https://... -DVELORA_GATEWAY_KEY=... "
+            "-DVL_SIGNING_SECRET=... && cmake --build --preset release\n"
             "Os valores estão no gestor de passwords, nunca no código.");
     }
 }
 
 void Gateway::exigirSegredos() {
     const auto& d = Definicoes::atual();
-    verificarSegredos(d.gatewayKey, d.signingSecret);
+    verificarSegredos(d.gatewayKey, d.signingSecret, d.gatewayUrl);
 }
 
 QString Gateway::base() { return Definicoes::atual().gatewayUrl; }
@@ -73,7 +86,7 @@ QString Gateway::assinatura(const QString& mensagem) {
 }
 
 http::Cabecalhos Gateway::assina(const QUrl& url) {
-    const qint64 agora = relogio ? relogio() : QDateTime::currentSecsSinceEpoch();
+    const qint64 agora = Relogio::agora();
     const QString ts = QString::number(agora);
     // Exactly the path and query that go on the request line.
     QString alvo = url.path(QUrl::FullyEncoded);
@@ -115,15 +128,18 @@ QCoro::Task<QJsonArray> Gateway::xt(QString action, Params params) {
     co_return valor->isArray() ? valor->toArray() : QJsonArray{};
 }
 
-void Gateway::reiniciarParaTestes() {
-    token.reset();
-    nomeConta.reset();
-    sn.reset();
-    vpnAtiva.reset();
-    vpnVoucher.reset();
-    vpnModo.reset();
-    epgCache.clear();
-    perfil.reset();
-}
+namespace {
+// Tests run many flows in one process: the state is forgotten between them.
+[[maybe_unused]] const bool registado = Reinicio::registar([] {
+    Gateway::token.reset();
+    Gateway::nomeConta.reset();
+    Gateway::sn.reset();
+    Gateway::vpnAtiva.reset();
+    Gateway::vpnVoucher.reset();
+    Gateway::vpnModo.reset();
+    Gateway::epgCache.clear();
+    Gateway::perfil.reset();
+});
+}  // namespace
 
 }  // namespace velora

@@ -7,7 +7,7 @@
 // catalogue proxy), serial.cpp (device serial and machine id), hello.cpp (panel
 // hello), sessao.cpp (login, logout flag, heartbeat, release).
 #include "epg_entry.h"
-#include "http.h"
+#include "base/http.h"
 #include "vod_info.h"
 #include "xt_item.h"
 
@@ -52,7 +52,10 @@ public:
 
     // ---- build settings -------------------------------------------------
     static void exigirSegredos();  // throws ErroEstado
-    static void verificarSegredos(const QString& chave, const QString& segredo);  // throws ErroEstado
+    // The key and secret must not be placeholders, and the base URL must be a
+    // real https address (a ".invalid" host is the release default).
+    static void verificarSegredos(const QString& chave, const QString& segredo,
+                                  const QString& url = QStringLiteral("https://gateway.velora.tv"));  // throws ErroEstado
     [[nodiscard]] static QString base();  // gateway base URL
 
     // ---- header sets ----------------------------------------------------
@@ -110,12 +113,9 @@ public:
     [[nodiscard]] static QString erroLigacao(const QString& erro);
 
     // ---- seams: time and the hardware identifier are injectable ----------
-    static inline std::function<qint64()> relogio;    // seconds since the epoch; system clock when unset
     static inline double escalaPrazos = 1.0;          // tests shrink every time-out with this
     // The hardware identifier layer: gives the platform identifier or nothing.
     static inline std::function<QCoro::Task<std::optional<QString>>()> fonteHardware;
-    // Forgets the process-wide state (tests run many flows in one process).
-    static void reiniciarParaTestes();
 
     // ==== Catalogue, programme guide, details and resume positions ==========
     // Listings (catalogo.cpp). They raise ErroGateway when the listing fails

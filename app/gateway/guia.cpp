@@ -1,7 +1,7 @@
 // Programme guide: the programme on air per channel (cached for the process),
 // the day guide, and the replay address of a past programme.
 #include "gateway.h"
-#include "json_leniente.h"
+#include "base/json_leniente.h"
 #include "pedido_sessao.h"
 
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 #include "gateway.h"
 
 #include "brand/brand.h"
-#include "json_leniente.h"
+#include "base/json_leniente.h"
 
 #include <QJsonObject>
 

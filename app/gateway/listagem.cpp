@@ -1,6 +1,6 @@
 #include "listagem.h"
 
-#include "json_leniente.h"
+#include "base/json_leniente.h"
 
 #include <QJsonArray>
 #include <QPromise>

@@ -1,6 +1,6 @@
 #include "pedido_sessao.h"
 
-#include "json_leniente.h"
+#include "base/json_leniente.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 // Resume positions, kept by the service per profile of the account.
 #include "gateway.h"
-#include "json_leniente.h"
+#include "base/json_leniente.h"
 #include "pedido_sessao.h"
 
 #include <QUrl>

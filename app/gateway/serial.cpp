@@ -2,8 +2,8 @@
 #include "gateway.h"
 
 #include "identificador_hardware.h"
-#include "shell/app_paths.h"
-#include "shell/ficheiro_atomico.h"
+#include "base/app_paths.h"
+#include "base/ficheiro_atomico.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "gateway.h"
 
 #include "brand/brand.h"
-#include "json_leniente.h"
+#include "base/json_leniente.h"
 #include "pedido_sessao.h"
-#include "shell/app_paths.h"
-#include "shell/ficheiro_atomico.h"
+#include "base/app_paths.h"
+#include "base/ficheiro_atomico.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "vod_info.h"
 
 #include "gateway.h"
-#include "json_leniente.h"
+#include "base/json_leniente.h"
 
 namespace velora {
 namespace {

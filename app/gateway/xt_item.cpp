@@ -1,6 +1,6 @@
 #include "xt_item.h"
 
-#include "json_leniente.h"
+#include "base/json_leniente.h"
 
 namespace velora {
 

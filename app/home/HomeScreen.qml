@@ -1,7 +1,10 @@
 // The home page: top bar, side rail and the six sections kept alive together.
 import QtQuick
 import QtQuick.Layouts
-import Velora
+import Velora.Base
+import Velora.Brand
+import Velora.Componentes
+import Velora.Home
 
 Item {
     id: pagina

@@ -1,6 +1,9 @@
 // Stands in for a section until that section lands: its title and icon.
 import QtQuick
-import Velora
+import Velora.Base
+import Velora.Brand
+import Velora.Componentes
+import Velora.Home
 
 Item {
     property string titulo

@@ -2,8 +2,8 @@
 
 #include "gateway/gateway.h"
 #include "palco.h"
-#include "shell/mac_platform.h"
-#include "shell/navegacao.h"
+#include "base/mac_platform.h"
+#include "base/navegacao.h"
 
 #include <QDateTime>
 #include <cstdlib>

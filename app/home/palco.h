@@ -3,6 +3,7 @@
 // section, a full-window player, quitting) calls desligar().
 #include <QPointer>
 #include <QQuickWindow>
+#include <chrono>
 #include <functional>
 
 namespace velora {
@@ -16,8 +17,11 @@ public:
     static inline QPointer<QQuickWindow> janela;
 
     // Runs the registered callback once, right after the next frame is drawn.
-    // Does not itself ask for a frame.
+    // Does not itself ask for a frame. A window that draws no frames (hidden,
+    // minimised, not exposed) or none within `esperaFrame` does not hold it:
+    // the next turn of the event loop stands in for the frame.
     static void desligar();
+    static inline std::chrono::milliseconds esperaFrame{500};  // tests shorten it
     // Registration by the live section; removal only if still its own.
     static void registar(std::function<void()> callback, const void* dono);
     static void remover(const void* dono);

@@ -1,10 +1,12 @@
 #include "notifications.h"
 
 #include "gateway/gateway.h"
-#include "gateway/json_leniente.h"
-#include "shell/app_paths.h"
-#include "shell/ficheiro_atomico.h"
-#include "shell/mac_platform.h"
+#include "base/json_leniente.h"
+#include "base/app_paths.h"
+#include "base/ficheiro_atomico.h"
+#include "base/mac_platform.h"
+#include "base/reinicio.h"
+#include "base/relogio.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -34,25 +36,54 @@ QCoro::Task<QList<XtItem>> listagemOuNada(QString kind) {
 
 }  // namespace
 
+struct ContentNotificationsReinicio {
+    static void reiniciar() {
+        ContentNotifications::s_lastSeen = 0;
+        ContentNotifications::s_lastAnnounced = 0;
+        ContentNotifications::s_carregado = false;
+        ContentNotifications::definirFresh({});
+    }
+};
+
+namespace {
+[[maybe_unused]] const bool registado = Reinicio::registar(&ContentNotificationsReinicio::reiniciar);
+}  // namespace
+
+ContentNotifications* ContentNotifications::instancia() {
+    static auto* c = new ContentNotifications;
+    return c;
+}
+
+ContentNotifications* ContentNotifications::create(QQmlEngine*, QJSEngine*) {
+    QQmlEngine::setObjectOwnership(instancia(), QQmlEngine::CppOwnership);
+    return instancia();
+}
+
+void ContentNotifications::definirFresh(QList<XtItem> itens) {
+    const bool igual = itens.isEmpty() && s_fresh.isEmpty();
+    s_fresh = std::move(itens);
+    if (!igual) emit instancia()->changed();
+}
+
 QString ContentNotifications::file() { return AppPaths::file(QStringLiteral("notif.json")); }
 
-qint64 ContentNotifications::now() { return relogio ? relogio() : QDateTime::currentSecsSinceEpoch(); }
+qint64 ContentNotifications::now() { return Relogio::agora(); }
 
 QCoro::Task<> ContentNotifications::init() {
     if (const auto bytes = ficheiro::ler(file())) {
         if (const auto v = json::ler(*bytes); v && v->isObject()) {
             const QJsonObject o = v->toObject();
-            if (const auto s = inteiro(o, QLatin1String("lastSeen"))) lastSeen = *s;
-            if (const auto a = inteiro(o, QLatin1String("lastAnnounced"))) lastAnnounced = *a;
+            if (const auto s = inteiro(o, QLatin1String("lastSeen"))) s_lastSeen = *s;
+            if (const auto a = inteiro(o, QLatin1String("lastAnnounced"))) s_lastAnnounced = *a;
         }
     }
     // A stored 0 counts as missing.
-    if (lastSeen == 0) {
-        lastSeen = now() - kSemanaS;
+    if (s_lastSeen == 0) {
+        s_lastSeen = now() - kSemanaS;
         save();
     }
-    if (lastAnnounced == 0) {
-        lastAnnounced = lastSeen;
+    if (s_lastAnnounced == 0) {
+        s_lastAnnounced = s_lastSeen;
         save();
     }
     co_return;
@@ -66,7 +97,7 @@ QCoro::Task<> ContentNotifications::refresh() {
         QList<XtItem> todos = co_await std::move(filmes);
         todos.append(co_await std::move(series));
 
-        const qint64 desde = lastSeen;
+        const qint64 desde = s_lastSeen;
         QList<XtItem> novos;
         for (XtItem& it : todos)
             if (it.added != 0 && it.added > desde) novos.append(std::move(it));
@@ -74,35 +105,35 @@ QCoro::Task<> ContentNotifications::refresh() {
         std::partial_sort(novos.begin(), novos.begin() + n, novos.end(),
                           [](const XtItem& a, const XtItem& b) { return a.added > b.added; });
         novos.resize(n);
-        fresh = std::move(novos);
-        carregado = true;
+        definirFresh(std::move(novos));
+        s_carregado = true;
     } catch (const std::exception&) {
-        // fresh and carregado stay as they were
+        // the new items and the loaded mark stay as they were
     }
 }
 
-int ContentNotifications::count() { return int(fresh.size()); }
+int ContentNotifications::count() { return int(s_fresh.size()); }
 
-QList<XtItem> ContentNotifications::items() { return fresh; }
+QList<XtItem> ContentNotifications::items() { return s_fresh; }
 
 void ContentNotifications::markSeen() {
-    lastSeen = now();
-    fresh.clear();
+    s_lastSeen = now();
     save();
+    definirFresh({});
 }
 
 QList<XtItem> ContentNotifications::porAnunciar() {
     QList<XtItem> r;
-    for (const XtItem& it : fresh)
-        if (it.added > lastAnnounced) r.append(it);
+    for (const XtItem& it : s_fresh)
+        if (it.added > s_lastAnnounced) r.append(it);
     return r;
 }
 
 void ContentNotifications::markAnnounced() {
-    qint64 maisNovo = lastAnnounced;
-    for (const XtItem& it : fresh) maisNovo = std::max(maisNovo, it.added);
-    if (maisNovo == lastAnnounced) return;
-    lastAnnounced = maisNovo;
+    qint64 maisNovo = s_lastAnnounced;
+    for (const XtItem& it : s_fresh) maisNovo = std::max(maisNovo, it.added);
+    if (maisNovo == s_lastAnnounced) return;
+    s_lastAnnounced = maisNovo;
     save();
 }
 
@@ -117,16 +148,8 @@ QCoro::Task<> ContentNotifications::toastMac(int n, QString corpo) {
 }
 
 void ContentNotifications::save() {
-    ficheiro::gravar(file(), json::objetoOrdenado({{QStringLiteral("lastSeen"), lastSeen},
-                                                   {QStringLiteral("lastAnnounced"), lastAnnounced}}));
-}
-
-void ContentNotifications::reiniciarParaTestes() {
-    lastSeen = 0;
-    lastAnnounced = 0;
-    fresh.clear();
-    carregado = false;
-    relogio = nullptr;
+    ficheiro::gravar(file(), json::objetoOrdenado({{QStringLiteral("lastSeen"), s_lastSeen},
+                                                   {QStringLiteral("lastAnnounced"), s_lastAnnounced}}));
 }
 
 }  // namespace velora

@@ -2,19 +2,27 @@
 // Which films and series are new to the viewer, and which of those have not
 // been announced yet. Two moments are kept in "notif.json" of the support
 // folder: when the viewer last looked at the news (lastSeen) and the added date
-// up to which items were announced (lastAnnounced). Static only.
+// up to which items were announced (lastAnnounced). Class-level private
+// state; the single instance notifies (the bell follows `count`).
 #include "gateway/xt_item.h"
 
 #include <QList>
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QCoroTask>
-#include <functional>
 
 namespace velora {
 
-class ContentNotifications {
+class ContentNotifications : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int count READ contagem NOTIFY changed)
+
 public:
-    ContentNotifications() = delete;
+    static ContentNotifications* instancia();
+    static ContentNotifications* create(QQmlEngine*, QJSEngine*);
 
     static constexpr int kMaximo = 60;               // new items kept, newest first
     static constexpr qint64 kSemanaS = 7 * 24 * 3600;
@@ -37,15 +45,28 @@ public:
 
     static void save();
     [[nodiscard]] static QString file();
-    [[nodiscard]] static qint64 now();  // seconds since the epoch, from `relogio` when set
+    [[nodiscard]] static qint64 now();  // seconds since the epoch, from Relogio
 
-    static inline qint64 lastSeen = 0;
-    static inline qint64 lastAnnounced = 0;
-    static inline QList<XtItem> fresh;
-    static inline bool carregado = false;
-    static inline std::function<qint64()> relogio;  // tests fix the clock with this
+    [[nodiscard]] static qint64 lastSeen() { return s_lastSeen; }
+    [[nodiscard]] static qint64 lastAnnounced() { return s_lastAnnounced; }
+    // A refresh has completed at least once.
+    [[nodiscard]] static bool carregado() { return s_carregado; }
 
-    static void reiniciarParaTestes();
+    [[nodiscard]] int contagem() const { return count(); }
+
+signals:
+    // The new items changed (a refresh, or the viewer looked at them).
+    void changed();
+
+private:
+    ContentNotifications() = default;
+    static void definirFresh(QList<XtItem> itens);
+    friend struct ContentNotificationsReinicio;
+
+    static inline qint64 s_lastSeen = 0;
+    static inline qint64 s_lastAnnounced = 0;
+    static inline QList<XtItem> s_fresh;
+    static inline bool s_carregado = false;
 };
 
 }  // namespace velora

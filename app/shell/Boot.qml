@@ -2,7 +2,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velora
+import Velora.Base
+import Velora.Brand
+import Velora.Componentes
+import Velora.Home
+import Velora.Shell
 
 Item {
     id: pagina

@@ -2,7 +2,11 @@
 // colour, Enter to submit, optional hidden characters and trailing control.
 import QtQuick
 import QtQuick.Controls
-import Velora
+import Velora.Base
+import Velora.Brand
+import Velora.Componentes
+import Velora.Home
+import Velora.Shell
 
 TextField {
     id: campo

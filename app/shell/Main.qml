@@ -2,7 +2,11 @@
 // theme's colours are bindings, so a brand change repaints every page.
 import QtQuick
 import QtQuick.Controls
-import Velora
+import Velora.Base
+import Velora.Brand
+import Velora.Componentes
+import Velora.Home
+import Velora.Shell
 
 Item {
     id: raiz

@@ -2,7 +2,11 @@
 // arrow and the page's title.
 import QtQuick
 import QtQuick.Controls
-import Velora
+import Velora.Base
+import Velora.Brand
+import Velora.Componentes
+import Velora.Home
+import Velora.Shell
 
 Item {
     id: pagina

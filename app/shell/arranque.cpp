@@ -2,10 +2,10 @@
 
 #include "brand/brand.h"
 #include "brand/fx.h"
-#include "brand/rede.h"
+#include "base/rede.h"
 #include "gateway/gateway.h"
 #include "home/palco.h"
-#include "mac_platform.h"
+#include "base/mac_platform.h"
 #include "notifications/notifications.h"
 #include "stores/favorites.h"
 #include "stores/som.h"
@@ -13,6 +13,7 @@
 #include "sonda_teste.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QCoroTask>
 #include <QLocale>
 #include <QQmlEngine>
@@ -20,7 +21,12 @@
 #include <QQuickView>
 #include <cstdio>
 
-extern void qml_register_types_Velora();
+// The QML modules of the layers (static, so registered by hand, bottom up).
+extern void qml_register_types_Velora_Base();
+extern void qml_register_types_Velora_Brand();
+extern void qml_register_types_Velora_Componentes();
+extern void qml_register_types_Velora_Home();
+extern void qml_register_types_Velora_Shell();
 
 namespace velora {
 
@@ -30,7 +36,11 @@ bool Arranque::main(QQuickView* view) {
     // The toolkit's own texts (selection menus, tooltips) stay English (US);
     // every text of the app is Portuguese and written out in full.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    qml_register_types_Velora();
+    qml_register_types_Velora_Base();
+    qml_register_types_Velora_Brand();
+    qml_register_types_Velora_Componentes();
+    qml_register_types_Velora_Home();
+    qml_register_types_Velora_Shell();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
 
     // 2. Refuse placeholder build settings before anything is shown.
@@ -43,12 +53,13 @@ bool Arranque::main(QQuickView* view) {
     }
 
     // 3. Every HTTP client of the process, QML's included, shares these settings.
-    RedeImagens::instalar(view->engine());
+    Rede::instalar(view->engine());
     // 4. The decoded-image cache limits (600 images, 120 MiB) arrive with the image cache.
     // 5. The media engine is initialised by the player when it lands.
 
     // 6. The system accent, through the runner; waits.
     QCoro::waitFor(Fx::initFromSystem());
+    Fx::aplicarPaleta();  // also without a system accent: the dark theme itself
     // 7. The stored brand.
     Brand::carregar();
     // 8. The favourites; waits.
@@ -64,7 +75,7 @@ bool Arranque::main(QQuickView* view) {
 
     // 13. The app root.
     Palco::janela = view;
-    view->setSource(QUrl(QStringLiteral("qrc:/Velora/shell/Main.qml")));
+    view->setSource(QUrl(QStringLiteral("qrc:/Velora/Shell/Main.qml")));
     if (view->status() == QQuickView::Error) {
         for (const auto& e : view->errors()) std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
     }
@@ -84,6 +95,12 @@ QCoro::Task<> Arranque::aposSessao() {
 QCoro::Task<> Arranque::largarLeitorAntesDeSair() {
     Palco::desligar();
     QQuickWindow* w = Palco::janela;
+    if (!w || !w->isExposed()) {
+        // A hidden or minimised window draws nothing: the release runs on the
+        // next turn of the event loop instead, and the quit waits for that turn.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return;
+    }
     for (int i = 0; i < 2 && w && w->isExposed(); ++i) {
         w->update();
         // A window that stops drawing (hidden, minimised) must not hold the quit.
@@ -94,6 +111,8 @@ QCoro::Task<> Arranque::largarLeitorAntesDeSair() {
 
 QCoro::Task<> Arranque::prepararSaida() {
     // A ready update is installed here (without relaunching) once the updater lands.
+    // A volume change still inside its quiet period is written now, or it is lost.
+    Som::gravarPendente();
     try {
         co_await largarLeitorAntesDeSair();
     } catch (...) {

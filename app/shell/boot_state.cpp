@@ -2,7 +2,7 @@
 
 #include "arranque.h"
 #include "gateway/gateway.h"
-#include "navegacao.h"
+#include "base/navegacao.h"
 
 #include <QPointer>
 

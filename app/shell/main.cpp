@@ -1,7 +1,7 @@
 // The app library's one entry point, called by the runner.
 #include "arranque.h"
-#include "canal_plataforma.h"
-#include "ciclo_de_vida.h"
+#include "base/canal_plataforma.h"
+#include "base/ciclo_de_vida.h"
 #include "channel/host_abi.h"
 
 #include <QQuickView>

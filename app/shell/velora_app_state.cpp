@@ -1,7 +1,7 @@
 #include "velora_app_state.h"
 
 #include "arranque.h"
-#include "ciclo_de_vida.h"
+#include "base/ciclo_de_vida.h"
 
 namespace velora {
 

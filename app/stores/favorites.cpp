@@ -1,8 +1,9 @@
 #include "favorites.h"
 
-#include "gateway/json_leniente.h"
-#include "shell/app_paths.h"
-#include "shell/ficheiro_atomico.h"
+#include "base/json_leniente.h"
+#include "base/app_paths.h"
+#include "base/ficheiro_atomico.h"
+#include "base/reinicio.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -56,12 +57,37 @@ Favorites::Entrada entradaDe(const XtItem& item) {
 
 }  // namespace
 
+struct FavoritesReinicio {
+    static void reiniciar() { Favorites::reiniciar(); }
+};
+
+namespace {
+[[maybe_unused]] const bool registado = Reinicio::registar(&FavoritesReinicio::reiniciar);
+}  // namespace
+
+Favorites* Favorites::instancia() {
+    static auto* f = new Favorites;
+    return f;
+}
+
+Favorites* Favorites::create(QQmlEngine*, QJSEngine*) {
+    QQmlEngine::setObjectOwnership(instancia(), QQmlEngine::CppOwnership);
+    return instancia();
+}
+
+void Favorites::avisar(const QString& kind, const QString& id) {
+    Favorites* f = instancia();
+    ++f->m_versao;
+    emit f->alterado(kind, id);
+    emit f->mudou();
+}
+
 QString Favorites::ficheiro() { return AppPaths::file(QStringLiteral("favs.json")); }
 
 QCoro::Task<> Favorites::load() {
-    if (carregado) co_return;
-    carregado = true;
-    const auto bytes = ficheiro::ler(ficheiro());
+    if (s_carregado) co_return;
+    s_carregado = true;
+    const auto bytes = ficheiro::ler(ficheiro(), kMaximoFicheiro);
     if (!bytes) co_return;
     const auto v = json::ler(*bytes);
     if (!v || !v->isArray()) co_return;
@@ -75,31 +101,34 @@ QCoro::Task<> Favorites::load() {
             if (o.contains(k)) entrada.append({k, comoTexto(o.value(k))});
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kChaves.contains(it.key())) entrada.append({it.key(), comoTexto(it.value())});
-        items.append(entrada);
+        s_items.append(entrada);
     }
+    if (!s_items.isEmpty()) avisar(QString(), QString());
 }
 
 bool Favorites::isFav(const QString& kind, const QString& id) {
-    for (const Entrada& e : items)
+    for (const Entrada& e : s_items)
         if (valor(e, u"kind") == kind && valor(e, u"id") == id) return true;
     return false;
 }
 
 QCoro::Task<> Favorites::toggle(XtItem item) {
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (valor(items[i], u"kind") == item.kind && valor(items[i], u"id") == item.id) {
-            items.removeAt(i);
+    for (qsizetype i = 0; i < s_items.size(); ++i) {
+        if (valor(s_items[i], u"kind") == item.kind && valor(s_items[i], u"id") == item.id) {
+            s_items.removeAt(i);
             save();
+            avisar(item.kind, item.id);
             co_return;
         }
     }
-    items.append(entradaDe(item));
+    s_items.append(entradaDe(item));
     save();
+    avisar(item.kind, item.id);
 }
 
 QList<XtItem> Favorites::byKind(const QString& kind) {
     QList<XtItem> r;
-    for (const Entrada& e : items) {
+    for (const Entrada& e : s_items) {
         if (valor(e, u"kind") != kind) continue;
         XtItem it;
         it.kind = kind;
@@ -112,11 +141,12 @@ QList<XtItem> Favorites::byKind(const QString& kind) {
     return r;
 }
 
-void Favorites::save() { ficheiro::gravar(ficheiro(), codificar(items)); }
+void Favorites::save() { ficheiro::gravar(ficheiro(), codificar(s_items)); }
 
-void Favorites::reiniciarParaTestes() {
-    items.clear();
-    carregado = false;
+void Favorites::reiniciar() {
+    s_items.clear();
+    s_carregado = false;
+    instancia()->m_versao = 0;
 }
 
 }  // namespace velora

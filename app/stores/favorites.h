@@ -1,23 +1,37 @@
 #pragma once
 // The viewer's favourite channels, films and series, in the order they were
 // added, kept in "favs.json" of the support folder and written through on
-// every change. Static only: one store per process.
+// every change. One store per process: the state is class-level and private;
+// the single instance exists to notify (C++ and QML follow `alterado`).
 #include "gateway/xt_item.h"
 
 #include <QList>
+#include <QObject>
 #include <QPair>
+#include <QQmlEngine>
 #include <QString>
 #include <QCoroTask>
 
 namespace velora {
 
-class Favorites {
-public:
-    Favorites() = delete;
+class Favorites : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // Raised on every change, so a binding that asks `favorito` re-reads it.
+    Q_PROPERTY(int versao READ versao NOTIFY mudou)
 
+public:
     // One favourite: text keys to text values, "kind", "id", "name", "icon",
     // "url" in that order (plus whatever else an older file held, after them).
     using Entrada = QList<QPair<QString, QString>>;
+
+    // The store file is never read past this size: anything larger is not
+    // ours and counts as no file (a list of favourites is a few kilobytes).
+    static constexpr qint64 kMaximoFicheiro = 8 << 20;
+
+    static Favorites* instancia();
+    static Favorites* create(QQmlEngine*, QJSEngine*);
 
     // Fills the list from "favs.json" the first time; later calls do nothing.
     static QCoro::Task<> load();
@@ -29,12 +43,26 @@ public:
     // Writes the whole list; failures are ignored.
     static void save();
     [[nodiscard]] static QString ficheiro();
+    [[nodiscard]] static const QList<Entrada>& items() { return s_items; }
+    [[nodiscard]] static bool carregado() { return s_carregado; }
 
-    static inline QList<Entrada> items;
-    static inline bool carregado = false;
+    [[nodiscard]] int versao() const { return m_versao; }
+    Q_INVOKABLE bool favorito(const QString& kind, const QString& id) const { return isFav(kind, id); }
 
-    // Forgets the list and the loaded mark (tests).
-    static void reiniciarParaTestes();
+signals:
+    // One item became or stopped being a favourite.
+    void alterado(const QString& kind, const QString& id);
+    void mudou();
+
+private:
+    Favorites() = default;
+    static void avisar(const QString& kind, const QString& id);
+    static void reiniciar();
+    friend struct FavoritesReinicio;
+
+    static inline QList<Entrada> s_items;
+    static inline bool s_carregado = false;
+    int m_versao = 0;
 };
 
 }  // namespace velora

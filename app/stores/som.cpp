@@ -1,15 +1,26 @@
 #include "som.h"
 
-#include "gateway/json_leniente.h"
-#include "shell/app_paths.h"
-#include "shell/ficheiro_atomico.h"
+#include "base/app_paths.h"
+#include "base/ficheiro_atomico.h"
+#include "base/json_leniente.h"
+#include "base/reinicio.h"
 
 #include <QString>
 #include <algorithm>
 #include <cmath>
 
 namespace velora {
+
+struct SomReinicio {
+    static void reiniciar() {
+        Som::s_pendente.reset();
+        Som::definir(Som::kOmissao);
+    }
+};
+
 namespace {
+
+[[maybe_unused]] const bool registado = Reinicio::registar(&SomReinicio::reiniciar);
 
 // {"vol":75.0}: the volume always as a floating-point number.
 QByteArray codificar(double v) {
@@ -20,6 +31,22 @@ QByteArray codificar(double v) {
 
 }  // namespace
 
+Som* Som::instancia() {
+    static auto* s = new Som;
+    return s;
+}
+
+Som* Som::create(QQmlEngine*, QJSEngine*) {
+    QQmlEngine::setObjectOwnership(instancia(), QQmlEngine::CppOwnership);
+    return instancia();
+}
+
+void Som::definir(double v) {
+    if (v == s_volume) return;
+    s_volume = v;
+    emit instancia()->volumeChanged();
+}
+
 QString Som::ficheiro() { return AppPaths::file(QStringLiteral("som.json")); }
 
 void Som::carregar() {
@@ -28,30 +55,29 @@ void Som::carregar() {
     const auto v = json::ler(*bytes);
     if (!v || !v->isObject()) return;
     const QJsonValue vol = v->toObject().value(QLatin1String("vol"));
-    if (vol.isDouble() && std::isfinite(vol.toDouble())) volume = std::clamp(vol.toDouble(), 0.0, 100.0);
+    if (vol.isDouble() && std::isfinite(vol.toDouble())) definir(std::clamp(vol.toDouble(), 0.0, 100.0));
 }
 
 void Som::guardar(double v) {
     if (std::isnan(v)) return;
     v = std::clamp(v, 0.0, 100.0);
     if (v <= 0) return;  // muting is never stored: the next start uses the last audible volume
-    if (std::fabs(v - volume) < 0.5) return;
-    volume = v;
-    if (pendente) pendente->cancelar();
-    pendente = Atraso::criar(kQuietude, &Som::gravarJa);
+    if (std::fabs(v - s_volume) < 0.5) return;
+    definir(v);
+    if (s_pendente) s_pendente->cancelar();
+    s_pendente = Atraso::criar(kQuietude, &Som::gravarJa);
 }
 
 void Som::gravarJa() {
-    if (pendente) {
-        pendente->cancelar();
-        pendente.reset();
+    if (s_pendente) {
+        s_pendente->cancelar();
+        s_pendente.reset();
     }
-    ficheiro::gravar(ficheiro(), codificar(volume));
+    ficheiro::gravar(ficheiro(), codificar(s_volume));
 }
 
-void Som::reiniciarParaTestes() {
-    pendente.reset();
-    volume = kOmissao;
+void Som::gravarPendente() {
+    if (s_pendente) gravarJa();
 }
 
 }  // namespace velora

@@ -1,10 +1,35 @@
 #include "ultimo_canal.h"
 
-#include "gateway/json_leniente.h"
-#include "shell/app_paths.h"
-#include "shell/ficheiro_atomico.h"
+#include "base/app_paths.h"
+#include "base/ficheiro_atomico.h"
+#include "base/json_leniente.h"
+#include "base/reinicio.h"
 
 namespace velora {
+
+struct UltimoCanalReinicio {
+    static void reiniciar() { UltimoCanal::definir(std::nullopt); }
+};
+
+namespace {
+[[maybe_unused]] const bool registado = Reinicio::registar(&UltimoCanalReinicio::reiniciar);
+}  // namespace
+
+UltimoCanal* UltimoCanal::instancia() {
+    static auto* u = new UltimoCanal;
+    return u;
+}
+
+UltimoCanal* UltimoCanal::create(QQmlEngine*, QJSEngine*) {
+    QQmlEngine::setObjectOwnership(instancia(), QQmlEngine::CppOwnership);
+    return instancia();
+}
+
+void UltimoCanal::definir(std::optional<QString> id) {
+    if (id == s_id) return;
+    s_id = std::move(id);
+    emit instancia()->idChanged();
+}
 
 QString UltimoCanal::ficheiro() { return AppPaths::file(QStringLiteral("ultimo_canal.json")); }
 
@@ -14,12 +39,12 @@ void UltimoCanal::carregar() {
     const auto v = json::ler(*bytes);
     if (!v || !v->isObject()) return;
     const QJsonValue guardado = v->toObject().value(QLatin1String("id"));
-    if (guardado.isString()) id = guardado.toString();  // a number is not a channel id here
+    if (guardado.isString()) definir(guardado.toString());  // a number is not a channel id here
 }
 
 void UltimoCanal::guardar(const QString& canalId) {
-    if (id == canalId) return;
-    id = canalId;  // kept in memory even when the write fails
+    if (s_id == canalId) return;
+    definir(canalId);  // kept in memory even when the write fails
     ficheiro::gravar(ficheiro(), json::objetoOrdenado({{QStringLiteral("id"), canalId}}));
 }
 

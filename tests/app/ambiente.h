@@ -2,10 +2,11 @@
 // A test's world: a temporary HOME, the embedded simulator on a random port,
 // the app's settings pointed at it and its CA trusted, and the gateway's
 // process-wide state forgotten. One per test function.
-#include "brand/definicoes.h"
-#include "brand/rede.h"
+#include "base/definicoes.h"
+#include "base/rede.h"
 #include "gateway/gateway.h"
-#include "shell/app_paths.h"
+#include "base/app_paths.h"
+#include "base/reinicio.h"
 #include "sim/simulador.h"
 
 #include <QEventLoop>
@@ -26,21 +27,21 @@ public:
     Ambiente() {
         QVERIFY(casa.isValid());
         qputenv("HOME", casa.path().toUtf8());
+        qunsetenv("XDG_DATA_HOME");  // the support folder follows HOME
         sim = std::make_unique<sim::Simulador>();
         QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
         Definicoes d = Definicoes::atual();
         d.gatewayUrl = sim->urlBase();
         Definicoes::substituirParaTestes(d);
-        RedeImagens::confiarCa(sim->caPem());
-        Gateway::reiniciarParaTestes();
-        Gateway::relogio = nullptr;
+        Rede::confiarCa(sim->caPem());
+        Reinicio::tudo();
         Gateway::escalaPrazos = 1.0;
         Gateway::fonteHardware = [] () -> QCoro::Task<std::optional<QString>> { co_return kIdHardware; };
     }
     ~Ambiente() {
         // Drop the client's kept-alive connections first, or the simulator waits
         // about a second for them to go idle, which adds up over tables of cases.
-        RedeImagens::gestor()->clearConnectionCache();
+        Rede::gestor()->clearConnectionCache();
         Gateway::fonteHardware = nullptr;
         Gateway::escalaPrazos = 1.0;
         if (sim) sim->parar();

@@ -2,7 +2,7 @@
 // exactly what Qt's reading gives), the listing requests, radio stations, real
 // panels' answers and malformed ones.
 #include "ambiente.h"
-#include "gateway/json_leniente.h"
+#include "base/json_leniente.h"
 #include "gateway/listagem.h"
 #include "paineis.h"
 

@@ -2,7 +2,7 @@
 // text forms, titles and durations, season order, real panels' answers and
 // malformed ones.
 #include "ambiente.h"
-#include "gateway/json_leniente.h"
+#include "base/json_leniente.h"
 #include "paineis.h"
 
 #include <QJsonDocument>

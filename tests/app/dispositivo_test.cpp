@@ -64,7 +64,7 @@ private slots:
     // Nowhere to write: the host name's SHA-256, nothing stored.
     void machineIdSemOndeGuardar() {
         Ambiente a;
-        QFile bloqueio(a.casa.path() + QStringLiteral("/Library"));
+        QFile bloqueio(a.casa.path() + QStringLiteral("/.local"));
         QVERIFY(bloqueio.open(QIODevice::WriteOnly));  // a file where the folder should go
         bloqueio.close();
         Gateway::fonteHardware = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };

@@ -1,9 +1,10 @@
 // The gateway's common ground: build settings, header sets, the signature,
 // the catalogue proxy call, charsets, time-outs and the lenient JSON reading.
 #include "ambiente.h"
+#include "base/relogio.h"
 #include "gateway/eventos.h"
-#include "gateway/http.h"
-#include "gateway/json_leniente.h"
+#include "base/http.h"
+#include "base/json_leniente.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,25 +38,33 @@ private slots:
     void recusaDefinicoesDeMarcador_data() {
         QTest::addColumn<QString>("chave");
         QTest::addColumn<QString>("segredo");
+        QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("recusa");
         const QString boa = QStringLiteral("5f1c9a0e7b2d4c6e8f0a1b3c5d7e9f1a2b4c6d8e0f1a3b5c");
+        const QString real = QStringLiteral("https://painel.exemplo.pt");
         for (const char* m : {"...", "POR_PREENCHER", "build-validation-only", "test", "dummy"}) {
-            QTest::addRow("chave %s", m) << QString::fromLatin1(m) << boa << true;
-            QTest::addRow("segredo %s", m) << boa << QString::fromLatin1(m) << true;
+            QTest::addRow("chave %s", m) << QString::fromLatin1(m) << boa << real << true;
+            QTest::addRow("segredo %s", m) << boa << QString::fromLatin1(m) << real << true;
         }
-        QTest::newRow("ambas reais") << boa << boa << false;
+        // The release default URL, and addresses the app could never use.
+        for (const char* u : {"https://gateway.invalid", "", "http://painel.exemplo.pt", "https://", "painel"})
+            QTest::addRow("url '%s'", u) << boa << boa << QString::fromLatin1(u) << true;
+        QTest::newRow("todas reais") << boa << boa << real << false;
+        QTest::newRow("simulador local") << boa << boa << QStringLiteral("https://127.0.0.1:8443") << false;
     }
     void recusaDefinicoesDeMarcador() {
         QFETCH(QString, chave);
         QFETCH(QString, segredo);
+        QFETCH(QString, url);
         QFETCH(bool, recusa);
         try {
-            Gateway::verificarSegredos(chave, segredo);
+            Gateway::verificarSegredos(chave, segredo, url);
             QVERIFY(!recusa);
         } catch (const ErroEstado& e) {
             QVERIFY(recusa);
             const QString msg = QString::fromUtf8(e.what());
             QVERIFY(msg.startsWith(QStringLiteral("Segredos Velora em falta ou inválidos. Compilar assim:")));
+            QVERIFY(msg.contains(QStringLiteral("VELORA_GATEWAY_URL=https://...")));
             QVERIFY(msg.contains(QStringLiteral("VELORA_GATEWAY_KEY=...")));
             QVERIFY(msg.contains(QStringLiteral("VL_SIGNING_SECRET=...")));
             QVERIFY(msg.endsWith(QStringLiteral("Os valores estão no gestor de passwords, nunca no código.")));
@@ -64,7 +73,7 @@ private slots:
 
     void assinaturaIgualAoHmacIndependente() {
         Ambiente a;
-        Gateway::relogio = [] { return qint64(1700000000); };
+        Relogio::fonte = [] { return qint64(1700000000); };
         const QByteArray segredo = Definicoes::atual().signingSecret.toUtf8();
 
         const QUrl comQuery(QStringLiteral("https://gw.example/api/v1/pc/hello?device_id=MAC-0A1B-2C3D-4E5F&platform=macos"));

@@ -2,7 +2,8 @@
 // programme on air (cached, failures too), the day guide and replay addresses,
 // against the simulator's guide, real panels' answers and malformed ones.
 #include "ambiente.h"
-#include "gateway/json_leniente.h"
+#include "base/relogio.h"
+#include "base/json_leniente.h"
 #include "paineis.h"
 
 #include <QJsonDocument>
@@ -115,15 +116,15 @@ private slots:
     // progress() reads the local clock: 00:30 in Lisbon is 23:30 UTC the day before.
     void progressoPeloRelogioLocal() {
         FusoHorario lisboa("Europe/Lisbon");
-        Gateway::relogio = [] { return qint64(1714606200); };  // 2024-05-01 23:30 UTC = 00:30 in Lisbon (WEST)
+        Relogio::fonte = [] { return qint64(1714606200); };  // 2024-05-01 23:30 UTC = 00:30 in Lisbon (WEST)
         QCOMPARE(entrada("23:00", "01:00").progress(), 0.75);
         FusoHorario utc("UTC");
         QCOMPARE(entrada("23:00", "01:00").progress(), 0.25);
-        Gateway::relogio = nullptr;
+        Relogio::fonte = nullptr;
     }
 
     void passado() {
-        Gateway::relogio = [] { return qint64(1714600000); };
+        Relogio::fonte = [] { return qint64(1714600000); };
         EpgEntry e;
         QVERIFY(!e.isPast());  // stopTs unknown
         e.stopTs = 1714599999;
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(!e.isPast());
         e.stopTs = 1714600001;
         QVERIFY(!e.isPast());
-        Gateway::relogio = nullptr;
+        Relogio::fonte = nullptr;
     }
 
     void inicioDoReplay_data() {

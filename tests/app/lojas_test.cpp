@@ -2,7 +2,8 @@
 // in the support folder (missing or malformed files read as absent, every
 // write whole) and the volume's delayed write, driven without waiting.
 #include "ambiente.h"
-#include "stores/atraso.h"
+#include "base/reinicio.h"
+#include "base/atraso.h"
 #include "stores/favorites.h"
 #include "stores/som.h"
 #include "stores/ultimo_canal.h"
@@ -65,9 +66,7 @@ class LojasTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        Favorites::reiniciarParaTestes();
-        UltimoCanal::id.reset();
-        Som::reiniciarParaTestes();
+        Reinicio::tudo();
     }
 
     // ---- favourites ----------------------------------------------------------------
@@ -78,7 +77,7 @@ private slots:
                                   "7,'texto',null,[],"
                                   "{'kind':'movie','id':'9','name':'Filme','icon':'i'}]"));
         esperar(Favorites::load());
-        QCOMPARE(Favorites::items.size(), 2);
+        QCOMPARE(Favorites::items().size(), 2);
         QVERIFY(Favorites::isFav("live", "12345"));  // a numeric id matches its text
         QVERIFY(!Favorites::isFav("movie", "12345"));
         QVERIFY(!Favorites::isFav("live", "1234"));
@@ -104,8 +103,8 @@ private slots:
         Ambiente a;
         a.escrever("favs.json", conteudo);
         esperar(Favorites::load());
-        QVERIFY(Favorites::items.isEmpty());
-        QVERIFY(Favorites::carregado);
+        QVERIFY(Favorites::items().isEmpty());
+        QVERIFY(Favorites::carregado());
         // The store still works, and the next write replaces the bad file.
         esperar(Favorites::toggle(item("live", "1")));
         QCOMPARE(Favorites::byKind("live").size(), 1);
@@ -117,7 +116,7 @@ private slots:
         esperar(Favorites::load());  // no file: empty
         a.escrever("favs.json", j("[{'kind':'live','id':'1'}]"));
         esperar(Favorites::load());
-        QVERIFY(Favorites::items.isEmpty());
+        QVERIFY(Favorites::items().isEmpty());
     }
 
     void toggleEscreveTudoPorOrdem() {
@@ -144,10 +143,10 @@ private slots:
         QCOMPARE(a.ler("favs.json"), antes);
 
         // What was written reads back the same in a new process.
-        const auto lista = Favorites::items;
-        Favorites::reiniciarParaTestes();
+        const auto lista = Favorites::items();
+        Reinicio::tudo();
         esperar(Favorites::load());
-        QCOMPARE(Favorites::items, lista);
+        QCOMPARE(Favorites::items(), lista);
         const auto filmes = Favorites::byKind("movie");
         QCOMPARE(filmes[0].icon, std::optional<QString>("https://h/i.jpg"));
         QCOMPARE(filmes[0].url, QStringLiteral("https://h/movie/1"));
@@ -171,10 +170,10 @@ private slots:
         esperar(Favorites::toggle(item("live", "1")));
         QVERIFY(Favorites::isFav("live", "1"));
         UltimoCanal::guardar("7");
-        QCOMPARE(UltimoCanal::id, std::optional<QString>("7"));
+        QCOMPARE(UltimoCanal::id(), std::optional<QString>("7"));
         Som::guardar(40);
         Som::gravarJa();
-        QCOMPARE(Som::volume, 40.0);
+        QCOMPARE(Som::volume(), 40.0);
     }
 
     // ---- last channel --------------------------------------------------------------
@@ -195,22 +194,22 @@ private slots:
         Ambiente a;
         a.escrever("ultimo_canal.json", conteudo);
         UltimoCanal::carregar();
-        QCOMPARE(UltimoCanal::id.value_or("-"), esperado);
+        QCOMPARE(UltimoCanal::id().value_or("-"), esperado);
     }
 
     void ultimoCanalSoEscreveQuandoMuda() {
         Ambiente a;
         UltimoCanal::carregar();  // no file
-        QCOMPARE(UltimoCanal::id, std::nullopt);
+        QCOMPARE(UltimoCanal::id(), std::nullopt);
         UltimoCanal::guardar("43");
         QCOMPARE(a.ler("ultimo_canal.json"), QByteArray(R"({"id":"43"})"));
         QFile::remove(AppPaths::file("ultimo_canal.json"));
         UltimoCanal::guardar("43");
         QVERIFY(!QFile::exists(AppPaths::file("ultimo_canal.json")));  // same id: no write
         UltimoCanal::guardar("44");
-        UltimoCanal::id.reset();
+        Reinicio::tudo();  // a new process
         UltimoCanal::carregar();
-        QCOMPARE(UltimoCanal::id, std::optional<QString>("44"));
+        QCOMPARE(UltimoCanal::id(), std::optional<QString>("44"));
     }
 
     // ---- volume --------------------------------------------------------------------
@@ -234,13 +233,13 @@ private slots:
         Ambiente a;
         a.escrever("som.json", conteudo);
         Som::carregar();
-        QCOMPARE(Som::volume, esperado);
+        QCOMPARE(Som::volume(), esperado);
     }
 
     void volumeSemFicheiro() {
         Ambiente a;
         Som::carregar();
-        QCOMPARE(Som::volume, Som::kOmissao);
+        QCOMPARE(Som::volume(), Som::kOmissao);
         QVERIFY(Som::kOmissao > 0 && Som::kOmissao <= 100);
     }
 
@@ -264,9 +263,10 @@ private slots:
         QFETCH(bool, agenda);
         Ambiente a;
         AtrasosManuais atrasos;
-        Som::volume = inicial;
+        a.escrever("som.json", "{\"vol\":" + QByteArray::number(inicial) + "}");
+        Som::carregar();
         Som::guardar(novo);
-        QCOMPARE(Som::volume, esperado);
+        QCOMPARE(Som::volume(), esperado);
         QCOMPARE(atrasos.criados.size(), agenda ? 1 : 0);
     }
 
@@ -283,10 +283,10 @@ private slots:
         QVERIFY(!QFile::exists(AppPaths::file("som.json")));
         ultimo->acao();  // the 700 ms have passed
         QCOMPARE(a.ler("som.json"), QByteArray(R"({"vol":50.0})"));
-        QVERIFY(!Som::pendente);
-        Som::volume = 0;
+        QVERIFY(!Som::temPendente());
+        Reinicio::tudo();  // a new process
         Som::carregar();
-        QCOMPARE(Som::volume, 50.0);
+        QCOMPARE(Som::volume(), 50.0);
     }
 
     // A closing player writes at once; muting afterwards changes nothing stored.
@@ -296,7 +296,7 @@ private slots:
         Som::guardar(62.5);
         Som::gravarJa();
         QVERIFY(atrasos.criados[0]->cancelado);
-        QVERIFY(!Som::pendente);
+        QVERIFY(!Som::temPendente());
         QCOMPARE(a.ler("som.json"), QByteArray(R"({"vol":62.5})"));
         Som::guardar(0);
         QCOMPARE(atrasos.criados.size(), 1);

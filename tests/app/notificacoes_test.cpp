@@ -1,9 +1,11 @@
 // New-content store: notif.json and its defaults, which films and series are
 // new and which are still to announce, and the system notification.
 #include "ambiente.h"
+#include "base/reinicio.h"
+#include "base/relogio.h"
 #include "notifications/notifications.h"
 #include "shell/arranque.h"
-#include "shell/canal_plataforma.h"
+#include "base/canal_plataforma.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,8 +74,8 @@ class NotificacoesTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ContentNotifications::reiniciarParaTestes();
-        ContentNotifications::relogio = [] { return kAgora; };
+        Reinicio::tudo();
+        Relogio::fonte = [] { return kAgora; };
     }
 
     void inicioLeOuPoeOmissoes_data() {
@@ -105,18 +107,20 @@ private slots:
         QFETCH(qint64, anunciado);
         QFETCH(bool, reescrito);
         Ambiente a;
+        Relogio::fonte = [] { return kAgora; };  // the world resets the clock
         if (!conteudo.isNull()) a.escrever("notif.json", conteudo);
         esperar(ContentNotifications::init());
-        QCOMPARE(ContentNotifications::lastSeen, visto);
-        QCOMPARE(ContentNotifications::lastAnnounced, anunciado);
+        QCOMPARE(ContentNotifications::lastSeen(), visto);
+        QCOMPARE(ContentNotifications::lastAnnounced(), anunciado);
         QCOMPARE(a.ler("notif.json"), reescrito ? notif(visto, anunciado) : conteudo);
         QCOMPARE(ContentNotifications::count(), 0);
-        QVERIFY(!ContentNotifications::carregado);
+        QVERIFY(!ContentNotifications::carregado());
     }
 
     // First run: what was added in the last seven days is new, the 60 newest of it.
     void novidadesDosUltimosSeteDias() {
         Ambiente a;
+        Relogio::fonte = [] { return kAgora; };  // the world resets the clock
         Gateway::token = a.contaComDispositivo();
         esperar(ContentNotifications::init());
         QList<qint64> filmes, series;
@@ -126,7 +130,7 @@ private slots:
         roteiro(a, listagem("stream_id", filmes, 1), listagem("series_id", series, 1000));
         const QByteArray ficheiro = a.ler("notif.json");
         esperar(ContentNotifications::refresh());
-        QVERIFY(ContentNotifications::carregado);
+        QVERIFY(ContentNotifications::carregado());
         QCOMPARE(ContentNotifications::count(), 60);
         const auto itens = ContentNotifications::items();
         QList<qint64> esperado = filmes.mid(0, 50) + series;
@@ -144,6 +148,7 @@ private slots:
 
     void listagensQueFalham() {
         Ambiente a;
+        Relogio::fonte = [] { return kAgora; };  // the world resets the clock
         Gateway::token = a.contaComDispositivo();
         esperar(ContentNotifications::init());
         roteiro(a, QByteArray(), listagem("series_id", {kAgora - 10}, 1));
@@ -152,11 +157,12 @@ private slots:
         roteiro(a, QByteArray(), QByteArray());
         esperar(ContentNotifications::refresh());
         QCOMPARE(ContentNotifications::count(), 0);
-        QVERIFY(ContentNotifications::carregado);
+        QVERIFY(ContentNotifications::carregado());
     }
 
     void vistoEAnunciado() {
         Ambiente a;
+        Relogio::fonte = [] { return kAgora; };  // the world resets the clock
         Gateway::token = a.contaComDispositivo();
         a.escrever("notif.json", notif(kAgora - 10000, kAgora - 3000));
         esperar(ContentNotifications::init());
@@ -168,7 +174,7 @@ private slots:
 
         // Announced once: the second call writes nothing.
         ContentNotifications::markAnnounced();
-        QCOMPARE(ContentNotifications::lastAnnounced, kAgora - 1000);
+        QCOMPARE(ContentNotifications::lastAnnounced(), kAgora - 1000);
         QCOMPARE(a.ler("notif.json"), notif(kAgora - 10000, kAgora - 1000));
         QVERIFY(ContentNotifications::porAnunciar().isEmpty());
         QFile::remove(AppPaths::file("notif.json"));
@@ -177,11 +183,11 @@ private slots:
 
         // Seen: the badge drops to 0, a list taken before keeps what was shown.
         const auto mostrados = ContentNotifications::items();
-        ContentNotifications::relogio = [] { return kAgora + 60; };
+        Relogio::fonte = [] { return kAgora + 60; };
         ContentNotifications::markSeen();
         QCOMPARE(ContentNotifications::count(), 0);
         QCOMPARE(mostrados.size(), 3);
-        QCOMPARE(ContentNotifications::lastSeen, kAgora + 60);  // the clock, not an item's date
+        QCOMPARE(ContentNotifications::lastSeen(), kAgora + 60);  // the clock, not an item's date
         QCOMPARE(a.ler("notif.json"), notif(kAgora + 60, kAgora - 1000));
 
         // The next refresh counts only what came after.
@@ -223,11 +229,12 @@ private slots:
     // After a session the refresh starts on its own, without being waited for.
     void refrescaDepoisDaSessao() {
         Ambiente a;
+        Relogio::fonte = [] { return kAgora; };  // the world resets the clock
         Gateway::token = a.contaComDispositivo();
         esperar(ContentNotifications::init());
         roteiro(a, listagem("stream_id", {kAgora - 1}, 1), QByteArray("[]"));
         esperar(Arranque::aposSessao());
-        QTRY_VERIFY(ContentNotifications::carregado);
+        QTRY_VERIFY(ContentNotifications::carregado());
         QCOMPARE(ContentNotifications::count(), 1);
     }
 };

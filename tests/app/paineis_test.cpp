@@ -3,7 +3,7 @@
 // type, bodies cut short, invalid UTF-8. Readers give their failure value or a
 // sound result, never a crash; the fast listing reader always agrees with Qt's.
 #include "ambiente.h"
-#include "gateway/json_leniente.h"
+#include "base/json_leniente.h"
 #include "gateway/listagem.h"
 #include "paineis.h"
 

@@ -3,9 +3,9 @@
 #include "ambiente.h"
 #include "brand/fx.h"
 #include "channel/codec.h"
-#include "shell/canal_plataforma.h"
-#include "shell/ciclo_de_vida.h"
-#include "shell/mac_platform.h"
+#include "base/canal_plataforma.h"
+#include "base/ciclo_de_vida.h"
+#include "base/mac_platform.h"
 
 #include <QTimer>
 
@@ -89,25 +89,33 @@ private slots:
         QVERIFY(!canal::descodificarChamada(canal::codificarChamada({QStringLiteral("m"), {}}).chopped(1)));
     }
 
+    // The desktop's data folder on Linux; the temporary folder without a HOME.
     void pastaDeSuporte_data() {
         QTest::addColumn<QByteArray>("home");
-        QTest::addColumn<bool>("temporaria");
-        QTest::newRow("definida") << QByteArray("/casa/ana") << false;
-        QTest::newRow("em branco") << QByteArray("   ") << true;
-        QTest::newRow("ausente") << QByteArray() << true;
+        QTest::addColumn<QByteArray>("xdg");
+        QTest::addColumn<QString>("esperado");
+        const QString tmp = QDir::tempPath() + QStringLiteral("/Velora");
+        QTest::newRow("definida") << QByteArray("/casa/ana") << QByteArray() << "/casa/ana/.local/share/Velora";
+        QTest::newRow("XDG_DATA_HOME") << QByteArray("/casa/ana") << QByteArray("/dados") << "/dados/Velora";
+        QTest::newRow("XDG relativo ignorado") << QByteArray("/casa/ana") << QByteArray("dados")
+                                               << "/casa/ana/.local/share/Velora";
+        QTest::newRow("em branco") << QByteArray("   ") << QByteArray("/dados") << tmp;
+        QTest::newRow("ausente") << QByteArray() << QByteArray() << tmp;
     }
     void pastaDeSuporte() {
         QFETCH(QByteArray, home);
-        QFETCH(bool, temporaria);
+        QFETCH(QByteArray, xdg);
+        QFETCH(QString, esperado);
         const QByteArray antes = qgetenv("HOME");
         if (home.isNull()) qunsetenv("HOME");
         else qputenv("HOME", home);
-        const QString esperado = temporaria ? QDir::tempPath() + QStringLiteral("/Velora")
-                                            : QStringLiteral("/casa/ana/Library/Application Support/Velora");
+        if (xdg.isNull()) qunsetenv("XDG_DATA_HOME");
+        else qputenv("XDG_DATA_HOME", xdg);
         QCOMPARE(AppPaths::support(), esperado);
         QCOMPARE(AppPaths::file(QStringLiteral("sn.txt")), esperado + QStringLiteral("/sn.txt"));
         QCOMPARE(AppPaths::updates(), esperado + QStringLiteral("/atualizacao"));
         qputenv("HOME", antes);
+        qunsetenv("XDG_DATA_HOME");
     }
 
     void regraDeLegibilidade_data() {
@@ -143,6 +151,19 @@ private slots:
         QCOMPARE(Fx::brilho(0.28).red(), 10);
         Fx::reiniciar();
         QVERIFY(std::abs(Fx::razao(Fx::accent) - 8.1) < 0.1);
+    }
+
+    // The toolkit's own controls follow the theme and every accent change.
+    void paletaSegueOAcento() {
+        Fx::aplicarAcento(QColor(0xE5, 0x39, 0x35));
+        const QPalette p = QGuiApplication::palette();
+        QCOMPARE(p.color(QPalette::Highlight), Fx::accent);
+        QCOMPARE(p.color(QPalette::HighlightedText), Fx::onAccent);
+        QCOMPARE(p.color(QPalette::Window).rgba(), Fx::kPagina);
+        QCOMPARE(p.color(QPalette::Base).rgba(), Fx::kSuperficie);
+        QCOMPARE(p.color(QPalette::Text), QColor(Qt::white));
+        Fx::reiniciar();
+        QCOMPARE(QGuiApplication::palette().color(QPalette::Highlight).rgb(), QColor(0x4C, 0xC2, 0xFF).rgb());
     }
 
     // The system accent read through the runner becomes the accent.
@@ -181,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PlataformaTest)
+QTEST_MAIN(PlataformaTest)  // a GUI application: the theme sets its palette
 #include "plataforma_test.moc"

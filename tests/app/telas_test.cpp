@@ -2,9 +2,11 @@
 #include "ambiente.h"
 #include "home/home_screen_state.h"
 #include "home/palco.h"
+#include "shell/arranque.h"
 #include "shell/boot_state.h"
+#include "stores/som.h"
 #include "shell/login_screen_state.h"
-#include "shell/navegacao.h"
+#include "base/navegacao.h"
 
 #include <QSignalSpy>
 
@@ -243,6 +245,46 @@ private slots:
         Palco::remover(&dono);
     }
 
+    // Quitting with the window hidden or minimised: no frame ever comes, yet the
+    // preview is released and a volume change still in its quiet period is written.
+    void saidaComJanelaEscondida() {
+        Ambiente a;
+        QQuickWindow janela;  // never shown: not exposed, draws nothing
+        Palco::janela = &janela;
+        int desligado = 0;
+        int dono = 0;
+        Palco::registar([&] { ++desligado; }, &dono);
+        Som::guardar(33);
+        QVERIFY(Som::temPendente());
+        esperar(Arranque::prepararSaida());
+        QCOMPARE(desligado, 1);
+        QCOMPARE(a.ler(QStringLiteral("som.json")), QByteArray(R"({"vol":33.0})"));
+        QVERIFY(!Som::temPendente());
+        Palco::remover(&dono);
+        Palco::janela = nullptr;
+    }
+
+    // A shown window that draws no frame in time does not hold the release either.
+    void palcoSemFrameUsaAReserva() {
+        QQuickWindow janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QTest::qWait(50);  // let the first frames go by
+        Palco::janela = &janela;
+        const auto antes = Palco::esperaFrame;
+        Palco::esperaFrame = std::chrono::milliseconds(1);
+        int desligado = 0;
+        int dono = 0;
+        Palco::registar([&] { ++desligado; }, &dono);
+        Palco::desligar();  // asks for no frame itself
+        QTRY_COMPARE(desligado, 1);
+        QTest::qWait(20);
+        QCOMPARE(desligado, 1);  // once, even if a frame comes later
+        Palco::esperaFrame = antes;
+        Palco::remover(&dono);
+        Palco::janela = nullptr;
+    }
+
     void textos_data() {
         QTest::addColumn<QDateTime>("quando");
         QTest::addColumn<QString>("relogio");
@@ -263,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TelasTest)
+QTEST_MAIN(TelasTest)  // a GUI application: the quit tests use a window
 #include "telas_test.moc"

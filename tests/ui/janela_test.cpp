@@ -23,8 +23,8 @@ public:
     // casaExistente: start again in the HOME of an earlier run (a restart).
     App(sim::Simulador& sim, const QStringList& envExtra = {}, const QString& casaExistente = {}) {
         if (!casaExistente.isEmpty()) casa.setPath(casaExistente);
-        QDir().mkpath(casa.path() + QStringLiteral("/Library/Application Support/Velora"));
-        QFile sn(casa.path() + QStringLiteral("/Library/Application Support/Velora/sn.txt"));
+        QDir().mkpath(casa.path() + QStringLiteral("/.local/share/Velora"));
+        QFile sn(casa.path() + QStringLiteral("/.local/share/Velora/sn.txt"));
         sn.open(QIODevice::WriteOnly);
         sn.write(kSn.toUtf8());
         sn.close();
@@ -36,6 +36,7 @@ public:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), casa.path());
+        env.remove(QStringLiteral("XDG_DATA_HOME"));  // the support folder follows HOME
         env.insert(QStringLiteral("VELORA_TEST_GATEWAY_URL"), sim.urlBase());
         env.insert(QStringLiteral("VELORA_TEST_CA_FILE"), ca.fileName());
         env.insert(QStringLiteral("VELORA_TEST_SONDA"), sonda);
@@ -146,7 +147,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(outra.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
         }
         // After a forced logout the start shows the login page without asking the panel.
-        QFile flag(casa + QStringLiteral("/Library/Application Support/Velora/logout.flag"));
+        QFile flag(casa + QStringLiteral("/.local/share/Velora/logout.flag"));
         QVERIFY(flag.open(QIODevice::WriteOnly));
         flag.write("1");
         flag.close();

@@ -8,8 +8,10 @@ namespace velora {
 class AppPaths {
 public:
     AppPaths() = delete;
-    // $HOME/Library/Application Support/Velora, or <temp>/Velora when HOME is
-    // unset or blank.
+    // The support folder. On macOS "$HOME/Library/Application Support/Velora";
+    // elsewhere the desktop's data folder, "$XDG_DATA_HOME/Velora" (by default
+    // "$HOME/.local/share/Velora"). <temp>/Velora when HOME is unset or blank.
+    // The same file names live inside on every system.
     [[nodiscard]] static QString support();
     [[nodiscard]] static QString file(const QString& name);
     [[nodiscard]] static QString updates();

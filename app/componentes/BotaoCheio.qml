@@ -2,7 +2,7 @@
 // `ocupado` it is disabled and shows a small spinning ring instead of its label.
 import QtQuick
 import QtQuick.Controls
-import Velora
+import Velora.Brand
 
 Button {
     id: botao

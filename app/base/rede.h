@@ -10,7 +10,7 @@ class QQmlEngine;
 
 namespace velora {
 
-class RedeImagens final : public QQmlNetworkAccessManagerFactory {
+class Rede final : public QQmlNetworkAccessManagerFactory {
 public:
     QNetworkAccessManager* create(QObject* parent) override;
 

@@ -1,6 +1,6 @@
 #include "http.h"
 
-#include "brand/rede.h"
+#include "base/rede.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -58,12 +58,12 @@ namespace {
 
 QNetworkReply* enviar(const Pedido& p) {
     QNetworkRequest req(p.url);
-    req.setSslConfiguration(RedeImagens::configuracaoSsl());
+    req.setSslConfiguration(Rede::configuracaoSsl());
     // Our own deadline covers the whole answer; Qt's timer only sees inactivity.
     req.setTransferTimeout(0);
     for (const auto& [nome, valor] : p.cabecalhos) req.setRawHeader(nome, valor);
 
-    QNetworkAccessManager* nam = RedeImagens::gestor();
+    QNetworkAccessManager* nam = Rede::gestor();
     if (p.corpo) return nam->sendCustomRequest(req, p.metodo, *p.corpo);
     return nam->sendCustomRequest(req, p.metodo);
 }

@@ -27,7 +27,7 @@ QList<QSslCertificate>& extras() {
 
 }  // namespace
 
-QSslConfiguration RedeImagens::configuracaoSsl() {
+QSslConfiguration Rede::configuracaoSsl() {
     QSslConfiguration c = QSslConfiguration::defaultConfiguration();
     if (!extras().isEmpty()) {
         auto cas = c.caCertificates();
@@ -37,29 +37,29 @@ QSslConfiguration RedeImagens::configuracaoSsl() {
     return c;
 }
 
-void RedeImagens::confiarCa(const QByteArray& pem) {
+void Rede::confiarCa(const QByteArray& pem) {
     extras() += QSslCertificate::fromData(pem, QSsl::Pem);
     QSslConfiguration::setDefaultConfiguration(configuracaoSsl());
 }
 
-QNetworkAccessManager* RedeImagens::create(QObject* parent) {
+QNetworkAccessManager* Rede::create(QObject* parent) {
     auto* nam = new QNetworkAccessManager(parent);
     nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     return nam;
 }
 
-void RedeImagens::instalar(QQmlEngine* engine) {
+void Rede::instalar(QQmlEngine* engine) {
     // The default configuration is what every request starts from, so setting it
     // here covers managers made by QML as well as ours.
     QSslConfiguration::setDefaultConfiguration(configuracaoSsl());
-    if (engine) engine->setNetworkAccessManagerFactory(new RedeImagens);
+    if (engine) engine->setNetworkAccessManagerFactory(new Rede);
 }
 
-QNetworkAccessManager* RedeImagens::gestor() {
+QNetworkAccessManager* Rede::gestor() {
     static QThreadStorage<QNetworkAccessManager*> porFio;
     if (!porFio.hasLocalData()) {
         QSslConfiguration::setDefaultConfiguration(configuracaoSsl());
-        RedeImagens fabrica;
+        Rede fabrica;
         porFio.setLocalData(fabrica.create(nullptr));
     }
     return porFio.localData();

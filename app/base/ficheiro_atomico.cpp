@@ -18,10 +18,15 @@ bool gravar(const QString& caminho, const QByteArray& conteudo) {
     return f.commit();
 }
 
-std::optional<QByteArray> ler(const QString& caminho) {
+std::optional<QByteArray> ler(const QString& caminho, qint64 maximo) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
+    if (f.size() > maximo) return std::nullopt;
+    // The size may change between the look and the read: read one byte past
+    // the bound at most and refuse what reached it.
+    QByteArray bytes = f.read(maximo + 1);
+    if (bytes.size() > maximo) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace velora::ficheiro

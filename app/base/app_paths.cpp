@@ -1,0 +1,25 @@
+#include "app_paths.h"
+
+#include <QDir>
+#include <QtGlobal>
+
+namespace velora {
+
+QString AppPaths::support() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.trimmed().isEmpty()) return QDir::tempPath() + QStringLiteral("/Velora");
+#ifdef Q_OS_MACOS
+    return home + QStringLiteral("/Library/Application Support/Velora");
+#else
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    const QString dados = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!dados.isEmpty() && QDir::isAbsolutePath(dados)) return dados + QStringLiteral("/Velora");
+    return home + QStringLiteral("/.local/share/Velora");
+#endif
+}
+
+QString AppPaths::file(const QString& name) { return support() + QLatin1Char('/') + name; }
+
+QString AppPaths::updates() { return support() + QStringLiteral("/atualizacao"); }
+
+}  // namespace velora
