@@ -56,8 +56,17 @@ Item {
         sourceSize.width: emblema.tamanho * 2
         fillMode: Image.PreserveAspectCrop
         layer.enabled: visible
-        layer.effect: OpacityMask {
-            maskSource: Rectangle { width: emblema.tamanho; height: emblema.tamanho; radius: emblema.raio }
-        }
+        // The effect's type comes from a module without type information, so the
+        // linter cannot see the ids around it.
+        // qmllint disable
+        layer.effect: OpacityMask { maskSource: mascara }
+        // qmllint enable
+    }
+    Rectangle {
+        id: mascara
+        visible: false
+        width: emblema.tamanho
+        height: emblema.tamanho
+        radius: emblema.raio
     }
 }

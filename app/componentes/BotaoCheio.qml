@@ -10,12 +10,21 @@ Button {
     property bool ocupado: false
     enabled: !ocupado
     implicitHeight: 46
-    implicitWidth: Math.max(160, rotulo.implicitWidth + 48)
+    implicitWidth: Math.max(160, medida.width + 48)
     hoverEnabled: true
+
+    // Measured outside the content item: ids inside a deferred property would
+    // make its assignment immediate.
+    TextMetrics {
+        id: medida
+        text: botao.texto
+        font.family: Tema.fonteTexto
+        font.pixelSize: 15
+        font.weight: Font.Bold
+    }
 
     contentItem: Item {
         Text {
-            id: rotulo
             anchors.centerIn: parent
             visible: !botao.ocupado
             text: botao.texto

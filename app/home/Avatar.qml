@@ -1,10 +1,7 @@
 // A round avatar on a diagonal accent gradient showing one letter.
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Velora.Base
 import Velora.Brand
-import Velora.Componentes
-import Velora.Home
 
 Item {
     id: avatar

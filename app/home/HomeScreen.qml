@@ -1,9 +1,6 @@
 // The home page: top bar, side rail and the six sections kept alive together.
 import QtQuick
 import QtQuick.Layouts
-import Velora.Base
-import Velora.Brand
-import Velora.Componentes
 import Velora.Home
 
 Item {

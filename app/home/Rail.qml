@@ -2,9 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import Velora.Base
 import Velora.Brand
-import Velora.Componentes
 import Velora.Home
 
 Rectangle {

@@ -1,9 +1,6 @@
 // One rail entry: selected, hovered or plain, changing over 140 ms.
 import QtQuick
-import Velora.Base
 import Velora.Brand
-import Velora.Componentes
-import Velora.Home
 
 Rectangle {
     id: item

@@ -1,11 +1,9 @@
 // Stands in for a section until that section lands: its title and icon.
 import QtQuick
-import Velora.Base
 import Velora.Brand
-import Velora.Componentes
-import Velora.Home
 
 Item {
+    id: secao
     property string titulo
     property string icone
     objectName: "secao:" + titulo
@@ -15,14 +13,14 @@ Item {
         spacing: 10
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: parent.parent.icone
+            text: secao.icone
             font.family: Tema.fonteIcones
             font.pixelSize: 48
             color: "#55ffffff"
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: parent.parent.titulo
+            text: secao.titulo
             color: "white"
             font.family: Tema.fonteTexto
             font.pixelSize: 26

@@ -1,9 +1,7 @@
 // The top bar: wordmark, search pill, the bell's place, clock and account pill.
 import QtQuick
 import QtQuick.Layouts
-import Velora.Base
 import Velora.Brand
-import Velora.Componentes
 import Velora.Home
 
 Rectangle {

@@ -2,10 +2,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velora.Base
 import Velora.Brand
 import Velora.Componentes
-import Velora.Home
 import Velora.Shell
 
 Item {

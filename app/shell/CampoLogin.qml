@@ -2,11 +2,7 @@
 // colour, Enter to submit, optional hidden characters and trailing control.
 import QtQuick
 import QtQuick.Controls
-import Velora.Base
 import Velora.Brand
-import Velora.Componentes
-import Velora.Home
-import Velora.Shell
 
 TextField {
     id: campo

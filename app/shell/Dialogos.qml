@@ -5,9 +5,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velora.Base
 import Velora.Brand
-import Velora.Componentes
-import Velora.Home
-import Velora.Shell
 
 Item {
     id: camada
@@ -97,7 +94,9 @@ Item {
         target: Navegacao
         function onDialogoPedido(id, conteudo) {
             const d = modelo.createObject(camada, { pedido: id, conteudo: conteudo })
-            d.open()
+            // qmllint disable
+            d.open()  // createObject gives QtObject to the linter; it is our Popup
+            // qmllint enable
         }
     }
 }

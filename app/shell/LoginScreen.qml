@@ -1,11 +1,11 @@
 // The login page: one centred card over the dark page lit by an accent glow.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velora.Base
 import Velora.Brand
 import Velora.Componentes
-import Velora.Home
 import Velora.Shell
 
 Item {

@@ -4,7 +4,6 @@ import QtQuick
 import QtQuick.Controls
 import Velora.Base
 import Velora.Brand
-import Velora.Componentes
 import Velora.Home
 import Velora.Shell
 
@@ -54,9 +53,12 @@ Item {
 
     Connections {
         target: Navegacao
+        // qmllint disable
+        // (Qt 6.4's linter takes Qt.callLater for a property; it is the documented method.)
         function onSubstituirPedido(pagina) { Qt.callLater(raiz.substituir, pagina) }
         function onSubstituirTudoPedido(pagina) { Qt.callLater(raiz.substituirTudo, pagina) }
         function onEmpurrarPedido(pagina, args) { Qt.callLater(raiz.empurrar, pagina, args) }
+        // qmllint enable
     }
 
     Dialogos { anchors.fill: parent }

@@ -2,11 +2,7 @@
 // arrow and the page's title.
 import QtQuick
 import QtQuick.Controls
-import Velora.Base
 import Velora.Brand
-import Velora.Componentes
-import Velora.Home
-import Velora.Shell
 
 Item {
     id: pagina
