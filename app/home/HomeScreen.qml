@@ -46,12 +46,14 @@ Item {
                 currentIndex: estado.secao
 
                 // Each section replaces its placeholder as it lands.
-                SecaoProvisoria { titulo: "Direto"; icone: "live_tv" }
-                SecaoProvisoria { titulo: "Guia"; icone: "calendar_month" }
-                SecaoProvisoria { titulo: "Filmes"; icone: "movie" }
-                SecaoProvisoria { titulo: "Séries"; icone: "video_library" }
-                SecaoProvisoria { titulo: "Resultados"; icone: "scoreboard" }
-                SecaoProvisoria { titulo: "Rádio"; icone: "radio" }
+                Repeater {
+                    model: Secoes.lista
+                    delegate: SecaoProvisoria {
+                        required property var modelData
+                        titulo: modelData.rotulo
+                        icone: modelData.icone
+                    }
+                }
             }
         }
     }

@@ -33,14 +33,7 @@ Rectangle {
         }
 
         Repeater {
-            model: [
-                { icone: "live_tv", rotulo: "Direto" },
-                { icone: "calendar_month", rotulo: "Guia" },
-                { icone: "movie", rotulo: "Filmes" },
-                { icone: "video_library", rotulo: "Séries" },
-                { icone: "scoreboard", rotulo: "Resultados" },
-                { icone: "radio", rotulo: "Rádio" }
-            ]
+            model: Secoes.lista
             delegate: RailItem {
                 required property var modelData
                 required property int index
