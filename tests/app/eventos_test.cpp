@@ -59,6 +59,31 @@ private slots:
         QTest::newRow("caminho sem esquema") << "a abrir /live/ana/segredo/123.ts" << "a abrir /live/<hidden>/<hidden>/123.ts";
         QTest::newRow("caminho de serie em maiusculas") << "/SERIES/ana/segredo/9.mkv" << "/SERIES/<hidden>/<hidden>/9.mkv";
         QTest::newRow("caminho sem barra final fica") << "/movie/ana/segredo" << "/movie/ana/segredo";
+        // The secret after an authorization scheme word, not the word.
+        QTest::newRow("authorization basic") << "Authorization: Basic dXNlcjpwYXNz" << "Authorization: Basic <hidden>";
+        QTest::newRow("basic com enchimento") << "authorization=basic YWxhZGRpbjpvcGVu==; x" << "authorization=basic <hidden>; x";
+        // JSON and quoted values: the quotes stay, all they hold goes.
+        QTest::newRow("json password e user") << "{\"password\":\"s3 cr\\\"et\",\"user\":\"ana\"}"
+                                              << "{\"password\":\"<hidden>\",\"user\":\"<hidden>\"}";
+        QTest::newRow("json com espacos") << "\"username\" : \"Ana Lima\", \"token\": \"abc\""
+                                          << "\"username\" : \"<hidden>\", \"token\": \"<hidden>\"";
+        QTest::newRow("json authorization") << "{\"Authorization\":\"Bearer abc.def\"}"
+                                            << "{\"Authorization\":\"Bearer <hidden>\"}";
+        QTest::newRow("json numero") << "{\"pass\":1234,\"n\":1}" << "{\"pass\":<hidden>,\"n\":1}";
+        QTest::newRow("aspas simples") << "password='a b' auth='c d'" << "password='<hidden>' auth='<hidden>'";
+        // The user and password of an address of any scheme.
+        QTest::newRow("udp com credenciais") << "udp://ana:segredo@239.0.0.1:1234" << "udp://<hidden>@239.0.0.1:1234";
+        QTest::newRow("srt com credenciais") << "falhou srt://ana:pw@h:9000?streamid=x ok" << "falhou srt://<hidden>@h:9000?streamid=x ok";
+        QTest::newRow("mms em maiusculas") << "MMS://ana:pw@h/s" << "MMS://<hidden>@h/s";
+        QTest::newRow("esquema desconhecido") << "x-iptv+tls://ana:p@ss@h/1" << "x-iptv+tls://<hidden>@h/1";
+        QTest::newRow("rtsp com credenciais") << "rtsp://ana:pw@cam/1 caiu" << "<url> caiu";
+        QTest::newRow("passphrase srt") << "srt://h:9000?passphrase=abc&latency=200" << "srt://h:9000?passphrase=<hidden>&latency=200";
+        // Words that only look like labels stay.
+        QTest::newRow("palavras parecidas ficam") << "Token inválido; passagem de canal: 5; user agent mpv"
+                                                  << "Token inválido; passagem de canal: 5; user agent mpv";
+        QTest::newRow("correio fica") << "contacto ana@exemplo.pt" << "contacto ana@exemplo.pt";
+        QTest::newRow("udp sem credenciais no meio") << "a ligar a udp://239.0.0.1:1234 com 0 erros"
+                                                     << "a ligar a udp://239.0.0.1:1234 com 0 erros";
         QTest::newRow("texto limpo") << "Sem problemas: 42 fps" << "Sem problemas: 42 fps";
         QTest::newRow("vazio") << "" << "";
     }
