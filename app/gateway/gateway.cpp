@@ -113,6 +113,12 @@ QString Gateway::erroLigacao(const QString& erro) {
     return QStringLiteral("Sem ligação ao painel (%1).").arg(erro);
 }
 
+Falha Gateway::falhaLigacao(const Falha& falha) {
+    Falha f = falha;
+    f.texto = erroLigacao(falha.texto);
+    return f;
+}
+
 QCoro::Task<QJsonArray> Gateway::xt(QString action, Params params) {
     QByteArray alvo = base().toUtf8() + "/api/v1/xt?action=" + action.toUtf8();
     for (const auto& [chave, valor] : params) alvo += '&' + chave.toUtf8() + '=' + componente(valor);

@@ -8,6 +8,7 @@
 // hello), sessao.cpp (login, logout flag, heartbeat, release).
 #include "epg_entry.h"
 #include "base/http.h"
+#include "base/resultado.h"
 #include "vod_info.h"
 #include "xt_item.h"
 
@@ -37,6 +38,33 @@ public:
 class ErroGateway : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A field of the session (the token, the account name), read like a
+// std::optional<QString>. Every write, assignment or reset, goes through one
+// setter (sessao_estado.cpp): an empty token is no token, and the session's
+// observers (Sessao) hear of each change.
+class CampoSessao {
+public:
+    enum class Qual { Token, NomeConta };
+    explicit constexpr CampoSessao(Qual qual) : qual_(qual) {}
+    CampoSessao(const CampoSessao&) = delete;
+
+    CampoSessao& operator=(std::optional<QString> valor);
+    CampoSessao& operator=(const QString& valor) { return *this = std::optional<QString>(valor); }
+    CampoSessao& operator=(std::nullopt_t) { return *this = std::optional<QString>(); }
+    void reset() { *this = std::nullopt; }
+
+    [[nodiscard]] bool has_value() const { return valor_.has_value(); }
+    explicit operator bool() const { return valor_.has_value(); }
+    [[nodiscard]] const QString& operator*() const { return *valor_; }
+    [[nodiscard]] const QString* operator->() const { return &*valor_; }
+    [[nodiscard]] QString value_or(const QString& omissao) const { return valor_.value_or(omissao); }
+    [[nodiscard]] const std::optional<QString>& valor() const { return valor_; }
+
+private:
+    Qual qual_;
+    std::optional<QString> valor_;
 };
 
 class Gateway {
@@ -84,11 +112,16 @@ public:
     [[nodiscard]] static QString serialDeId(const QString& machineId);
 
     // ---- panel hello ----------------------------------------------------
-    // None when the device has a session, "NEEDS_LOGIN", or an error text.
-    static QCoro::Task<std::optional<QString>> connect(bool silencioso = false);
+    // Succeeds when the device has a session. Fails with PrecisaLogin when it
+    // must log in; Rede or Prazo ("Sem ligação ao painel (...)."), Estado ("O
+    // painel respondeu N.") or Formato (an answer that is not an object, with
+    // the same "Sem ligação" text) otherwise.
+    static QCoro::Task<Resultado<void>> connect(bool silencioso = false);
 
     // ---- login and session ----------------------------------------------
-    [[nodiscard]] static QCoro::Task<std::optional<QString>> login(QString utilizador, QString password);
+    // Failures as connect's; wrong credentials are Estado 401 with
+    // "Utilizador ou password errados.".
+    [[nodiscard]] static QCoro::Task<Resultado<void>> login(QString utilizador, QString password);
     [[nodiscard]] static bool forcedLogout();
     [[nodiscard]] static QString logoutFlag();
     static void setForcedLogout(bool ativo);
@@ -101,8 +134,9 @@ public:
     static QCoro::Task<> event(QString tipo, QVariantMap dados);
 
     // ---- process-wide state ---------------------------------------------
-    static inline std::optional<QString> token;
-    static inline std::optional<QString> nomeConta;
+    // Written through their setter: see CampoSessao.
+    static inline CampoSessao token{CampoSessao::Qual::Token};
+    static inline CampoSessao nomeConta{CampoSessao::Qual::NomeConta};
     static inline std::optional<QString> sn;
     static inline std::optional<bool> vpnAtiva;
     static inline std::optional<QString> vpnVoucher;
@@ -111,6 +145,9 @@ public:
     // Standard error texts of the account requests.
     [[nodiscard]] static QString erroStatus(int status);
     [[nodiscard]] static QString erroLigacao(const QString& erro);
+    // An exchange's failure as the account requests give it: its kind kept,
+    // its text inside the standard "Sem ligação ao painel (...)." text.
+    [[nodiscard]] static Falha falhaLigacao(const Falha& falha);
 
     // ---- seams: time and the hardware identifier are injectable ----------
     static inline double escalaPrazos = 1.0;          // tests shrink every time-out with this

@@ -28,43 +28,50 @@ QVariantMap dados(const char* k1, const QVariant& v1, const char* k2, const QVar
     return {{QString::fromLatin1(k1), v1}, {QString::fromLatin1(k2), v2}};
 }
 
+// The hello's "brand" member, or nothing when the answer has none (the brand
+// step tells the two apart).
+std::optional<QJsonValue> marca(const QJsonObject& o) {
+    if (!o.contains(QStringLiteral("brand"))) return std::nullopt;
+    return o.value(QStringLiteral("brand"));
+}
+
 }  // namespace
 
-QCoro::Task<std::optional<QString>> Gateway::connect(bool silencioso) {
+QCoro::Task<Resultado<void>> Gateway::connect(bool silencioso) {
     const QString serial = co_await deviceSn();
     const auto r = co_await pedirHello(serial);
-    if (!r.ok()) co_return erroLigacao(r.erro);
-    const int status = r.resposta->status;
+    if (!r.ok()) co_return falhaLigacao(r.falha());
+    const int status = r->status;
 
     if (status == 404) {
-        if (silencioso) co_return QStringLiteral("NEEDS_LOGIN");
+        if (silencioso) co_return Falha::precisaLogin();
         const QString doHardware = co_await snDoHardware();
         if (doHardware == serial || doHardware.endsWith(QStringLiteral("-0000-0000")))
-            co_return QStringLiteral("NEEDS_LOGIN");
+            co_return Falha::precisaLogin();
         // The stored serial is unknown to the panel but the hardware one may be
         // (the file was replaced or came from another machine): recover it.
         const auto rec = co_await pedirHello(doHardware);
-        if (!rec.ok()) co_return erroLigacao(rec.erro);
-        if (rec.resposta->status != 200) co_return QStringLiteral("NEEDS_LOGIN");
+        if (!rec.ok()) co_return falhaLigacao(rec.falha());
+        if (rec->status != 200) co_return Falha::precisaLogin();
         sn = doHardware;
         gravarSn(doHardware);
-        const auto resultado = co_await connect(true);
-        if (!resultado) {
+        auto resultado = co_await connect(true);
+        if (resultado.ok()) {
             event(QStringLiteral("sn_recuperado"), dados("de", serial, "para", doHardware));
         }
         co_return resultado;
     }
-    if (status != 200) co_return erroStatus(status);
+    if (status != 200) co_return Falha::estado(status, erroStatus(status));
 
-    const auto valor = json::ler(r.resposta->corpoUtf8);
-    if (!valor || !valor->isObject()) co_return erroLigacao(QStringLiteral("resposta inválida do painel"));
+    const auto valor = json::ler(r->corpoUtf8);
+    if (!valor || !valor->isObject())
+        co_return Falha::formato(erroLigacao(QStringLiteral("resposta inválida do painel")));
     const QJsonObject o = valor->toObject();
     token = json::texto(o.value(QStringLiteral("token")));
     nomeConta = json::textoOu(o, QStringLiteral("name"), QStringLiteral("Velora"));
 
-    co_await Brand::doServidor(o.contains(QStringLiteral("brand"))
-                                   ? std::optional<QJsonValue>(o.value(QStringLiteral("brand")))
-                                   : std::nullopt);
+    const std::optional<QJsonValue> brand = marca(o);
+    co_await Brand::doServidor(brand);
 
     const QJsonValue vpn = o.value(QStringLiteral("vpn"));
     const QJsonObject v = vpn.toObject();
@@ -79,7 +86,8 @@ QCoro::Task<std::optional<QString>> Gateway::connect(bool silencioso) {
     if (!silencioso) {
         event(QStringLiteral("app_open"), dados("sn", serial, "vpn", *vpnAtiva));
     }
-    co_return std::nullopt;
+    Resultado<void> feito;
+    co_return feito;
 }
 
 }  // namespace velora

@@ -16,7 +16,7 @@ namespace {
 QVariantMap dadosLogin(const QString& serial) { return {{QStringLiteral("sn"), serial}}; }
 }  // namespace
 
-QCoro::Task<std::optional<QString>> Gateway::login(QString utilizador, QString password) {
+QCoro::Task<Resultado<void>> Gateway::login(QString utilizador, QString password) {
     const QString serial = co_await deviceSn();
     http::Pedido p;
     p.url = QUrl::fromEncoded(base().toUtf8() + "/api/v1/pc/login?device_id=" + serial.toUtf8() +
@@ -25,11 +25,12 @@ QCoro::Task<std::optional<QString>> Gateway::login(QString utilizador, QString p
     p.cabecalhos = chaveAssinada(p.url);
     p.prazo = prazo(Operacao::Login);
     const auto r = co_await http::pedir(p);
-    if (!r.ok()) co_return erroLigacao(r.erro);
-    if (r.resposta->status == 401) co_return QStringLiteral("Utilizador ou password errados.");
-    if (r.resposta->status != 200) co_return erroStatus(r.resposta->status);
-    const auto valor = json::ler(r.resposta->corpoUtf8);
-    if (!valor || !valor->isObject()) co_return erroLigacao(QStringLiteral("resposta inválida do painel"));
+    if (!r.ok()) co_return falhaLigacao(r.falha());
+    if (r->status == 401) co_return Falha::estado(401, QStringLiteral("Utilizador ou password errados."));
+    if (r->status != 200) co_return Falha::estado(r->status, erroStatus(r->status));
+    const auto valor = json::ler(r->corpoUtf8);
+    if (!valor || !valor->isObject())
+        co_return Falha::formato(erroLigacao(QStringLiteral("resposta inválida do painel")));
     const QJsonObject o = valor->toObject();
     token = json::texto(o.value(QStringLiteral("token")));
     nomeConta = json::textoOu(o, QStringLiteral("name"), QStringLiteral("Velora"));
@@ -37,9 +38,10 @@ QCoro::Task<std::optional<QString>> Gateway::login(QString utilizador, QString p
     setForcedLogout(false);
     // Refreshes token, name, brand and tunnel settings; a failure here does not
     // undo a login that succeeded.
-    co_await connect(false);
+    (void)co_await connect(false);
     event(QStringLiteral("login"), dadosLogin(serial));
-    co_return std::nullopt;
+    Resultado<void> feito;
+    co_return feito;
 }
 
 QString Gateway::logoutFlag() { return AppPaths::file(QStringLiteral("logout.flag")); }

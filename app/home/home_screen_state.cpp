@@ -1,6 +1,7 @@
 #include "home_screen_state.h"
 
 #include "gateway/gateway.h"
+#include "gateway/sessao_estado.h"
 #include "palco.h"
 #include "base/mac_platform.h"
 #include "base/navegacao.h"
@@ -36,6 +37,9 @@ HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {
         periodo = std::chrono::milliseconds(qEnvironmentVariableIntValue("VELORA_TEST_PERIODO_BATIDA_MS"));
 #endif
     atualizarRelogio();
+    // The account pill follows the session: the silent hello every 40 beats
+    // may bring a new account name.
+    QObject::connect(Sessao::instancia(), &Sessao::contaChanged, this, &HomeScreenState::contaChanged);
     iniciarSessao();
 }
 
@@ -95,7 +99,8 @@ QCoro::Task<> HomeScreenState::bater() {
     QPointer<HomeScreenState> self(this);
     if (++m_batidas >= 40) {
         m_batidas = 0;
-        Gateway::connect(true);  // refreshes token, name, brand and tunnel; result ignored
+        // Refreshes token, name, brand and tunnel; the result is not looked at.
+        Gateway::connect(true);
     }
     const bool conflito = co_await Gateway::heartbeat(false);
     if (!self || !conflito || m_conflitoAberto) co_return;

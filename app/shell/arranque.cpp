@@ -25,6 +25,7 @@
 extern void qml_register_types_Velora_Base();
 extern void qml_register_types_Velora_Brand();
 extern void qml_register_types_Velora_Componentes();
+extern void qml_register_types_Velora_Gateway();
 extern void qml_register_types_Velora_Home();
 extern void qml_register_types_Velora_Shell();
 
@@ -39,6 +40,7 @@ bool Arranque::main(QQuickView* view) {
     qml_register_types_Velora_Base();
     qml_register_types_Velora_Brand();
     qml_register_types_Velora_Componentes();
+    qml_register_types_Velora_Gateway();
     qml_register_types_Velora_Home();
     qml_register_types_Velora_Shell();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));

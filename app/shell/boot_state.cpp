@@ -25,13 +25,13 @@ QCoro::Task<> BootState::correr() {
     }
     const auto resultado = co_await Gateway::connect(false);
     if (!self) co_return;
-    if (resultado == QStringLiteral("NEEDS_LOGIN")) {
-        toLogin();
-    } else if (!resultado) {
+    if (resultado.ok()) {
         co_await Arranque::aposSessao();
         if (self) toHome();
+    } else if (resultado.tipo() == Falha::Tipo::PrecisaLogin) {
+        toLogin();
     } else {
-        definirErro(resultado);
+        definirErro(resultado.erro());
     }
 }
 

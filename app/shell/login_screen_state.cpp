@@ -39,14 +39,14 @@ QCoro::Task<> LoginScreenState::entrar() {
 
     const auto resultado = co_await Gateway::login(utilizador, password);
     if (!self) co_return;
-    if (!resultado) {
+    if (resultado.ok()) {
         co_await Arranque::aposSessao();
         // aEntrar stays true until the page is gone.
         if (self) Navegacao::substituir(QStringLiteral("home"));
         co_return;
     }
     m_aEntrar = false;
-    m_erro = resultado;
+    m_erro = resultado.erro();
     emit mudou();
 }
 

@@ -2,12 +2,14 @@
 // requests, through real files in a temporary HOME and the simulator.
 #include "ambiente.h"
 #include "gateway/identificador_hardware.h"
+#include "gateway/sessao_estado.h"
 
 #include <QCryptographicHash>
 #include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace velora;
 using namespace velora::teste;
@@ -96,7 +98,7 @@ private slots:
         Ambiente a;
         a.escrever(QStringLiteral("sn.txt"), "MAC-9999-9999-9999");
         a.contaComDispositivo(kSnHardware);
-        QCOMPARE(esperar(Gateway::connect(false)), std::nullopt);
+        QVERIFY(esperar(Gateway::connect(false)).ok());
         QCOMPARE(a.ler(QStringLiteral("sn.txt")), kSnHardware.toUtf8());
         QCOMPARE(Gateway::sn, std::optional<QString>(kSnHardware));
         QTRY_COMPARE(a.sim->servico().eventos().size(), 1);
@@ -122,7 +124,9 @@ private slots:
         Ambiente a;
         a.escrever(QStringLiteral("sn.txt"), guardado.toUtf8());
         Gateway::fonteHardware = [idHardware]() -> QCoro::Task<std::optional<QString>> { co_return idHardware; };
-        QCOMPARE(esperar(Gateway::connect(false)), std::optional<QString>(QStringLiteral("NEEDS_LOGIN")));
+        const auto r = esperar(Gateway::connect(false));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.tipo(), Falha::Tipo::PrecisaLogin);
         QCOMPARE(a.ler(QStringLiteral("sn.txt")), guardado.toUtf8());
         // Only "hardware desconhecido" asks the panel about the hardware serial.
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/pc/hello")).size(),
@@ -153,36 +157,89 @@ private slots:
         Gateway::vpnModo = QStringLiteral("antes");
         const QByteArray corpo = "{\"token\":\"t\"" + (vpn.isEmpty() ? QByteArray() : ",\"vpn\":" + vpn) + "}";
         a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.corpo = corpo});
-        QCOMPARE(esperar(Gateway::connect(true)), std::nullopt);
+        QVERIFY(esperar(Gateway::connect(true)).ok());
         QCOMPARE(Gateway::vpnAtiva, std::optional<bool>(ativa));
         QCOMPARE(Gateway::vpnVoucher.value_or(QString()), voucher);
         QCOMPARE(Gateway::vpnModo.value_or(QString()), modo);
-        QCOMPARE(Gateway::nomeConta, std::optional<QString>(QStringLiteral("Velora")));  // no "name"
+        QCOMPARE(Gateway::nomeConta.valor(), std::optional<QString>(QStringLiteral("Velora")));  // no "name"
     }
 
+    // Every answer of the hello: its failure kind and text, or a session. The
+    // "brand" member, whatever it holds, is handed to the brand step.
     void respostasDoHello_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<int>("tipo");  // -1: succeeds
         QTest::addColumn<QString>("resultado");
-        QTest::newRow("500") << 500 << QByteArray("{}") << QStringLiteral("O painel respondeu 500.");
-        QTest::newRow("403") << 403 << QByteArray("") << QStringLiteral("O painel respondeu 403.");
-        QTest::newRow("lista") << 200 << QByteArray("[]") << QStringLiteral("Sem ligação ao painel (resposta inválida do painel).");
-        QTest::newRow("truncado") << 200 << QByteArray("{\"token\":") << QStringLiteral("Sem ligação ao painel (resposta inválida do painel).");
+        const int estado = int(Falha::Tipo::Estado), formato = int(Falha::Tipo::Formato);
+        QTest::newRow("500") << 500 << QByteArray("{}") << estado << QStringLiteral("O painel respondeu 500.");
+        QTest::newRow("403") << 403 << QByteArray("") << estado << QStringLiteral("O painel respondeu 403.");
+        QTest::newRow("lista") << 200 << QByteArray("[]") << formato << QStringLiteral("Sem ligação ao painel (resposta inválida do painel).");
+        QTest::newRow("truncado") << 200 << QByteArray("{\"token\":") << formato << QStringLiteral("Sem ligação ao painel (resposta inválida do painel).");
+        QTest::newRow("com brand") << 200 << QByteArray(R"({"token":"t","name":"Ana","brand":{"name":"Marca","v":3}})") << -1 << QString();
+        QTest::newRow("brand nulo") << 200 << QByteArray(R"({"token":"t","brand":null})") << -1 << QString();
+        QTest::newRow("brand texto") << 200 << QByteArray(R"({"token":"t","brand":"x"})") << -1 << QString();
     }
     void respostasDoHello() {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
+        QFETCH(int, tipo);
         QFETCH(QString, resultado);
         Ambiente a;
         a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.status = status, .corpo = corpo});
-        QCOMPARE(esperar(Gateway::connect(false)), std::optional<QString>(resultado));
+        const auto r = esperar(Gateway::connect(false));
+        if (tipo < 0) {
+            QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.erro()));
+            QCOMPARE(Gateway::token.valor(), std::optional<QString>(QStringLiteral("t")));
+            return;
+        }
+        QVERIFY(!r.ok());
+        QCOMPARE(int(r.tipo()), tipo);
+        QCOMPARE(r.erro(), resultado);
+        if (r.tipo() == Falha::Tipo::Estado) QCOMPARE(r.falha().status, status);
+    }
+
+    // A 200 answer without a token, or with an empty one, gives no session:
+    // nothing goes out afterwards with a bare "Bearer ".
+    void tokenAusenteOuVazioNaoESessao_data() {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::newRow("hello sem token") << QStringLiteral("/api/v1/pc/hello") << QByteArray(R"({"name":"Ana"})");
+        QTest::newRow("hello token vazio") << QStringLiteral("/api/v1/pc/hello") << QByteArray(R"({"token":"","name":"Ana"})");
+        QTest::newRow("hello token nulo") << QStringLiteral("/api/v1/pc/hello") << QByteArray(R"({"token":null})");
+        QTest::newRow("login sem token") << QStringLiteral("/api/v1/pc/login") << QByteArray(R"({"name":"Ana"})");
+        QTest::newRow("login token vazio") << QStringLiteral("/api/v1/pc/login") << QByteArray(R"({"token":""})");
+    }
+    void tokenAusenteOuVazioNaoESessao() {
+        QFETCH(QString, caminho);
+        QFETCH(QByteArray, corpo);
+        Ambiente a;
+        Gateway::token = QStringLiteral("anterior");
+        QSignalSpy sessao(Sessao::instancia(), &Sessao::temSessaoChanged);
+        a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.corpo = corpo});
+        a.sim->roteiro(QStringLiteral("/api/v1/pc/login"), sim::Resposta{.corpo = corpo});
+        if (caminho.endsWith(QStringLiteral("login"))) {
+            QVERIFY(esperar(Gateway::login(QStringLiteral("ana"), QStringLiteral("x"))).ok());
+        } else {
+            QVERIFY(esperar(Gateway::connect(false)).ok());
+        }
+        QVERIFY(!Gateway::token);
+        QVERIFY(!Sessao::instancia()->temSessao());
+        QCOMPARE(sessao.count(), 1);
+        QCOMPARE(esperar(Gateway::heartbeat(false)), false);
+        esperar(Gateway::releaseSession());
+        esperar(Gateway::event(QStringLiteral("play"), {}));
+        QTest::qWait(0);  // the hello's own "app_open" is started, not awaited
+        QVERIFY(a.pedidos(QStringLiteral("/api/v1/heartbeat")).isEmpty());
+        QVERIFY(a.pedidos(QStringLiteral("/api/v1/release")).isEmpty());
+        QVERIFY(a.pedidos(QStringLiteral("/api/v1/event")).isEmpty());
     }
 
     void helloReportaAppOpen() {
         Ambiente a;
         a.contaComDispositivo();
-        QCOMPARE(esperar(Gateway::connect(false)), std::nullopt);
-        QCOMPARE(Gateway::nomeConta, std::optional<QString>(QStringLiteral("Ana Lima")));
+        QVERIFY(esperar(Gateway::connect(false)).ok());
+        QCOMPARE(Gateway::nomeConta.valor(), std::optional<QString>(QStringLiteral("Ana Lima")));
         QTRY_COMPARE(a.sim->servico().eventos().size(), 1);
         const QJsonObject ev = a.sim->servico().eventos().first();
         QCOMPARE(ev.value(QStringLiteral("type")).toString(), QStringLiteral("app_open"));
@@ -197,10 +254,12 @@ private slots:
         Ambiente a;
         a.sim->servico().adicionarConta(QStringLiteral("a&b=c d"), QStringLiteral("p&q=r s+"), QStringLiteral("X"));
         a.escrever(QStringLiteral("logout.flag"), "1");
-        QCOMPARE(esperar(Gateway::login(QStringLiteral("a&b=c d"), QStringLiteral("errada"))),
-                 std::optional<QString>(QStringLiteral("Utilizador ou password errados.")));
+        const auto recusado = esperar(Gateway::login(QStringLiteral("a&b=c d"), QStringLiteral("errada")));
+        QVERIFY(!recusado.ok());
+        QCOMPARE(recusado.tipo(), Falha::Tipo::Estado);
+        QCOMPARE(recusado.erro(), QStringLiteral("Utilizador ou password errados."));
         QVERIFY(Gateway::forcedLogout());  // a refused login leaves the flag alone
-        QCOMPARE(esperar(Gateway::login(QStringLiteral("a&b=c d"), QStringLiteral("p&q=r s+"))), std::nullopt);
+        QVERIFY(esperar(Gateway::login(QStringLiteral("a&b=c d"), QStringLiteral("p&q=r s+"))).ok());
         const auto pedidos = a.pedidos(QStringLiteral("/api/v1/pc/login"));
         QCOMPARE(pedidos.last().query, QStringLiteral("device_id=MAC-0A1B-2C3D-4E5F&username=a%26b%3Dc+d&password=p%26q%3Dr+s%2B&platform=macos"));
         QCOMPARE(pedidos.last().parametros().size(), 4);
@@ -210,8 +269,15 @@ private slots:
                                 [](const QJsonObject& e) { return e.value(QStringLiteral("type")) == QStringLiteral("login"); }));
 
         a.sim->roteiro(QStringLiteral("/api/v1/pc/login"), sim::Resposta{.status = 503, .corpo = "{}"});
-        QCOMPARE(esperar(Gateway::login(QStringLiteral("x"), QStringLiteral("y"))),
-                 std::optional<QString>(QStringLiteral("O painel respondeu 503.")));
+        const auto indisponivel = esperar(Gateway::login(QStringLiteral("x"), QStringLiteral("y")));
+        QVERIFY(!indisponivel.ok());
+        QCOMPARE(indisponivel.tipo(), Falha::Tipo::Estado);
+        QCOMPARE(indisponivel.erro(), QStringLiteral("O painel respondeu 503."));
+
+        a.sim->roteiro(QStringLiteral("/api/v1/pc/login"), sim::Resposta{.corpo = "[1]"});
+        const auto invalido = esperar(Gateway::login(QStringLiteral("x"), QStringLiteral("y")));
+        QCOMPARE(invalido.tipo(), Falha::Tipo::Formato);
+        QCOMPARE(invalido.erro(), QStringLiteral("Sem ligação ao painel (resposta inválida do painel)."));
     }
 
     // The flag survives restarts (it is a file) and clears the token.
@@ -222,7 +288,7 @@ private slots:
         Gateway::setForcedLogout(true);
         QCOMPARE(a.ler(QStringLiteral("logout.flag")), QByteArray("1"));
         QVERIFY(!Gateway::token);
-        QCOMPARE(Gateway::nomeConta, std::optional<QString>(QStringLiteral("Ana")));
+        QCOMPARE(Gateway::nomeConta.valor(), std::optional<QString>(QStringLiteral("Ana")));
         QVERIFY(Gateway::forcedLogout());
         Gateway::setForcedLogout(false);
         QVERIFY(!Gateway::forcedLogout());

@@ -105,7 +105,7 @@ private slots:
     void helloAssinadoEAceitePeloServico() {
         Ambiente a;
         a.contaComDispositivo();
-        QCOMPARE(esperar(Gateway::connect(true)), std::nullopt);
+        QVERIFY(esperar(Gateway::connect(true)).ok());
         const auto hello = a.pedidos(QStringLiteral("/api/v1/pc/hello"));
         QCOMPARE(hello.size(), 1);
         QCOMPARE(hello[0].query, QStringLiteral("device_id=MAC-0A1B-2C3D-4E5F&platform=macos"));
@@ -181,7 +181,9 @@ private slots:
         Ambiente a;
         a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.corpo = "{\"token\":\"\xff\"}"});
         const auto r = esperar(Gateway::connect(false));
-        QVERIFY(r && r->startsWith(QStringLiteral("Sem ligação ao painel (")));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.tipo(), Falha::Tipo::Formato);
+        QVERIFY2(r.erro().startsWith(QStringLiteral("Sem ligação ao painel (")), qPrintable(r.erro()));
     }
 
     // Time-outs are scaled down: a server that never answers fails the hello
@@ -191,9 +193,10 @@ private slots:
         Gateway::escalaPrazos = 0.005;  // 20 s -> 100 ms
         a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.nuncaResponder = true});
         const auto r = esperar(Gateway::connect(false));
-        QVERIFY(r);
-        QVERIFY2(r->startsWith(QStringLiteral("Sem ligação ao painel (")) && r->endsWith(QStringLiteral(").")),
-                 qPrintable(*r));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.tipo(), Falha::Tipo::Prazo);
+        QVERIFY2(r.erro().startsWith(QStringLiteral("Sem ligação ao painel (")) && r.erro().endsWith(QStringLiteral(").")),
+                 qPrintable(r.erro()));
         QCOMPARE(Gateway::prazo(Gateway::Operacao::Hello).count(), 100);
         Gateway::escalaPrazos = 1.0;
         QCOMPARE(Gateway::prazo(Gateway::Operacao::Login).count(), 25000);

@@ -2,6 +2,7 @@
 #include "ambiente.h"
 #include "home/home_screen_state.h"
 #include "home/palco.h"
+#include "gateway/sessao_estado.h"
 #include "shell/arranque.h"
 #include "shell/boot_state.h"
 #include "stores/som.h"
@@ -172,6 +173,30 @@ private slots:
         QCOMPARE(home.batidas(), 0);
         QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/pc/hello")).size(), 1);
         QVERIFY(a.sim->servico().eventos().isEmpty());  // silent: no "app_open"
+    }
+
+    // The account pill follows the session: a new name from the silent hello
+    // of the 40th beat reaches the home screen and the session singleton.
+    void helloSilenciosoMudaAContaVisivel() {
+        Ambiente a;
+        const QString token = a.contaComDispositivo();
+        Gateway::token = token;
+        Gateway::nomeConta = QStringLiteral("Ana Lima");
+        HomeScreenState home;
+        QCOMPARE(home.contaVisivel(), QStringLiteral("Ana Lima"));
+        QSignalSpy conta(&home, &HomeScreenState::contaChanged);
+        QSignalSpy contaSessao(Sessao::instancia(), &Sessao::contaChanged);
+        QSignalSpy temSessao(Sessao::instancia(), &Sessao::temSessaoChanged);
+        a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"),
+                       sim::Resposta{.corpo = "{\"token\":\"" + token.toUtf8() + "\",\"name\":\" Beatriz Sá \"}"});
+        for (int i = 0; i < 39; ++i) esperar(home.bater());
+        QTRY_COMPARE(home.contaVisivel(), QStringLiteral("Beatriz Sá"));
+        QCOMPARE(conta.count(), 1);
+        QCOMPARE(contaSessao.count(), 1);
+        QCOMPARE(Sessao::instancia()->contaVisivel(), QStringLiteral("Beatriz Sá"));
+        QCOMPARE(home.inicialConta(), QStringLiteral("B"));
+        QVERIFY(Sessao::instancia()->temSessao());
+        QCOMPARE(temSessao.count(), 0);  // the same session, renewed
     }
 
     void conflitoAbreUmSoDialogoEUsarAquiPassaASessao() {
