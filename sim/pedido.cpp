@@ -51,6 +51,14 @@ Resposta Resposta::json(int status, const QByteArray& corpo) {
     return r;
 }
 
+Resposta Resposta::redirecao(const QString& para, int status) {
+    Resposta r;
+    r.status = status;
+    r.tipo = "text/plain";
+    r.cabecalhos.append({QByteArray("Location"), para.toUtf8()});
+    return r;
+}
+
 Resposta Resposta::erro(int status, const QString& mensagem) {
     return json(status, QJsonDocument(QJsonObject{{"error", mensagem}}).toJson(QJsonDocument::Compact));
 }

@@ -34,8 +34,17 @@ struct Resposta {
     int atrasoMs = 0;             // wait this long before answering (cut short when the simulator stops)
     bool nuncaResponder = false;  // hold the connection without answering until the simulator stops
     bool verificar = true;        // for scripted answers: run the key, signature and token checks first
+    // Hostile answers, sent without ever being held whole: a body of this many
+    // bytes (declared in Content-Length) made by repeating `corpo` (a space when
+    // empty) ...
+    qint64 corpoGerado = 0;
+    // ... or a chunked body repeating `corpo` that never ends (until the client
+    // goes away or the simulator stops).
+    bool semFim = false;
 
     [[nodiscard]] static Resposta json(int status, const QByteArray& corpo);
+    // A redirect to `para` (another simulator is another origin).
+    [[nodiscard]] static Resposta redirecao(const QString& para, int status = 302);
     [[nodiscard]] static Resposta erro(int status, const QString& mensagem);
 };
 

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 
 namespace velora::sim {
 
@@ -69,6 +70,7 @@ struct Simulador::Impl {
     mutable std::mutex m;
     std::condition_variable paragem;
     bool parando = false;
+    std::atomic<bool> aParar{false};  // parando, for bodies being generated
     QHash<QString, Roteiro> roteiros;
     QList<Pedido> registo;
 
@@ -144,7 +146,26 @@ struct Simulador::Impl {
         res.status = r.status;
         for (const auto& [nome, valor] : r.cabecalhos) res.set_header(nome.toStdString(), valor.toStdString());
         const std::string tipo = r.tipo.toStdString();
-        if (r.corpo.size() > kCorpoGrande) {
+        if (r.corpoGerado > 0 || r.semFim) {
+            // One block of the repeated pattern, sent again and again.
+            const QByteArray padrao = r.corpo.isEmpty() ? QByteArray(" ") : r.corpo;
+            auto bloco = std::make_shared<QByteArray>(padrao.repeated(qMax<qsizetype>(1, (64 * 1024) / padrao.size())));
+            const size_t passo = size_t(padrao.size());
+            if (r.semFim) {
+                res.set_chunked_content_provider(tipo, [this, bloco](size_t, httplib::DataSink& sink) {
+                    if (aParar) return false;
+                    return sink.write(bloco->constData(), size_t(bloco->size()));
+                });
+            } else {
+                res.set_content_provider(size_t(r.corpoGerado), tipo,
+                                         [this, bloco, passo](size_t inicio, size_t tamanho, httplib::DataSink& sink) {
+                                             if (aParar) return false;
+                                             const size_t desvio = inicio % passo;
+                                             const size_t n = std::min(tamanho, size_t(bloco->size()) - desvio);
+                                             return sink.write(bloco->constData() + desvio, n);
+                                         });
+            }
+        } else if (r.corpo.size() > kCorpoGrande) {
             // A length-known provider is sent as it is; the library only compresses small bodies.
             auto corpo = std::make_shared<QByteArray>(r.corpo);
             res.set_content_provider(size_t(corpo->size()), tipo,
@@ -202,6 +223,7 @@ struct Simulador::Impl {
             std::lock_guard l(m);
             parando = false;
         }
+        aParar = false;
         porta = p;
         // Before the first request: playable addresses need the port.
         const QString base = opcoes.baseMedia.isEmpty() ? QStringLiteral("https://127.0.0.1:%1").arg(p) : opcoes.baseMedia;
@@ -221,6 +243,7 @@ struct Simulador::Impl {
             std::lock_guard l(m);
             parando = true;
         }
+        aParar = true;
         paragem.notify_all();
         // stop() only acts once the accept loop runs; wait for it to start.
         while (aEscutar && !servidor->is_running()) std::this_thread::yield();

@@ -61,12 +61,52 @@ QNetworkReply* enviar(const Pedido& p) {
     req.setSslConfiguration(Rede::configuracaoSsl());
     // Our own deadline covers the whole answer; Qt's timer only sees inactivity.
     req.setTransferTimeout(0);
+    // Manual: Qt only reports a redirect (see Vigia) and sends nothing further.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     p.seguirRedirecionamentos ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                               : QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [nome, valor] : p.cabecalhos) req.setRawHeader(nome, valor);
 
     QNetworkAccessManager* nam = Rede::gestor();
     if (p.corpo) return nam->sendCustomRequest(req, p.metodo, *p.corpo);
     return nam->sendCustomRequest(req, p.metodo);
 }
+
+bool mesmaOrigem(const QUrl& a, const QUrl& b) {
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(443) == b.port(443);
+}
+
+QString textoRedirecionamento(const QUrl& de, const QUrl& para) {
+    if (para.isEmpty() || !mesmaOrigem(de, para)) return kRedirecionamentoRecusado;
+    return QStringLiteral("redirecionamento recusado");
+}
+
+// What ends a request early besides its deadline: a redirect that is not to be
+// followed, and a body past its bound (declared up front or as it arrives).
+struct Vigia {
+    QString recusa;       // set when a redirect was refused
+    bool grande = false;  // the body passed its bound
+
+    Vigia(QNetworkReply* reply, const Pedido& p) {
+        if (!p.seguirRedirecionamentos) {
+            QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply, de = p.url](const QUrl& para) {
+                recusa = textoRedirecionamento(de, de.resolved(para));
+                reply->abort();
+            });
+        }
+    }
+    // The declared length is known before any byte of the body.
+    void verificarDeclarado(QNetworkReply* reply, qint64 limite) {
+        bool ok = false;
+        const qint64 declarado = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && declarado > limite) exceder(reply);
+    }
+    void exceder(QNetworkReply* reply) {
+        grande = true;
+        reply->abort();
+    }
+};
 
 QByteArray tipoDe(QNetworkReply* reply) {
     QByteArray tipo = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
@@ -114,40 +154,93 @@ qsizetype fimDeCaracteres(const QByteArray& b) {
 
 }  // namespace
 
+namespace {
+
+// The failure of a finished reply, if it failed: the deadline, our own early
+// ends, a network error without an answer, or a redirect that Qt handed back.
+std::optional<Falha> falhaDe(QNetworkReply* reply, const Pedido& p, const PrazoDoPedido& prazo, const Vigia& vigia) {
+    if (prazo.expirou) {
+        return Falha::prazo(QStringLiteral("tempo de espera esgotado ao fim de %1 ms").arg(qint64(p.prazo.count())));
+    }
+    if (vigia.grande) return Falha::rede(kRespostaGrande);
+    if (!vigia.recusa.isEmpty()) return Falha::rede(vigia.recusa);
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // An HTTP error status is still an answer; only failures without one are errors.
+    if (reply->error() != QNetworkReply::NoError && !statusAttr.isValid()) return Falha::rede(reply->errorString());
+    const int status = statusAttr.toInt();
+    if (status >= 300 && status < 400 && !p.seguirRedirecionamentos) {
+        const QUrl para = QUrl::fromEncoded(reply->rawHeader("Location"));
+        return Falha::rede(textoRedirecionamento(p.url, p.url.resolved(para)));
+    }
+    return std::nullopt;
+}
+
+Resposta respostaDe(QNetworkReply* reply) {
+    Resposta r;
+    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.tipo = tipoDe(reply);
+    r.cabecalhos = reply->rawHeaderPairs();
+    return r;
+}
+
+const QString kCaracteresInvalidos = QStringLiteral("resposta com caracteres inválidos");
+
+// What Qt may hold unread for a reply read whole: the body is taken as it
+// arrives, so the bound is checked against what came, not what Qt buffered.
+constexpr qint64 kJanelaInteira = 256 * 1024;
+
+}  // namespace
+
 QCoro::Task<Resultado> pedir(Pedido p) {
     QNetworkReply* reply = enviar(p);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     PrazoDoPedido prazo(reply, p.prazo);
+    Vigia vigia(reply, p);
+    reply->setReadBufferSize(kJanelaInteira);
+
+    QByteArray corpo;
+    const auto receber = [&] {
+        if (vigia.grande || !reply->isOpen()) return;
+        corpo += reply->readAll();
+        if (corpo.size() > p.limite) {
+            corpo = QByteArray();
+            vigia.exceder(reply);
+        }
+    };
+    const auto l1 = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                                     [&] { vigia.verificarDeclarado(reply, p.limite); });
+    const auto l2 = QObject::connect(reply, &QNetworkReply::readyRead, reply, receber);
 
     co_await qCoro(reply).waitForFinished();
     prazo.parar();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    receber();
+    QObject::disconnect(l1);
+    QObject::disconnect(l2);
 
-    if (prazo.expirou) {
-        co_return Resultado{std::nullopt, QStringLiteral("tempo de espera esgotado ao fim de %1 ms")
-                                              .arg(qint64(p.prazo.count()))};
+    if (auto falha = falhaDe(reply, p, prazo, vigia)) {
+        Resultado r(std::move(*falha));
+        co_return r;
     }
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // An HTTP error status is still an answer; only failures without one are errors.
-    if (reply->error() != QNetworkReply::NoError && !statusAttr.isValid()) {
-        co_return Resultado{std::nullopt, reply->errorString()};
+    Resposta r = respostaDe(reply);
+    auto utf8 = paraUtf8(corpo, r.tipo);
+    if (!utf8) {
+        Resultado f(Falha::formato(kCaracteresInvalidos));
+        co_return f;
     }
-    Resposta r;
-    r.status = statusAttr.toInt();
-    r.corpo = reply->readAll();
-    r.tipo = tipoDe(reply);
-    r.cabecalhos = reply->rawHeaderPairs();
-    auto utf8 = paraUtf8(r.corpo, r.tipo);
-    if (!utf8) co_return Resultado{std::nullopt, QStringLiteral("resposta com caracteres inválidos")};
+    r.corpo = std::move(corpo);
     r.corpoUtf8 = std::move(*utf8);
-    co_return Resultado{std::move(r), {}};
+    Resultado ok(std::move(r));
+    co_return ok;
 }
 
-QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte, std::function<bool()> cheio) {
+QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte, std::function<bool()> cheio,
+                                     std::function<bool()> parar) {
     QNetworkReply* reply = enviar(p);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     PrazoDoPedido prazo(reply, p.prazo);
+    Vigia vigia(reply, p);
 
     // The network thread stops fetching while this much lies unread, so a body
     // reaches us in pieces of at most this size, and while the consumer says it
@@ -163,8 +256,15 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
     QByteArray resto;    // an unfinished UTF-8 sequence
     QByteArray inteiro;  // the whole body, for other charsets
     bool invalido = false;
+    bool parado = false;
     const auto receber = [&](bool mesmoCheio) {
-        if (invalido || !reply->isOpen()) return;
+        if (invalido || vigia.grande || parado || !reply->isOpen()) return;
+        if (parar && parar()) {
+            parado = true;
+            retomar.stop();
+            reply->abort();
+            return;
+        }
         if (!mesmoCheio && cheio && cheio()) {
             if (!retomar.isActive()) retomar.start();
             return;
@@ -177,6 +277,10 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
         }
         if (modo == Modo::Inteiro) {
             inteiro += b;
+            if (inteiro.size() > p.limite) {
+                inteiro = QByteArray();
+                vigia.exceder(reply);
+            }
             return;
         }
         if (!resto.isEmpty()) b.prepend(std::exchange(resto, QByteArray()));
@@ -199,25 +303,30 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
     receber(true);  // what is left is at most one window
     QObject::disconnect(ligacao);
 
-    if (prazo.expirou) {
-        co_return Resultado{std::nullopt, QStringLiteral("tempo de espera esgotado ao fim de %1 ms")
-                                              .arg(qint64(p.prazo.count()))};
+    // Invalid bytes abort the reply themselves: they are the cause, not the abort.
+    if (!prazo.expirou && (invalido || !resto.isEmpty())) {
+        Resultado f(Falha::formato(kCaracteresInvalidos));
+        co_return f;
     }
-    if (invalido || !resto.isEmpty()) co_return Resultado{std::nullopt, QStringLiteral("resposta com caracteres inválidos")};
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError && !statusAttr.isValid()) {
-        co_return Resultado{std::nullopt, reply->errorString()};
+    if (!prazo.expirou && parado) {
+        Resultado f(Falha::rede(QStringLiteral("leitura interrompida")));
+        co_return f;
     }
-    Resposta r;
-    r.status = statusAttr.toInt();
-    r.tipo = tipoDe(reply);
-    r.cabecalhos = reply->rawHeaderPairs();
+    if (auto falha = falhaDe(reply, p, prazo, vigia)) {
+        Resultado r(std::move(*falha));
+        co_return r;
+    }
+    Resposta r = respostaDe(reply);
     if (modo == Modo::Inteiro) {
         auto utf8 = paraUtf8(inteiro, r.tipo);
-        if (!utf8) co_return Resultado{std::nullopt, QStringLiteral("resposta com caracteres inválidos")};
+        if (!utf8) {
+            Resultado f(Falha::formato(kCaracteresInvalidos));
+            co_return f;
+        }
         if (!utf8->isEmpty()) parte(std::move(*utf8));
     }
-    co_return Resultado{std::move(r), {}};
+    Resultado ok(std::move(r));
+    co_return ok;
 }
 
 }  // namespace velora::http

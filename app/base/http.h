@@ -1,7 +1,11 @@
 #pragma once
-// One HTTP exchange with a deadline for the whole answer and the body decoded
-// by its declared charset. Failures are values: a time-out, a network error or
-// bytes that are invalid in the charset all give an error text.
+// One HTTP exchange with a deadline for the whole answer, a bound on the size
+// of its body, and the body decoded by its declared charset. Failures are
+// values (Resultado): a time-out is Prazo; a network or TLS error, a refused
+// redirect or a body over its bound are Rede; bytes that are invalid in the
+// charset are Formato.
+#include "base/resultado.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -22,6 +26,18 @@ struct Pedido {
     Cabecalhos cabecalhos;
     std::optional<QByteArray> corpo;  // sent as is; set Content-Type in cabecalhos
     std::chrono::milliseconds prazo{20000};
+    // The most bytes the body may have. An answer that declares more, or sends
+    // more, is cut off there and the request fails: a hostile or broken server
+    // must not be able to fill our memory before the deadline ends it. Each
+    // gateway request sets the bound of its kind; this default is a ceiling
+    // for any answer that is read whole.
+    qint64 limite = 8 << 20;
+    // Gateway requests carry the key, the signature and the session token, and
+    // a redirect would hand them to whatever host its Location names (and make
+    // that host's answer pass for the gateway's). So none is followed unless a
+    // request asks for it: a 3xx answer fails the request. Only requests that
+    // carry no credentials may set this.
+    bool seguirRedirecionamentos = false;
 };
 
 struct Resposta {
@@ -33,11 +49,28 @@ struct Resposta {
     [[nodiscard]] QString texto() const { return QString::fromUtf8(corpoUtf8); }
 };
 
-struct Resultado {
-    std::optional<Resposta> resposta;
-    QString erro;  // set exactly when resposta is not
-    [[nodiscard]] bool ok() const { return resposta.has_value(); }
+// What pedir and pedirEmPartes give: a velora::Resultado<Resposta>, read as one
+// (ok(), r->status, erro(), tipo()). Until every caller reads it that way, the
+// earlier shape stays readable too: `resposta` (the same answer, its bytes
+// shared, not copied) and `erro` as a text member that can also be called.
+class Resultado : public velora::Resultado<Resposta> {
+public:
+    struct Texto : QString {
+        Texto() = default;
+        explicit Texto(QString s) : QString(std::move(s)) {}
+        [[nodiscard]] const QString& operator()() const { return *this; }
+    };
+
+    Resultado(Resposta r) : velora::Resultado<Resposta>(r), resposta(std::move(r)) {}
+    Resultado(Falha f) : velora::Resultado<Resposta>(f), erro(std::move(f.texto)) {}
+
+    std::optional<Resposta> resposta;  // earlier shape: set exactly when ok()
+    Texto erro;                        // earlier shape: the failure's text, empty when ok()
 };
+
+// Texts of the failures that callers may show or compare.
+inline const QString kRedirecionamentoRecusado = QStringLiteral("redirecionamento recusado para outro endereço");
+inline const QString kRespostaGrande = QStringLiteral("resposta demasiado grande");
 
 [[nodiscard]] QCoro::Task<Resultado> pedir(Pedido p);
 
@@ -47,9 +80,14 @@ struct Resultado {
 // between characters and hold at most about a megabyte. While `cheio` answers
 // true, reading pauses and the network waits (the consumer is behind). A failure
 // (time-out, network, invalid bytes) may come after some pieces were given; the
-// caller drops them then.
+// caller drops them then. Bodies in UTF-8 pass through unbounded: the consumer
+// bounds what it keeps (a listing bounds its elements). A body in another
+// charset is decoded whole at the end, so it counts against Pedido::limite.
+// When `parar` answers true (the consumer has refused the body), the rest is
+// not fetched and the request fails (Rede).
 [[nodiscard]] QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte,
-                                                    std::function<bool()> cheio = {});
+                                                    std::function<bool()> cheio = {},
+                                                    std::function<bool()> parar = {});
 
 // Decodes a body by the charset of its Content-Type: application/json without
 // one is UTF-8, anything else without one is Latin-1. Gives nothing when the

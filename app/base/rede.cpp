@@ -44,6 +44,10 @@ void Rede::confiarCa(const QByteArray& pem) {
 
 QNetworkAccessManager* Rede::create(QObject* parent) {
     auto* nam = new QNetworkAccessManager(parent);
+    // Images (QML's managers) may follow redirects to other hosts: their
+    // requests never carry the gateway's key, signature or token, and must
+    // stay so. Gateway requests go through http::pedir, which refuses every
+    // redirect per request whatever this policy says.
     nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     return nam;
 }

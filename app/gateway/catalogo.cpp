@@ -21,13 +21,21 @@ QCoro::Task<ResultadoListagem> listar(QString action, Gateway::Params params, Le
     p.url = QUrl::fromEncoded(alvo);
     p.cabecalhos = Gateway::h();
     p.prazo = Gateway::prazo(Gateway::Operacao::Xt);
+    // Only a body in a charset other than UTF-8 is kept whole and counts
+    // against this; a UTF-8 one is bounded by the reader's element bounds.
+    p.limite = Gateway::limite(Gateway::Operacao::Xt);
 
     LeituraEmFundo leitura(forma, std::move(kind));
     const auto r = co_await http::pedirEmPartes(
         p, [&leitura](QByteArray parte) { leitura.acrescentar(std::move(parte)); },
-        [&leitura] { return leitura.cheia(); });
-    if (!r.ok()) throw ErroGateway(r.erro.toStdString());
-    if (r.resposta->status != 200) throw ErroGateway("HTTP " + std::to_string(r.resposta->status));
+        [&leitura] { return leitura.cheia(); }, [&leitura] { return leitura.recusada(); });
+    // The reader's refusal is the cause when it stopped the fetching.
+    if (!r.ok() && leitura.recusada()) {
+        const ResultadoListagem lido = co_await leitura.terminar();
+        throw ErroGateway(lido.erro.toStdString());
+    }
+    if (!r.ok()) throw ErroGateway(r.erro().toStdString());
+    if (r->status != 200) throw ErroGateway("HTTP " + std::to_string(r->status));
     ResultadoListagem lido = co_await leitura.terminar();
     if (!lido.ok()) throw ErroGateway(lido.erro.toStdString());
     co_return lido;

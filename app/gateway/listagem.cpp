@@ -3,6 +3,7 @@
 #include "base/json_leniente.h"
 
 #include <QJsonArray>
+#include <atomic>
 #include <QPromise>
 #include <QThread>
 #include <QThreadPool>
@@ -37,6 +38,9 @@ constexpr qsizetype kMaximoEmFila = 4 << 20;
 
 const QString kNaoJson = QStringLiteral("resposta que não é JSON");
 const QString kNaoObjeto = QStringLiteral("entrada da listagem que não é um objeto JSON");
+const QString kEntradaGrande = QStringLiteral("entrada da listagem demasiado grande");
+const QString kDemasiadas = QStringLiteral("listagem com demasiadas entradas");
+const QString kRespostaGrande = QStringLiteral("resposta demasiado grande");
 
 inline bool branco(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -154,6 +158,7 @@ struct LeitorListagem::Impl {
     int prof = 0;            // nesting inside that element
     bool emTexto = false;
     bool escape = false;
+    qsizetype contados = 0;      // elements found so far
     size_t inicioCompletos = 0;  // complete elements not parsed yet: from here ...
     std::vector<size_t> fins;    // ... to each of these ends
 
@@ -236,6 +241,9 @@ struct LeitorListagem::Impl {
                     } else if (c == '{' || c == '[') {
                         ++prof;
                     } else if ((c == '}' || c == ']') && --prof == 0) {
+                        if (size_t(p - base) - inicioElem > size_t(LeitorListagem::kMaximoElemento))
+                            return falhar(kEntradaGrande);
+                        if (++contados > LeitorListagem::kMaximoElementos) return falhar(kDemasiadas);
                         if (fins.empty()) inicioCompletos = inicioElem;
                         fins.push_back(size_t(p - base));
                         estado = Estado::AposElemento;
@@ -322,6 +330,11 @@ struct LeitorListagem::Impl {
 
         if (!varrer(base, n)) return false;
         if (!fins.empty() && !lerCompletos(base)) return false;
+        // What would have to be kept: an unfinished element, or a body that is
+        // not a list (a real one is an error object of a few bytes).
+        if (estado == Estado::NoElemento && n - inicioElem > size_t(LeitorListagem::kMaximoElemento))
+            return falhar(kEntradaGrande);
+        if (estado == Estado::Outro && n > size_t(LeitorListagem::kMaximoElemento)) return falhar(kRespostaGrande);
 
         // Keep only what is still needed: the unfinished element, or all of a
         // body that is not a list.
@@ -431,6 +444,7 @@ struct LeituraEmFundo::Estado : std::enable_shared_from_this<Estado> {
     // Touched only by the one worker task that runs at a time.
     LeitorListagem leitor;
     bool recusado = false;
+    std::atomic<bool> recusadoVisivel{false};  // recusado, for the thread that fetches
     QPromise<ResultadoListagem> promessa;
 
     // With m held.
@@ -463,7 +477,10 @@ struct LeituraEmFundo::Estado : std::enable_shared_from_this<Estado> {
                 }
             }
             for (QByteArray& b : pecas) {
-                if (!recusado && !leitor.acrescentar(b)) recusado = true;
+                if (!recusado && !leitor.acrescentar(b)) {
+                    recusado = true;
+                    recusadoVisivel = true;
+                }
                 b = QByteArray();  // each piece is freed once read
             }
             if (fim) {
@@ -509,6 +526,8 @@ QFuture<ResultadoListagem> LeituraEmFundo::terminar() {
     }
     return futuro;
 }
+
+bool LeituraEmFundo::recusada() const { return d->recusadoVisivel; }
 
 void LeituraEmFundo::cancelar() {
     std::lock_guard g(d->m);

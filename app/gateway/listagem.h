@@ -29,9 +29,19 @@ struct ResultadoListagem {
 };
 
 // Reads one listing from pieces split anywhere. Single-threaded; not reusable.
+//
+// A listing is never kept whole, so it is bounded by what is kept instead: the
+// number of elements and the size of one element. The largest catalogue known
+// lists 150 000 films of about 350 bytes each; a million elements leaves a wide
+// margin while the items of a hostile listing stay near 150 MB; 4 MiB per
+// element is ten thousand times a real one and still small to hold (one
+// element, or a body that is not a list, is the most the reader ever holds). Past either bound the
+// listing fails like a malformed body.
 class LeitorListagem {
 public:
     enum class Forma { Itens, Categorias };
+    static constexpr qsizetype kMaximoElementos = 1'000'000;
+    static constexpr qsizetype kMaximoElemento = 4 << 20;  // bytes
 
     LeitorListagem(Forma forma, QString kind);
     ~LeitorListagem();
@@ -71,6 +81,8 @@ public:
     [[nodiscard]] QFuture<ResultadoListagem> terminar();
     // Drops what is queued; the worker stops at its next piece.
     void cancelar();
+    // The reader has refused the body: the rest need not be fetched.
+    [[nodiscard]] bool recusada() const;
 
 private:
     struct Estado;

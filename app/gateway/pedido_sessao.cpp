@@ -11,9 +11,11 @@ QCoro::Task<std::optional<http::Resposta>> get(QByteArray caminho, Gateway::Oper
     p.url = QUrl::fromEncoded(Gateway::base().toUtf8() + caminho);
     p.cabecalhos = Gateway::h();
     p.prazo = Gateway::prazo(op);
+    p.limite = Gateway::limite(op);
     auto r = co_await http::pedir(p);
     if (!r.ok()) co_return std::nullopt;
-    co_return std::move(r.resposta);
+    http::Resposta resposta = std::move(r).valor();
+    co_return resposta;
 }
 
 QCoro::Task<std::optional<QJsonValue>> getJson(QByteArray caminho, Gateway::Operacao op) {
@@ -35,9 +37,11 @@ QCoro::Task<std::optional<http::Resposta>> post(QByteArray caminho, std::optiona
         p.corpo = QByteArray();
     }
     p.prazo = Gateway::prazo(op);
+    p.limite = Gateway::limite(op);
     auto r = co_await http::pedir(p);
     if (!r.ok()) co_return std::nullopt;
-    co_return std::move(r.resposta);
+    http::Resposta resposta = std::move(r).valor();
+    co_return resposta;
 }
 
 }  // namespace velora::sessao

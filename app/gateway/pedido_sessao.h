@@ -10,7 +10,8 @@
 
 namespace velora::sessao {
 
-// The answer to GET <gateway base URL><caminho>, or none on a failure.
+// The answer to GET <gateway base URL><caminho>, or none on a failure (a
+// refused redirect and an answer past the operation's bound included).
 [[nodiscard]] QCoro::Task<std::optional<http::Resposta>> get(QByteArray caminho, Gateway::Operacao op);
 // Its body as JSON, or none on a failure or a body that is not JSON.
 [[nodiscard]] QCoro::Task<std::optional<QJsonValue>> getJson(QByteArray caminho, Gateway::Operacao op);
