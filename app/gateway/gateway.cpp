@@ -14,21 +14,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Time-out of every request of the app, in one place.
+// Time-out and answer bound of every request of the app, in one place. The
+// bounds are what each answer can legitimately carry with a wide margin:
+// account and session answers are a few hundred bytes (a brand object at
+// most a few kilobytes); guides and details of a long series some hundreds of
+// kilobytes. The whole-body proxy call (Gateway::xt) may be asked for a whole
+// listing, about 50 MB for the largest catalogue known; listings read in
+// pieces are bounded by their elements instead (listagem.h).
+constexpr qint64 KiB = 1024;
+constexpr qint64 MiB = 1024 * KiB;
 struct Prazo {
     Gateway::Operacao op;
     std::chrono::milliseconds ms;
+    qint64 bytes;
 };
 constexpr Prazo kPrazos[] = {
-    {Gateway::Operacao::Hello, 20s},      {Gateway::Operacao::Login, 25s},
-    {Gateway::Operacao::Heartbeat, 12s},  {Gateway::Operacao::Release, 8s},
-    {Gateway::Operacao::Xt, 25s},         {Gateway::Operacao::NowNext, 15s},
-    {Gateway::Operacao::DayEpg, 20s},     {Gateway::Operacao::CatchupUrl, 15s},
-    {Gateway::Operacao::VodInfo, 20s},    {Gateway::Operacao::SeriesInfo, 20s},
-    {Gateway::Operacao::Temporadas, 25s}, {Gateway::Operacao::Event, 12s},
-    {Gateway::Operacao::PerfilAtivo, 12s}, {Gateway::Operacao::RetomaDe, 12s},
-    {Gateway::Operacao::GuardarRetoma, 12s}, {Gateway::Operacao::CheckUpdate, 15s},
-    {Gateway::Operacao::Sports, 12s},     {Gateway::Operacao::VpnAlloc, 15s},
+    {Gateway::Operacao::Hello, 20s, 256 * KiB},        {Gateway::Operacao::Login, 25s, 256 * KiB},
+    {Gateway::Operacao::Heartbeat, 12s, 256 * KiB},    {Gateway::Operacao::Release, 8s, 256 * KiB},
+    {Gateway::Operacao::Xt, 25s, 64 * MiB},            {Gateway::Operacao::NowNext, 15s, 1 * MiB},
+    {Gateway::Operacao::DayEpg, 20s, 8 * MiB},         {Gateway::Operacao::CatchupUrl, 15s, 256 * KiB},
+    {Gateway::Operacao::VodInfo, 20s, 8 * MiB},        {Gateway::Operacao::SeriesInfo, 20s, 8 * MiB},
+    {Gateway::Operacao::Temporadas, 25s, 8 * MiB},     {Gateway::Operacao::Event, 12s, 256 * KiB},
+    {Gateway::Operacao::PerfilAtivo, 12s, 256 * KiB},  {Gateway::Operacao::RetomaDe, 12s, 256 * KiB},
+    {Gateway::Operacao::GuardarRetoma, 12s, 256 * KiB}, {Gateway::Operacao::CheckUpdate, 15s, 256 * KiB},
+    {Gateway::Operacao::Sports, 12s, 1 * MiB},         {Gateway::Operacao::VpnAlloc, 15s, 256 * KiB},
 };
 
 const QStringList kMarcadores = {QStringLiteral("..."), QStringLiteral("POR_PREENCHER"),
@@ -44,6 +53,12 @@ std::chrono::milliseconds Gateway::prazo(Operacao op) {
         }
     }
     return 20s;
+}
+
+qint64 Gateway::limite(Operacao op) {
+    for (const auto& p : kPrazos)
+        if (p.op == op) return p.bytes;
+    return http::Pedido().limite;
 }
 
 namespace {
@@ -126,12 +141,15 @@ QCoro::Task<QJsonArray> Gateway::xt(QString action, Params params) {
     p.url = QUrl::fromEncoded(alvo);
     p.cabecalhos = h();
     p.prazo = prazo(Operacao::Xt);
+    p.limite = limite(Operacao::Xt);
     const auto r = co_await http::pedir(p);
-    if (!r.ok()) throw ErroGateway(r.erro.toStdString());
-    if (r.resposta->status != 200) throw ErroGateway("HTTP " + std::to_string(r.resposta->status));
-    const auto valor = json::ler(r.resposta->corpoUtf8);
+    if (!r.ok()) throw ErroGateway(r.erro().toStdString());
+    if (r->status != 200) throw ErroGateway("HTTP " + std::to_string(r->status));
+    const auto valor = json::ler(r->corpoUtf8);
     if (!valor) throw ErroGateway("resposta que não é JSON");
-    co_return valor->isArray() ? valor->toArray() : QJsonArray{};
+    QJsonArray lista;
+    if (valor->isArray()) lista = valor->toArray();
+    co_return lista;
 }
 
 namespace {

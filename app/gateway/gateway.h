@@ -71,12 +71,14 @@ class Gateway {
 public:
     Gateway() = delete;
 
-    // Every request the app makes, for its time-out.
+    // Every request the app makes, for its time-out and the bound of its answer.
     enum class Operacao {
         Hello, Login, Heartbeat, Release, Xt, NowNext, DayEpg, CatchupUrl, VodInfo, SeriesInfo,
         Temporadas, Event, PerfilAtivo, RetomaDe, GuardarRetoma, CheckUpdate, Sports, VpnAlloc,
     };
     [[nodiscard]] static std::chrono::milliseconds prazo(Operacao op);
+    // The most bytes its answer's body may have (http::Pedido::limite).
+    [[nodiscard]] static qint64 limite(Operacao op);
 
     // ---- build settings -------------------------------------------------
     static void exigirSegredos();  // throws ErroEstado
