@@ -51,8 +51,10 @@ QCoro::Task<canal::Resposta> CanalPlataforma::invocar(QString metodo, QVariant a
     g_host.send(g_host.hostCtx, VELORA_PLATFORM_CHANNEL, reinterpret_cast<const unsigned char*>(chamada.constData()),
                 size_t(chamada.size()), &aoResponder, new std::shared_ptr<Espera>(espera));
     if (!espera->chegou) co_await qCoro(espera.get(), &Espera::pronta);
-    auto resposta = canal::descodificarResposta(espera->bytes);
-    co_return resposta ? *resposta : canal::Resposta::erro(QStringLiteral("bad-reply"));
+    const auto descodificada = canal::descodificarResposta(espera->bytes);
+    canal::Resposta resposta = canal::Resposta::erro(QStringLiteral("bad-reply"));
+    if (descodificada) resposta = *descodificada;
+    co_return resposta;
 }
 
 }  // namespace velora

@@ -82,8 +82,9 @@ QCoro::Task<NowNext> Gateway::nowNext(QString streamId) {
 QCoro::Task<QList<EpgEntry>> Gateway::dayEpg(QString streamId) {
     const auto corpo = co_await sessao::getJson("/api/v1/xt?action=get_simple_data_table&stream_id=" + componente(streamId),
                                           Operacao::DayEpg);
-    if (!corpo) co_return QList<EpgEntry>{};
-    co_return lerGuia(*corpo, true).value_or(QList<EpgEntry>{});
+    QList<EpgEntry> entradas;
+    if (corpo) entradas = lerGuia(*corpo, true).value_or(entradas);
+    co_return entradas;
 }
 
 QCoro::Task<std::optional<QString>> Gateway::catchupUrl(QString streamId, EpgEntry entrada) {

@@ -30,8 +30,9 @@ QCoro::Task<QList<XtItem>> listagemOuNada(QString kind) {
     try {
         co_return co_await Gateway::items(kind, QStringLiteral("*"));
     } catch (const std::exception&) {
-        co_return QList<XtItem>{};
     }
+    QList<XtItem> nada;
+    co_return nada;
 }
 
 }  // namespace
