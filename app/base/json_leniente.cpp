@@ -66,21 +66,6 @@ std::optional<QJsonValue> primeiro(const QJsonObject& o, std::initializer_list<c
     return std::nullopt;
 }
 
-qint64 inteiro(const QJsonValue& v) {
-    if (v.isDouble()) {
-        if (const auto n = inteiroExato(v)) return *n;
-        const double d = v.toDouble();
-        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return 0;
-        return static_cast<qint64>(d);
-    }
-    if (v.isString()) {
-        bool ok = false;
-        const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        return ok ? n : 0;
-    }
-    return 0;
-}
-
 std::optional<QJsonValue> ler(const QByteArray& bytes) {
     // QJsonDocument only takes arrays and objects at the top; wrap the bytes so
     // that a bare value ("true", 3, "x") is read too.

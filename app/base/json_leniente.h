@@ -27,9 +27,6 @@ namespace velora::json {
 // The first of the keys that is present and not null, in the given order.
 [[nodiscard]] std::optional<QJsonValue> primeiro(const QJsonObject& o, std::initializer_list<const char*> chaves);
 
-// An integer from a number or from text; 0 when it does not parse.
-[[nodiscard]] qint64 inteiro(const QJsonValue& v);
-
 // Parses bytes as JSON; gives nothing when they are not JSON.
 [[nodiscard]] std::optional<QJsonValue> ler(const QByteArray& bytes);
 

@@ -206,23 +206,20 @@ private slots:
     void jsonLeniente_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("texto");
-        QTest::addColumn<qint64>("inteiro");
-        QTest::newRow("inteiro grande") << QByteArray("1700000000") << QStringLiteral("1700000000") << qint64(1700000000);
-        QTest::newRow("texto numerico") << QByteArray("\" 42 \"") << QStringLiteral(" 42 ") << qint64(42);
-        QTest::newRow("texto nao numerico") << QByteArray("\"abc\"") << QStringLiteral("abc") << qint64(0);
-        QTest::newRow("decimal") << QByteArray("2.5") << QStringLiteral("2.5") << qint64(2);
-        QTest::newRow("booleano") << QByteArray("true") << QStringLiteral("true") << qint64(0);
-        QTest::newRow("nulo") << QByteArray("null") << QString() << qint64(0);
-        QTest::newRow("enorme") << QByteArray("1e300") << QStringLiteral("1e+300") << qint64(0);
+        QTest::newRow("inteiro grande") << QByteArray("1700000000") << QStringLiteral("1700000000");
+        QTest::newRow("texto numerico") << QByteArray("\" 42 \"") << QStringLiteral(" 42 ");
+        QTest::newRow("texto nao numerico") << QByteArray("\"abc\"") << QStringLiteral("abc");
+        QTest::newRow("decimal") << QByteArray("2.5") << QStringLiteral("2.5");
+        QTest::newRow("booleano") << QByteArray("true") << QStringLiteral("true");
+        QTest::newRow("nulo") << QByteArray("null") << QString();
+        QTest::newRow("enorme") << QByteArray("1e300") << QStringLiteral("1e+300");
     }
     void jsonLeniente() {
         QFETCH(QByteArray, json);
         QFETCH(QString, texto);
-        QFETCH(qint64, inteiro);
         const auto v = json::ler(json);
         QVERIFY(v);
         QCOMPARE(json::texto(*v), texto);
-        QCOMPARE(json::inteiro(*v), inteiro);
     }
 
     void omissaoSoQuandoAusenteOuNulo() {

@@ -223,8 +223,14 @@ private slots:
         QCOMPARE(arg.value("body").toString(), enviado);
     }
 
-    // Without a runner the notification is dropped quietly.
-    void notificacaoSemRunner() { esperar(ContentNotifications::toastMac(2, QString())); }
+    // Without a runner (one was there and is gone) the notification is dropped
+    // quietly: the call ends, and nothing reaches the runner that left.
+    void notificacaoSemRunner() {
+        { PlataformaFalsa saiu; }
+        QVERIFY(!CanalPlataforma::instalado());
+        esperar(ContentNotifications::toastMac(2, QString()));
+        QVERIFY(PlataformaFalsa::chamadas.isEmpty());
+    }
 
     // After a session the refresh starts on its own, without being waited for.
     void refrescaDepoisDaSessao() {
