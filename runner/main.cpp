@@ -8,6 +8,7 @@
 #include "runner/notifier.h"
 #include "runner/platform_channel.h"
 #include "runner/quit_controller.h"
+#include "runner/quit_signals.h"
 #include "runner/system_accent.h"
 #include "runner/url_opener.h"
 
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
     MainWindow window;
     QuitController quit;
     QObject::connect(&window, &MainWindow::closeRequested, &quit, &QuitController::requestQuit);
+    // Logout and Ctrl+C leave like a closed window; caught before the app
+    // library starts, so a signal during its start-up waits for the event loop
+    // and still goes through the app.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &quit, &QuitController::requestQuit);
 
     const QDBusConnection bus = QDBusConnection::sessionBus();
     DBusNotifier notifier(bus);

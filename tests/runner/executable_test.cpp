@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -18,36 +19,78 @@ struct Run {
     QString err;
 };
 
-// Puts Velora in a fresh folder with `library` (if any) as its app library and
-// runs it to the end.
-Run runVelora(const QString& library, const QString& mode) {
-    const QString dir = scratchDir();
-    const QString exe = dir + QStringLiteral("/Velora");
-    QFile::copy(QStringLiteral(VELORA_RUNNER_EXE), exe);
-    QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
-    if (!library.isEmpty()) QFile::copy(library, dir + QStringLiteral("/libVeloraApp.so"));
-    const QString logPath = dir + QStringLiteral("/app.log");
+// Velora in a fresh folder with `library` (if any) as its app library.
+class Velora {
+public:
+    Velora(const QString& library, const QString& mode) {
+        const QString dir = scratchDir();
+        const QString exe = dir + QStringLiteral("/Velora");
+        QFile::copy(QStringLiteral(VELORA_RUNNER_EXE), exe);
+        QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+        if (!library.isEmpty()) QFile::copy(library, dir + QStringLiteral("/libVeloraApp.so"));
+        logPath_ = dir + QStringLiteral("/app.log");
 
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELORA_FAKE_APP_MODE"), mode);
-    env.insert(QStringLiteral("VELORA_FAKE_APP_LOG"), logPath);
-    p.setProcessEnvironment(env);
-    p.start(exe, {});
-    Run run;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        run.err = QStringLiteral("did not finish");
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELORA_FAKE_APP_MODE"), mode);
+        env.insert(QStringLiteral("VELORA_FAKE_APP_LOG"), logPath_);
+        process_.setProcessEnvironment(env);
+        exe_ = exe;
+    }
+    ~Velora() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // Signals ignored from the start, as a shell does for a background job;
+    // every other one the runner catches starts at its default whatever this
+    // test process inherited.
+    void start(QList<int> ignored = {}) {
+        process_.setChildProcessModifier([ignored] {
+            for (int s : {SIGINT, SIGTERM}) ::signal(s, ignored.contains(s) ? SIG_IGN : SIG_DFL);
+        });
+        process_.start(exe_, {});
+    }
+
+    [[nodiscard]] qint64 pid() const { return process_.processId(); }
+    [[nodiscard]] bool running() const { return process_.state() != QProcess::NotRunning; }
+
+    [[nodiscard]] QStringList log() const {
+        QFile f(logPath_);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Lets a "hold" app answer the exit request it is holding.
+    void release() const {
+        QFile f(logPath_ + QStringLiteral(".release"));
+        (void)f.open(QIODevice::WriteOnly);
+    }
+
+    Run finish() {
+        Run run;
+        // It may have ended already, seen while a QTRY ran the event loop.
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(60000)) {
+            run.err = QStringLiteral("did not finish");
+            return run;
+        }
+        run.exitCode = process_.exitCode();
+        run.status = process_.exitStatus();
+        run.err = QString::fromUtf8(process_.readAllStandardError());
+        run.log = log();
         return run;
     }
-    run.exitCode = p.exitCode();
-    run.status = p.exitStatus();
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    QFile f(logPath);
-    if (f.open(QIODevice::ReadOnly))
-        run.log = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return run;
+
+private:
+    QProcess process_;
+    QString exe_, logPath_;
+};
+
+// Runs Velora to the end.
+Run runVelora(const QString& library, const QString& mode) {
+    Velora v(library, mode);
+    v.start();
+    return v.finish();
 }
 
 }  // namespace
@@ -81,6 +124,60 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.log, log);
         if (mode == QLatin1String("refuse")) QVERIFY(run.err.contains(QStringLiteral("build settings refused")));
+    }
+
+    // Logout (SIGTERM) and Ctrl+C (SIGINT) leave through the app like a closed
+    // window. `before` goes out once the window is up, `after` once the app
+    // holds the exit request; a "hold" app then lets the process go.
+    void quitSignalsGoThroughTheApp_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QList<int>>("ignored");
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<QProcess::ExitStatus>("status");
+        QTest::addColumn<int>("exitCode");  // for a crash QProcess gives the signal that ended it
+        QTest::addColumn<QStringList>("log");
+        const QStringList asked{QStringLiteral("main abi=%1 window=1 visible=0").arg(VELORA_HOST_ABI_VERSION),
+                                "shown", "requestExit visible=1"};
+        const QStringList released = asked + QStringList{"released"};
+        const auto ok = QProcess::NormalExit;
+        QTest::newRow("logout") << "stay" << QList<int>{} << QList<int>{SIGTERM} << QList<int>{} << ok << 0
+                                << asked;
+        QTest::newRow("Ctrl+C") << "stay" << QList<int>{} << QList<int>{SIGINT} << QList<int>{} << ok << 0
+                                << asked;
+        QTest::newRow("SIGTERM again while the app prepares: still waits for it")
+            << "hold" << QList<int>{} << QList<int>{SIGTERM} << QList<int>{SIGTERM} << ok << 0 << released;
+        QTest::newRow("Ctrl+C again while the app prepares: stops at once")
+            << "hold" << QList<int>{} << QList<int>{SIGINT} << QList<int>{SIGINT} << QProcess::CrashExit
+            << int(SIGINT) << asked;
+        QTest::newRow("SIGINT ignored by whoever started it stays ignored")
+            << "hold" << QList<int>{SIGINT} << QList<int>{SIGINT, SIGTERM} << QList<int>{SIGINT} << ok << 0
+            << released;
+    }
+    void quitSignalsGoThroughTheApp() {
+        QFETCH(QString, mode);
+        QFETCH(QList<int>, ignored);
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        QFETCH(QProcess::ExitStatus, status);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, log);
+
+        Velora velora(QStringLiteral(VELORA_FAKE_APP), mode);
+        velora.start(ignored);
+        QTRY_VERIFY_WITH_TIMEOUT(velora.log().contains(QStringLiteral("shown")) || !velora.running(), 60000);
+        QVERIFY(velora.running());
+        for (int s : before) QCOMPARE(::kill(pid_t(velora.pid()), s), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(velora.log().contains(QStringLiteral("requestExit visible=1")) || !velora.running(),
+                                 20000);
+        for (int s : after) QCOMPARE(::kill(pid_t(velora.pid()), s), 0);
+        velora.release();
+
+        const Run run = velora.finish();
+        QVERIFY2(run.status == status && run.exitCode == exitCode,
+                 qPrintable(QStringLiteral("status %1 code %2; standard error:\n%3")
+                                .arg(run.status).arg(run.exitCode).arg(run.err)));
+        QCOMPARE(run.log, log);
     }
 
     void withoutAnAppLibraryItSaysWhyAndExits_data() {

@@ -5,10 +5,16 @@
 //   terminate   sets the title over the channel, then asks the runner to quit
 //   close       closes the main window once it is shown
 //   unhooked    like terminate, but without an exit hook
+//   stay        stays open until the runner asks it to exit (a signal)
+//   hold        like stay, but answers the exit request only once the file
+//               VELORA_FAKE_APP_LOG + ".release" exists: an exit preparation
+//               that takes as long as the test wants
 #include "channel/codec.h"
 #include "channel/host_abi.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QQuickView>
 #include <QTimer>
 #include <cstdio>
@@ -48,9 +54,26 @@ void terminate() {
     });
 }
 
+QString releasePath() {
+    return QString::fromLocal8Bit(qgetenv("VELORA_FAKE_APP_LOG")) + QStringLiteral(".release");
+}
+
 void requestExit(void*, void (*mayExit)(void*), void* ctx) {
     log(QStringLiteral("requestExit visible=%1").arg(g_window->isVisible() ? 1 : 0));
-    QTimer::singleShot(0, [mayExit, ctx] { mayExit(ctx); });
+    if (g_mode != "hold") {
+        QTimer::singleShot(0, [mayExit, ctx] { mayExit(ctx); });
+        return;
+    }
+    auto* watcher = new QFileSystemWatcher({QFileInfo(releasePath()).absolutePath()}, g_window);
+    auto check = [watcher, mayExit, ctx] {
+        if (!QFile::exists(releasePath())) return;
+        watcher->deleteLater();
+        watcher->disconnect();
+        log(QStringLiteral("released"));
+        mayExit(ctx);
+    };
+    QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, check);
+    check();
 }
 
 class ShowSpy : public QObject {
