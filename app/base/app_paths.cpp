@@ -11,7 +11,7 @@ QString AppPaths::support() {
 #ifdef Q_OS_MACOS
     return home + QStringLiteral("/Library/Application Support/Velora");
 #else
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is invalid for the desktop and ignored.
     const QString dados = qEnvironmentVariable("XDG_DATA_HOME");
     if (!dados.isEmpty() && QDir::isAbsolutePath(dados)) return dados + QStringLiteral("/Velora");
     return home + QStringLiteral("/.local/share/Velora");
