@@ -52,6 +52,14 @@ QDBusVariant FakePortal::Read(const QString& ns, const QString& key) {
     return QDBusVariant(QVariant::fromValue(QDBusVariant(setting(ns, key))));
 }
 
+QStringList FakeNotificationServer::GetCapabilities() {
+    ++capabilityQuestions;
+    if (answer == Capabilities::Silent) setDelayedReply(true);  // and never reply
+    else if (answer == Capabilities::Error)
+        sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method GetCapabilities"));
+    return capabilities;
+}
+
 uint FakeNotificationServer::Notify(const QString& app, uint replacesId, const QString& /*icon*/,
                                     const QString& summary, const QString& body,
                                     const QStringList& /*actions*/, const QVariantMap& hints, int timeout) {

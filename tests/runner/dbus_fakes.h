@@ -45,7 +45,9 @@ private:
     [[nodiscard]] QVariant setting(const QString& ns, const QString& key);
 };
 
-class FakeNotificationServer final : public QObject {
+// Records every notification; what it says of its capabilities is the test's
+// choice.
+class FakeNotificationServer final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -56,9 +58,18 @@ public:
         QVariantMap hints;
         int timeout = 0;
     };
+    enum class Capabilities {
+        Listed,  // answers `capabilities`
+        Error,   // answers with an error
+        Silent,  // never answers
+    };
+    Capabilities answer = Capabilities::Error;
+    QStringList capabilities;
+    int capabilityQuestions = 0;
     QList<Note> notes;
 
 public slots:
+    QStringList GetCapabilities();
     uint Notify(const QString& app, uint replacesId, const QString& icon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout);
 };

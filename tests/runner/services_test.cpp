@@ -187,7 +187,72 @@ private slots:
         QVERIFY(!ids.contains(QString()));
     }
 
+    // A server that reads the body as markup gets it escaped, so the text shows
+    // as the app wrote it; the summary is plain text everywhere.
+    void notifierEscapesTheBodyForMarkupServers_data() {
+        using Caps = FakeNotificationServer::Capabilities;
+        QTest::addColumn<int>("answer");  // Caps
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<int>("questions");  // GetCapabilities asked, over three posts
+        const QStringList markup{"body", "body-markup", "actions"}, plain{"body", "actions"};
+        const QString special = QStringLiteral("Tom & Jerry <3: <b>1</b> > 0 \"aspas\" 'e'");
+        QTest::newRow("markup: & < > escaped")
+            << int(Caps::Listed) << markup << special
+            << QStringLiteral("Tom &amp; Jerry &lt;3: &lt;b&gt;1&lt;/b&gt; &gt; 0 \"aspas\" 'e'") << 1;
+        // The app's text is plain: what looks like an entity is shown as typed.
+        QTest::newRow("markup: an entity in the text") << int(Caps::Listed) << markup << "&amp; &#60;"
+                                                       << "&amp;amp; &amp;#60;" << 1;
+        QTest::newRow("markup: plain text") << int(Caps::Listed) << markup << "Matrix" << "Matrix" << 1;
+        QTest::newRow("no markup") << int(Caps::Listed) << plain << special << special << 1;
+        // Without an answer the protocol's default (plain text) holds, and
+        // the next post asks again.
+        QTest::newRow("capabilities refused") << int(Caps::Error) << QStringList() << special << special << 2;
+        QTest::newRow("capabilities never answered")
+            << int(Caps::Silent) << QStringList() << special << special << 2;
+    }
+    void notifierEscapesTheBodyForMarkupServers() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        QFETCH(QString, sent);
+        QFETCH(int, questions);
+        const QString name = QStringLiteral("org.velora.test.Notifications");
+        FakeNotificationServer server;
+        server.answer = FakeNotificationServer::Capabilities(answer);
+        server.capabilities = capabilities;
+        BusService service(name, QString::fromLatin1(DBusNotifier::kPath), &server);
+        QVERIFY(service.registered());
+
+        DBusNotifier notifier(bus(), name, /*capabilitiesTimeoutMs=*/100);
+        const QString title = QStringLiteral("Tom & Jerry <%1>");
+        // The second post is made while the first waits for the capabilities.
+        notifier.post(title.arg(1), body);
+        notifier.post(title.arg(2), body);
+        QTRY_COMPARE(server.notes.size(), 2);
+        notifier.post(title.arg(3), body);
+        QTRY_COMPARE(server.notes.size(), 3);
+
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(server.notes[i].summary, title.arg(i + 1));
+            QCOMPARE(server.notes[i].body, sent);
+        }
+        QCOMPARE(server.capabilityQuestions, questions);
+    }
+
+    // dunst reads bodies as markup only when configured to, and says so in its
+    // capabilities; garbled markup it reports on its output.
+    void showNotificationReachesARealNotificationServer_data() {
+        QTest::addColumn<QString>("markup");  // dunst's setting
+        QTest::addColumn<QString>("received");
+        const QString body = QStringLiteral("Chegou \"A Gaiola Dourada\" & <mais>");
+        QTest::newRow("markup off") << "no" << body;
+        QTest::newRow("markup on") << "full" << QStringLiteral("Chegou \"A Gaiola Dourada\" &amp; &lt;mais&gt;");
+    }
     void showNotificationReachesARealNotificationServer() {
+        QFETCH(QString, markup);
+        QFETCH(QString, received);
         const QString dunstExe = QStandardPaths::findExecutable(QStringLiteral("dunst"));
         QVERIFY2(!dunstExe.isEmpty(), "dunst is not installed");
         QVERIFY2(!nameOwned(QString::fromLatin1(DBusNotifier::kService)),
@@ -199,11 +264,14 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         // Notifications stay on screen until closed, so the test decides when
         // they move to the history it reads.
-        f.write("[global]\n    history_length = 20\n[urgency_normal]\n    timeout = 0\n");
+        f.write(QStringLiteral("[global]\n    history_length = 20\n    markup = %1\n"
+                               "[urgency_normal]\n    timeout = 0\n")
+                    .arg(markup)
+                    .toUtf8());
         f.close();
 
         Dunst dunst;
-        dunst.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        dunst.process.setProcessChannelMode(QProcess::MergedChannels);
         dunst.process.start(dunstExe, {QStringLiteral("-config"), config});
         QVERIFY(dunst.process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(nameOwned(QString::fromLatin1(DBusNotifier::kService)), 10000);
@@ -212,16 +280,20 @@ private slots:
         PlatformChannel::Services s;
         s.notifier = &notifier;
         PlatformChannel channel(nullptr, std::move(s));
-        QVariantMap note{{"title", QStringLiteral("Novidade na Velora")},
-                         {"body", QStringLiteral("Chegou \"A Gaiola Dourada\"")}};
+        QVariantMap note{{"title", QStringLiteral("Novidade na Velora & <mais>")},
+                         {"body", QStringLiteral("Chegou \"A Gaiola Dourada\" & <mais>")}};
         QVERIFY(call(channel, QStringLiteral("showNotification"), note).succeeded());
 
         QList<QVariantMap> shown;
         QTRY_VERIFY_WITH_TIMEOUT(!(shown = dunstNotifications()).isEmpty(), 10000);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.front().value("summary").toString(), note.value("title").toString());
-        QCOMPARE(shown.front().value("body").toString(), note.value("body").toString());
+        QCOMPARE(shown.front().value("body").toString(), received);
         QCOMPARE(shown.front().value("appname").toString(), QStringLiteral("Velora"));
+        dunst.process.terminate();
+        QVERIFY(dunst.process.waitForFinished(5000));
+        const QString output = QString::fromUtf8(dunst.process.readAll());
+        QVERIFY2(!output.contains(QStringLiteral("markup")), qPrintable(output));
     }
 
     void desktopOpenerHandsAllowedPagesToXdgOpen() {
