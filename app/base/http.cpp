@@ -65,6 +65,11 @@ QNetworkReply* enviar(const Pedido& p) {
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      p.seguirRedirecionamentos ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                : QNetworkRequest::ManualRedirectPolicy);
+    // No compressed answers: Qt would inflate them before the bound sees them
+    // (a few kilobytes of gzip become gigabytes), and its own bomb check can
+    // leave the reply hanging until the deadline. A header of our own also
+    // stops Qt from inflating a compressed answer sent unasked.
+    req.setRawHeader("Accept-Encoding", "identity");
     for (const auto& [nome, valor] : p.cabecalhos) req.setRawHeader(nome, valor);
 
     QNetworkAccessManager* nam = Rede::gestor();

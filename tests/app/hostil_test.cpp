@@ -1,0 +1,193 @@
+// A hostile gateway: redirects to another host, answers far larger than any
+// real one, bodies that never end. Each must end in the operation's usual
+// failure value, without credentials leaving for the other host and without
+// memory growing with what the gateway sends.
+#include "ambiente.h"
+#include "base/http.h"
+#include "gateway/listagem.h"
+#include "stores/favorites.h"
+
+#include <QFile>
+
+using namespace velora;
+using namespace velora::teste;
+
+namespace {
+
+constexpr qint64 k800MB = 800LL << 20;
+
+sim::Resposta enorme() { return sim::Resposta{.corpo = "{\"x\":1}", .corpoGerado = k800MB}; }
+sim::Resposta semFim() { return sim::Resposta{.corpo = "{\"x\":1}", .semFim = true}; }
+
+}  // namespace
+
+class HostilTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // ---- the exchange itself -----------------------------------------------------
+
+    void corposSemLimiteFalham_data() {
+        QTest::addColumn<int>("caso");
+        QTest::newRow("800 MB declarados") << 0;
+        QTest::newRow("chunked sem fim") << 1;
+        QTest::newRow("acima do limite sem declarar") << 2;
+    }
+    void corposSemLimiteFalham() {
+        QFETCH(int, caso);
+        Ambiente a;
+        sim::Resposta r = caso == 0 ? enorme() : semFim();
+        if (caso == 2) r = sim::Resposta{.corpo = QByteArray(300 * 1024, ' '), .tipo = ""};
+        r.verificar = false;
+        a.sim->roteiro(QStringLiteral("/x"), r);
+        http::Pedido p;
+        p.url = QUrl(a.sim->urlBase() + QStringLiteral("/x"));
+        p.limite = 256 * 1024;
+        const auto resultado = esperar(http::pedir(p));
+        QVERIFY(!resultado.ok());
+        QCOMPARE(resultado.tipo(), Falha::Tipo::Rede);
+        QCOMPARE(resultado.erro(), http::kRespostaGrande);
+    }
+
+    void redirecionamentosRecusados_data() {
+        QTest::addColumn<bool>("outraOrigem");
+        QTest::newRow("outra origem") << true;
+        QTest::newRow("mesma origem") << false;
+    }
+    void redirecionamentosRecusados() {
+        QFETCH(bool, outraOrigem);
+        Ambiente a;
+        sim::Simulador outro;
+        QVERIFY(outro.iniciar());
+        const QString destino = (outraOrigem ? outro.urlBase() : a.sim->urlBase()) + QStringLiteral("/y");
+        a.sim->roteiro(QStringLiteral("/x"), [destino](const sim::Pedido&) -> std::optional<sim::Resposta> {
+            return sim::Resposta::redirecao(destino);
+        }, false);
+        http::Pedido p;
+        p.url = QUrl(a.sim->urlBase() + QStringLiteral("/x"));
+        p.cabecalhos = Gateway::h();
+        const auto r = esperar(http::pedir(p));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.tipo(), Falha::Tipo::Rede);
+        QVERIFY(r.erro().startsWith(QStringLiteral("redirecionamento recusado")));
+        QCOMPARE(r.erro() == http::kRedirecionamentoRecusado, outraOrigem);
+        QVERIFY(outro.registo().isEmpty());
+        QVERIFY(a.pedidos(QStringLiteral("/y")).isEmpty());
+    }
+
+    // ---- the hello ---------------------------------------------------------------
+
+    void helloRedirecionadoNaoLevaCredenciais() {
+        Ambiente a;
+        a.contaComDispositivo();
+        sim::Simulador outro;
+        QVERIFY(outro.iniciar());
+        outro.servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("segredo"), QStringLiteral("Ana"));
+        outro.servico().registarDispositivo(kSnHardware, QStringLiteral("ana"));
+        const QString destino = outro.urlBase() + QStringLiteral("/api/v1/pc/hello?device_id=") + kSnHardware +
+                                QStringLiteral("&platform=macos");
+        a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta::redirecao(destino));
+        const auto r = esperar(Gateway::connect());
+        QVERIFY(!r.ok());
+        QCOMPARE(r.erro(), QStringLiteral("Sem ligação ao painel (%1).").arg(http::kRedirecionamentoRecusado));
+        QVERIFY(outro.registo().isEmpty());
+        QVERIFY(!Gateway::token.has_value());
+    }
+
+    void helloSemLimiteFalha_data() {
+        QTest::addColumn<bool>("infinito");
+        QTest::newRow("800 MB") << false;
+        QTest::newRow("chunked sem fim") << true;
+    }
+    void helloSemLimiteFalha() {
+        QFETCH(bool, infinito);
+        Ambiente a;
+        a.contaComDispositivo();
+        a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), infinito ? semFim() : enorme());
+        const auto r = esperar(Gateway::connect());
+        QVERIFY(!r.ok());
+        // The bound ends it, not the deadline.
+        QCOMPARE(r.erro(), QStringLiteral("Sem ligação ao painel (%1).").arg(http::kRespostaGrande));
+        QVERIFY(!Gateway::token.has_value());
+    }
+
+    // ---- listings, guides and details --------------------------------------------
+
+    void listagemAlemDosLimitesFalha_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<bool>("infinito");
+        QTest::addColumn<QString>("erro");
+        const QByteArray grande(LeitorListagem::kMaximoElemento, 'x');
+        QTest::newRow("entrada grande") << "[{\"name\":\"" + grande + "\"}]" << false
+                                        << QStringLiteral("entrada da listagem demasiado grande");
+        QTest::newRow("corpo sem fim") << QByteArray("{\"a\":1}") << true << QStringLiteral("resposta demasiado grande");
+        QTest::newRow("demasiadas entradas")
+            << "[" + QByteArray("{},").repeated(LeitorListagem::kMaximoElementos) + "{}]" << false
+            << QStringLiteral("listagem com demasiadas entradas");
+        QTest::newRow("objeto enorme") << "{\"a\":\"" + grande + "\"}" << false
+                                       << QStringLiteral("resposta demasiado grande");
+    }
+    void listagemAlemDosLimitesFalha() {
+        QFETCH(QByteArray, corpo);
+        QFETCH(bool, infinito);
+        QFETCH(QString, erro);
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo, .semFim = infinito});
+        QString falha;
+        try {
+            esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        } catch (const ErroGateway& e) {
+            falha = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(falha, erro);
+    }
+
+    void listagemLatin1SemFimFalha() {
+        // Bodies in other charsets are decoded whole, so the request's bound holds them.
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "[{},", .tipo = "application/json; charset=iso-8859-1", .semFim = true});
+        QString falha;
+        try {
+            esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        } catch (const ErroGateway& e) {
+            falha = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(falha, http::kRespostaGrande);
+    }
+
+    void guiaEDetalhesAlemDoLimite_data() {
+        QTest::addColumn<bool>("infinito");
+        QTest::newRow("800 MB") << false;
+        QTest::newRow("chunked sem fim") << true;
+    }
+    void guiaEDetalhesAlemDoLimite() {
+        QFETCH(bool, infinito);
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), infinito ? semFim() : enorme());
+        QCOMPARE(esperar(Gateway::dayEpg(QStringLiteral("1"))), QList<EpgEntry>{});
+        QCOMPARE(esperar(Gateway::vodInfo(QStringLiteral("1"))), VodInfo::empty());
+        QCOMPARE(esperar(Gateway::seriesInfo(QStringLiteral("1"))), VodInfo::empty());
+    }
+
+    // ---- store files -------------------------------------------------------------
+
+    void favoritosEsparsosDe2GBNaoCarregam() {
+        Ambiente a;
+        a.escrever(QStringLiteral("favs.json"), "[");
+        {
+            QFile f(Favorites::ficheiro());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(2LL << 30));  // sparse: no disk is used
+        }
+        Reinicio::tudo();
+        esperar(Favorites::load());
+        QVERIFY(Favorites::items().isEmpty());
+        QVERIFY(QFile(Favorites::ficheiro()).exists());  // left alone, not lost
+    }
+};
+
+QTEST_GUILESS_MAIN(HostilTest)
+#include "hostil_test.moc"
