@@ -26,9 +26,10 @@ QCoro::Task<ResultadoListagem> listar(QString action, Gateway::Params params, Le
     p.limite = Gateway::limite(Gateway::Operacao::Xt);
 
     LeituraEmFundo leitura(forma, std::move(kind));
-    const auto r = co_await http::pedirEmPartes(
-        p, [&leitura](QByteArray parte) { leitura.acrescentar(std::move(parte)); },
-        [&leitura] { return leitura.cheia(); }, [&leitura] { return leitura.recusada(); });
+    std::function<void(QByteArray)> parte = [&leitura](QByteArray b) { leitura.acrescentar(std::move(b)); };
+    std::function<bool()> cheia = [&leitura] { return leitura.cheia(); };
+    std::function<bool()> recusada = [&leitura] { return leitura.recusada(); };
+    const auto r = co_await http::pedirEmPartes(p, std::move(parte), std::move(cheia), std::move(recusada));
     // The reader's refusal is the cause when it stopped the fetching.
     if (!r.ok() && leitura.recusada()) {
         const ResultadoListagem lido = co_await leitura.terminar();
@@ -70,7 +71,9 @@ QCoro::Task<QList<XtItem>> Gateway::items(QString kind, QString categoryId) {
 }
 
 QCoro::Task<QList<XtCat>> Gateway::categories(QString kind) {
-    const ResultadoListagem r = co_await listar(acaoCategorias(kind), {}, LeitorListagem::Forma::Categorias, kind);
+    Params semParametros;
+    const ResultadoListagem r = co_await listar(acaoCategorias(kind), std::move(semParametros),
+                                                LeitorListagem::Forma::Categorias, kind);
     QList<XtCat> cats;
     cats.reserve(r.categorias.size() + 1);
     cats.append(XtCat::todos());
