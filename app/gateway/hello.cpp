@@ -20,6 +20,7 @@ QCoro::Task<http::Resultado> pedirHello(const QString& serial) {
     p.url = urlHello(serial);
     p.cabecalhos = Gateway::chaveAssinada(p.url);  // fresh signature for every URL
     p.prazo = Gateway::prazo(Gateway::Operacao::Hello);
+    p.limite = Gateway::limite(Gateway::Operacao::Hello);
     co_return co_await http::pedir(p);
 }
 

@@ -24,6 +24,7 @@ QCoro::Task<Resultado<void>> Gateway::login(QString utilizador, QString password
                               "&platform=macos");
     p.cabecalhos = chaveAssinada(p.url);
     p.prazo = prazo(Operacao::Login);
+    p.limite = limite(Operacao::Login);
     const auto r = co_await http::pedir(p);
     if (!r.ok()) co_return falhaLigacao(r.falha());
     if (r->status == 401) co_return Falha::estado(401, QStringLiteral("Utilizador ou password errados."));
