@@ -8,10 +8,10 @@
 // catalogue and the copies its HTTP server makes would count as ours.
 //
 //   catalogo_bench [--films N] [--runs N]
-#include "brand/definicoes.h"
-#include "brand/rede.h"
+#include "base/definicoes.h"
+#include "base/rede.h"
 #include "gateway/gateway.h"
-#include "gateway/json_leniente.h"
+#include "base/json_leniente.h"
 #include "gateway/listagem.h"
 
 #include <QCommandLineParser>
@@ -156,14 +156,14 @@ int main(int argc, char** argv) {
     Definicoes::substituirParaTestes(d);
     QFile ca(m.captured(2));
     if (!ca.open(QIODevice::ReadOnly)) return 1;
-    RedeImagens::confiarCa(ca.readAll());
+    Rede::confiarCa(ca.readAll());
 
     // ---- a session, and a first request so the connection is up ----
     Gateway::fonteHardware = []() -> QCoro::Task<std::optional<QString>> {
         co_return QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9");
     };
-    if (const auto erro = esperar(Gateway::login(QStringLiteral("demo"), QStringLiteral("velora")))) {
-        std::fprintf(stderr, "login failed: %s\n", qPrintable(*erro));
+    if (const auto sessao = esperar(Gateway::login(QStringLiteral("demo"), QStringLiteral("velora"))); !sessao) {
+        std::fprintf(stderr, "login failed: %s\n", qPrintable(sessao.erro()));
         return 1;
     }
     esperar(Gateway::categories(QStringLiteral("movie")));
