@@ -21,7 +21,7 @@ Item {
         layer.enabled: true
         layer.effect: DropShadow {
             verticalOffset: 6
-            radius: 18
+            radius: Tema.raioGrande
             samples: 37
             transparentBorder: true
             color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.28)

@@ -21,7 +21,7 @@ Row {
     Text {
         visible: !Tema.marcaTemNome
         text: "Vel"
-        color: "white"
+        color: Tema.texto
         font.family: Tema.fonteTexto
         font.weight: Font.Black
         font.pixelSize: titulo.tamanho

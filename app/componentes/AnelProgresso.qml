@@ -1,10 +1,11 @@
 // A spinning progress ring in one colour.
 import QtQuick
 import QtQuick.Shapes
+import Velora.Brand
 
 Item {
     id: anel
-    property color cor: "white"
+    property color cor: Tema.texto
     property real espessura: 3
     implicitWidth: 40
     implicitHeight: 40

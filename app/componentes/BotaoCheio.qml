@@ -19,7 +19,7 @@ Button {
         id: medida
         text: botao.texto
         font.family: Tema.fonteTexto
-        font.pixelSize: 15
+        font.pixelSize: Tema.letraBotao
         font.weight: Font.Bold
     }
 
@@ -30,7 +30,7 @@ Button {
             text: botao.texto
             color: Tema.onAccent
             font.family: Tema.fonteTexto
-            font.pixelSize: 15
+            font.pixelSize: Tema.letraBotao
             font.weight: Font.Bold
         }
         AnelProgresso {
@@ -44,7 +44,7 @@ Button {
         }
     }
     background: Rectangle {
-        radius: 12
+        radius: Tema.raio
         color: Tema.accent
         opacity: botao.ocupado ? 0.75 : (botao.hovered ? 0.92 : 1)
     }

@@ -18,14 +18,14 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         width: 1
-        color: "#14ffffff"
+        color: Tema.linha
     }
 
     ColumnLayout {
         anchors.fill: parent
         anchors.topMargin: 18
         anchors.bottomMargin: 18
-        spacing: 8
+        spacing: Tema.espacoPequeno
 
         BrandEmblema {
             Layout.alignment: Qt.AlignHCenter

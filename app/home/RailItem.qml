@@ -11,11 +11,11 @@ Rectangle {
     signal aoTocar()
     objectName: "rail:" + rotulo
 
-    readonly property color corConteudo: selecionado ? Tema.accent : (emCima ? "white" : "#a8a8a8")
+    readonly property color corConteudo: selecionado ? Tema.accent : (emCima ? Tema.texto : Tema.textoApagado)
 
     width: 64
     height: 60
-    radius: 14
+    radius: Tema.raio
     color: selecionado ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.1)
                        : (emCima ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
     border.width: selecionado ? 1 : 0
@@ -24,12 +24,12 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
-        spacing: 4
+        spacing: Tema.espacoMinimo
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.icone
             font.family: Tema.fonteIcones
-            font.pixelSize: 22
+            font.pixelSize: Tema.letraTituloGrande
             color: item.corConteudo
             Behavior on color { ColorAnimation { duration: 140 } }
         }
@@ -37,7 +37,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.rotulo
             font.family: Tema.fonteTexto
-            font.pixelSize: 11  // 10.5 rounded: pixel sizes are whole
+            font.pixelSize: Tema.letraMinima
             font.weight: Font.DemiBold
             color: item.corConteudo
             Behavior on color { ColorAnimation { duration: 140 } }

@@ -10,20 +10,20 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        spacing: 10
+        spacing: Tema.espacoPequeno
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: secao.icone
             font.family: Tema.fonteIcones
-            font.pixelSize: 48
-            color: "#55ffffff"
+            font.pixelSize: Tema.letraIcone
+            color: Tema.iconeApagado
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: secao.titulo
-            color: "white"
+            color: Tema.texto
             font.family: Tema.fonteTexto
-            font.pixelSize: 26
+            font.pixelSize: Tema.letraDestaque
             font.weight: Font.Bold
         }
     }

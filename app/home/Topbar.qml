@@ -15,14 +15,14 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: "#14ffffff"
+        color: Tema.linha
     }
 
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 22
         anchors.rightMargin: 18
-        spacing: 18
+        spacing: Tema.espacoGrande
 
         BrandTitulo { objectName: "wordmark"; tamanho: 22 }
 
@@ -31,27 +31,27 @@ Rectangle {
             Layout.preferredWidth: 320
             Layout.preferredHeight: 38
             Layout.leftMargin: 14
-            radius: 19
-            color: areaPesquisa.containsMouse ? "#2e2e2e" : Tema.superficie
-            border.color: "#1fffffff"
+            radius: height / 2  // a pill
+            color: areaPesquisa.containsMouse ? Tema.superficieRealce : Tema.superficie
+            border.color: Tema.contorno
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 14
                 anchors.rightMargin: 14
-                spacing: 10
+                spacing: Tema.espacoPequeno
                 Text {
                     text: "search"
                     font.family: Tema.fonteIcones
-                    font.pixelSize: 20
-                    color: "#9a9a9a"
+                    font.pixelSize: Tema.letraTitulo
+                    color: Tema.textoDica
                 }
                 Text {
                     Layout.fillWidth: true
                     text: "Pesquisar canais, filmes, séries…"
-                    color: "#9a9a9a"
+                    color: Tema.textoDica
                     elide: Text.ElideRight
                     font.family: Tema.fonteTexto
-                    font.pixelSize: 14
+                    font.pixelSize: Tema.letraCorpo
                 }
             }
             MouseArea {
@@ -71,9 +71,9 @@ Rectangle {
         Text {
             objectName: "relogio"
             text: barra.estado.relogio
-            color: "#c8c8c8"
+            color: Tema.textoSuave
             font.family: Tema.fonteTexto
-            font.pixelSize: 14
+            font.pixelSize: Tema.letraCorpo
             font.weight: Font.Medium
         }
 
@@ -81,32 +81,32 @@ Rectangle {
             objectName: "conta"
             Layout.preferredHeight: 44
             Layout.preferredWidth: linhaConta.implicitWidth + 24
-            radius: 22
+            radius: height / 2  // a pill
             color: Tema.superficie
-            border.color: "#1fffffff"
+            border.color: Tema.contorno
             RowLayout {
                 id: linhaConta
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
                 anchors.rightMargin: 5
-                spacing: 10
+                spacing: Tema.espacoPequeno
                 Column {
                     Layout.leftMargin: 14
                     Text {
                         objectName: "contaNome"
                         anchors.right: parent.right
                         text: barra.estado.contaVisivel
-                        color: "white"
+                        color: Tema.texto
                         font.family: Tema.fonteTexto
-                        font.pixelSize: 13
+                        font.pixelSize: Tema.letraPequena
                         font.weight: Font.DemiBold
                     }
                     Text {
                         anchors.right: parent.right
                         text: "Ligado ao painel"
-                        color: "#8fd19e"
+                        color: Tema.sucesso
                         font.family: Tema.fonteTexto
-                        font.pixelSize: 11
+                        font.pixelSize: Tema.letraMinima
                     }
                 }
                 Avatar {

@@ -15,7 +15,7 @@ Item {
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 24
+        spacing: Tema.espacoEnorme
         visible: estado.aLigar
 
         BrandTitulo { Layout.alignment: Qt.AlignHCenter }
@@ -31,34 +31,34 @@ Item {
             objectName: "bootEstado"
             Layout.alignment: Qt.AlignHCenter
             text: "A ligar ao painel…"
-            color: "#99ffffff"
+            color: Tema.textoTranslucido
             font.family: Tema.fonteTexto
-            font.pixelSize: 15
+            font.pixelSize: Tema.letraBotao
         }
     }
 
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(520, pagina.width - 80)
-        spacing: 18
+        spacing: Tema.espacoGrande
         visible: !estado.aLigar
 
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: "cloud_off"
             font.family: Tema.fonteIcones
-            font.pixelSize: 56
-            color: "#99ffffff"
+            font.pixelSize: Tema.letraMarca
+            color: Tema.textoTranslucido
         }
         Text {
             objectName: "bootErro"
             Layout.fillWidth: true
             text: estado.erro
-            color: "#ff6b6b"
+            color: Tema.erro
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.family: Tema.fonteTexto
-            font.pixelSize: 15
+            font.pixelSize: Tema.letraBotao
         }
         BotaoCheio {
             objectName: "tentarDeNovo"

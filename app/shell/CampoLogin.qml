@@ -12,10 +12,10 @@ TextField {
     property Component sufixo: null
 
     placeholderText: rotulo
-    placeholderTextColor: "#8a8a8a"
-    color: "white"
+    placeholderTextColor: Tema.textoDica
+    color: Tema.texto
     font.family: Tema.fonteTexto
-    font.pixelSize: 15
+    font.pixelSize: Tema.letraBotao
     selectByMouse: true
     // "•" for every character while hidden; what is typed is never altered.
     echoMode: obscure ? TextInput.Password : TextInput.Normal
@@ -29,18 +29,18 @@ TextField {
     Accessible.name: rotulo
 
     background: Rectangle {
-        radius: 12
-        color: "#1c1c1c"
+        radius: Tema.raio
+        color: Tema.campo
         border.width: campo.activeFocus ? 2 : 1
-        border.color: campo.activeFocus ? Tema.accent : "#3a3a3a"
+        border.color: campo.activeFocus ? Tema.accent : Tema.campoContorno
         Text {
             anchors.left: parent.left
             anchors.leftMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             text: campo.icone
             font.family: Tema.fonteIcones
-            font.pixelSize: 20
-            color: campo.activeFocus ? Tema.accent : "#9a9a9a"
+            font.pixelSize: Tema.letraTitulo
+            color: campo.activeFocus ? Tema.accent : Tema.textoDica
         }
     }
 

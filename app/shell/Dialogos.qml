@@ -23,18 +23,18 @@ Item {
             modal: true
             closePolicy: Popup.NoAutoClose  // a click outside does not close it
             padding: 24
-            background: Rectangle { color: Tema.superficie; radius: 16; border.color: "#33ffffff" }
-            Overlay.modal: Rectangle { color: "#99000000" }
+            background: Rectangle { color: Tema.superficie; radius: Tema.raioGrande; border.color: Tema.contornoForte }
+            Overlay.modal: Rectangle { color: Tema.veu }
 
             contentItem: ColumnLayout {
-                spacing: 16
+                spacing: Tema.espacoGrande
                 Text {
                     objectName: "dialogoTitulo"
                     Layout.fillWidth: true
                     text: dialogo.conteudo.titulo || ""
-                    color: "white"
+                    color: Tema.texto
                     font.family: Tema.fonteTexto
-                    font.pixelSize: 20
+                    font.pixelSize: Tema.letraTitulo
                     font.weight: Font.Bold
                     wrapMode: Text.Wrap
                 }
@@ -42,15 +42,15 @@ Item {
                     objectName: "dialogoCorpo"
                     Layout.fillWidth: true
                     text: dialogo.conteudo.corpo || ""
-                    color: "#d0d0d0"
+                    color: Tema.textoSuave
                     font.family: Tema.fonteTexto
-                    font.pixelSize: 14
+                    font.pixelSize: Tema.letraCorpo
                     lineHeight: 1.3
                     wrapMode: Text.Wrap
                 }
                 RowLayout {
                     Layout.alignment: Qt.AlignRight
-                    spacing: 12
+                    spacing: Tema.espacoMedio
                     Repeater {
                         model: dialogo.conteudo.botoes || []
                         delegate: Button {
@@ -71,7 +71,7 @@ Item {
                             background: Rectangle {
                                 implicitWidth: 96
                                 implicitHeight: 38
-                                radius: 19
+                                radius: height / 2  // a pill
                                 color: botao.modelData.principal ? Tema.accent
                                                                  : (botao.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent")
                             }

@@ -49,24 +49,24 @@ Item {
             implicitHeight: coluna.implicitHeight + 72
             height: implicitHeight
             anchors.centerIn: parent
-            radius: 22
+            radius: Tema.raioCartao
             color: Tema.superficie
-            border.color: "#14ffffff"
+            border.color: Tema.linha
 
             ColumnLayout {
                 id: coluna
                 anchors.fill: parent
                 anchors.margins: 36
-                spacing: 14
+                spacing: Tema.espacoMedio
 
                 BrandTitulo { tamanho: 34; Layout.alignment: Qt.AlignHCenter }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.bottomMargin: 10
                     text: "Entra com a tua conta"
-                    color: "#b8b8b8"
+                    color: Tema.textoApagado
                     font.family: Tema.fonteTexto
-                    font.pixelSize: 15
+                    font.pixelSize: Tema.letraBotao
                 }
                 CampoLogin {
                     id: campoUtilizador
@@ -93,8 +93,8 @@ Item {
                             contentItem: Text {
                                 text: estado.oculta ? "visibility" : "visibility_off"
                                 font.family: Tema.fonteIcones
-                                font.pixelSize: 20
-                                color: "#b8b8b8"
+                                font.pixelSize: Tema.letraTitulo
+                                color: Tema.textoApagado
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                             }
@@ -109,29 +109,29 @@ Item {
                     visible: estado.temErro
                     Layout.fillWidth: true
                     implicitHeight: linhaErro.implicitHeight + 20
-                    radius: 10
-                    color: "#1fff5b6e"
-                    border.color: "#40ff5b6e"
+                    radius: Tema.raioPequeno
+                    color: Tema.erroFundo
+                    border.color: Tema.erroContorno
                     RowLayout {
                         id: linhaErro
                         anchors.fill: parent
                         anchors.margins: 10
-                        spacing: 8
+                        spacing: Tema.espacoPequeno
                         Text {
                             text: "error_outline"
                             font.family: Tema.fonteIcones
-                            font.pixelSize: 18
-                            color: "#ff5b6e"
+                            font.pixelSize: Tema.letraSubtitulo
+                            color: Tema.erro
                             Layout.alignment: Qt.AlignTop
                         }
                         Text {
                             objectName: "textoErro"
                             Layout.fillWidth: true
                             text: estado.erro
-                            color: "#ff5b6e"
+                            color: Tema.erro
                             wrapMode: Text.Wrap
                             font.family: Tema.fonteTexto
-                            font.pixelSize: 14
+                            font.pixelSize: Tema.letraCorpo
                         }
                     }
                 }
@@ -148,9 +148,9 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 6
                     text: "Este Mac: " + estado.serie
-                    color: "#8a8a8a"
+                    color: Tema.textoDica
                     font.family: Tema.fonteTexto
-                    font.pixelSize: 12
+                    font.pixelSize: Tema.letraPequena
                 }
             }
         }

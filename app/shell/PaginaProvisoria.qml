@@ -20,8 +20,8 @@ Item {
         contentItem: Text {
             text: "arrow_back"
             font.family: Tema.fonteIcones
-            font.pixelSize: 24
-            color: "white"
+            font.pixelSize: Tema.letraTituloGrande
+            color: Tema.texto
         }
         background: null
         onClicked: pagina.StackView.view.pop()
@@ -30,9 +30,9 @@ Item {
     Text {
         anchors.centerIn: parent
         text: pagina.titulo
-        color: "white"
+        color: Tema.texto
         font.family: Tema.fonteTexto
-        font.pixelSize: 26
+        font.pixelSize: Tema.letraDestaque
         font.weight: Font.Bold
     }
 }
