@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlEngine>
 #include <QSslCertificate>
 #include <QThread>
@@ -57,6 +58,13 @@ void Rede::instalar(QQmlEngine* engine) {
     // here covers managers made by QML as well as ours.
     QSslConfiguration::setDefaultConfiguration(configuracaoSsl());
     if (engine) engine->setNetworkAccessManagerFactory(new Rede);
+}
+
+void Rede::abortarPedidos() {
+    // Replies are children of the manager that made them.
+    const auto pedidos = gestor()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply* r : pedidos)
+        if (r->isRunning()) r->abort();
 }
 
 QNetworkAccessManager* Rede::gestor() {

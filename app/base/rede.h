@@ -20,6 +20,10 @@ public:
     [[nodiscard]] static QNetworkAccessManager* gestor();
     // Standard validation plus, in demo and test builds, the simulator's CA.
     [[nodiscard]] static QSslConfiguration configuracaoSsl();
+    // Aborts every request still open on the user-interface thread's manager:
+    // at quit, work in flight ends (its coroutine resumes with a failure and
+    // finishes) instead of being abandoned with the process.
+    static void abortarPedidos();
     // Test seam: trust one more CA (PEM) from now on.
     static void confiarCa(const QByteArray& pem);
 };

@@ -14,6 +14,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QTimer>
 #include <QCoroTask>
 #include <QLocale>
 #include <QQmlEngine>
@@ -111,6 +112,21 @@ QCoro::Task<> Arranque::largarLeitorAntesDeSair() {
     }
 }
 
+QCoro::Task<> Arranque::libertarSessaoAoSair() {
+    if (!Gateway::token) co_return;
+    // A release that does not answer in time is cut short: the viewer is
+    // waiting for the window to go away.
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, [] { Rede::abortarPedidos(); });
+    limite.start(esperaLibertacao);
+    co_await Gateway::releaseSession();
+    limite.stop();
+    // The session is no longer this device's: the home page, closing after the
+    // event loop has stopped, has nothing left to release.
+    Gateway::token.reset();
+}
+
 QCoro::Task<> Arranque::prepararSaida() {
     // A ready update is installed here (without relaunching) once the updater lands.
     // A volume change still inside its quiet period is written now, or it is lost.
@@ -119,6 +135,14 @@ QCoro::Task<> Arranque::prepararSaida() {
         co_await largarLeitorAntesDeSair();
     } catch (...) {
     }
+    // The home page releases the session when it closes, but at quit it closes
+    // only after the event loop has stopped, when no request can go out.
+    co_await libertarSessaoAoSair();
+    // Whatever is still in flight (the new-content refresh, a heartbeat) is
+    // cancelled, and its coroutine gets a turn of the event loop to end,
+    // instead of being abandoned with the process.
+    Rede::abortarPedidos();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     SondaTeste::anunciar(QStringLiteral("saida-preparada"));
 }
 

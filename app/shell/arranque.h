@@ -2,6 +2,7 @@
 // Start-up of the app library, in its fixed order, and what runs once a
 // session exists (after a successful hello or login).
 #include <QCoroTask>
+#include <chrono>
 
 class QQuickView;
 
@@ -18,6 +19,9 @@ public:
     static QCoro::Task<> aposSessao();
     // The exit preparation, run when the system asks the app to quit.
     static QCoro::Task<> prepararSaida();
+    // Releases the session (bounded by esperaLibertacao) and forgets the token.
+    static QCoro::Task<> libertarSessaoAoSair();
+    static inline std::chrono::milliseconds esperaLibertacao{2000};  // tests shorten it
     // Releases the live preview and lets two frames pass.
     static QCoro::Task<> largarLeitorAntesDeSair();
 };

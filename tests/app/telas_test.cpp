@@ -6,6 +6,7 @@
 #include "shell/arranque.h"
 #include "shell/boot_state.h"
 #include "stores/som.h"
+#include "notifications/notifications.h"
 #include "shell/login_screen_state.h"
 #include "base/navegacao.h"
 
@@ -287,6 +288,32 @@ private slots:
         QVERIFY(!Som::temPendente());
         Palco::remover(&dono);
         Palco::janela = nullptr;
+    }
+
+    // Quitting releases the session once, even when the release never answers
+    // (bounded), and ends work still in flight instead of abandoning it.
+    void saidaLibertaASessaoECancelaOQueFalta() {
+        Ambiente a;
+        a.contaComDispositivo();
+        QVERIFY(esperar(Gateway::connect()).ok());
+        a.sim->roteiro(QStringLiteral("/api/v1/release"), {.nuncaResponder = true});
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), {.nuncaResponder = true});
+        const auto antes = Arranque::esperaLibertacao;
+        Arranque::esperaLibertacao = std::chrono::milliseconds(50);
+        auto refresco = ContentNotifications::refresh();  // its listings never answer
+        QTest::qWait(20);
+        QVERIFY(!refresco.isReady());
+
+        esperar(Arranque::prepararSaida());
+        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/release")).size(), 1);
+        QVERIFY(!Gateway::token);
+        QVERIFY(refresco.isReady());  // cancelled and finished, not left pending
+
+        // The home page closing afterwards has nothing left to release.
+        { HomeScreenState home; }
+        QTest::qWait(20);
+        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/release")).size(), 1);
+        Arranque::esperaLibertacao = antes;
     }
 
     // A shown window that draws no frame in time does not hold the release either.
