@@ -117,7 +117,11 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
             w.texto("tv_archive_duration", QStringLiteral("7"));
         else
             w.inteiro("tv_archive_duration", 0);
-        w.texto("vl_url", urlCanal(id)).fim();
+        // Panels serve every channel both ways; the listing names one.
+        const int indice = c.id - kPrimeiroCanal;
+        w.texto("vl_url", !c.radio && canalHls(indice) ? base_ + QStringLiteral("/live/demo/velora/") + id + QStringLiteral(".m3u8")
+                                                       : urlCanal(id))
+            .fim();
     };
     int num = 1;
     for (const Canal& c : std::as_const(canais_)) {

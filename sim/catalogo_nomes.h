@@ -35,6 +35,11 @@ inline constexpr qint64 kDia = 86400;
 [[nodiscard]] QString duracaoTexto(int segundos); // "HH:MM:SS"
 [[nodiscard]] QString data(qint64 segundos);      // local "yyyy-MM-dd"
 
+// How a generated live channel (by its index) is served: interlaced pictures,
+// and HLS rather than TS as the listing's address.
+[[nodiscard]] inline bool canalEntrelacado(int indice) { return indice % 3 == 2; }
+[[nodiscard]] inline bool canalHls(int indice) { return indice % 4 == 1; }
+
 // Facts that a listing and the details both give, so they agree.
 [[nodiscard]] QString extensaoFilme(int k);
 [[nodiscard]] double notaFilme(quint32 s);

@@ -93,8 +93,11 @@ int main(int argc, char** argv) {
                                             QStringLiteral("Serve the file as the answer of a catalogue action, "
                                                            "with vl_url added to its entries (repeatable)."),
                                             QStringLiteral("action=file"));
+    const QCommandLineOption media(QStringLiteral("media"),
+                                   QStringLiteral("Serve real streams at the playable addresses, generated with "
+                                                  "ffmpeg into --state-dir/media on the first run."));
     opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar, canais, radios, filmes, series,
-                       baseMedia, respostaPainel});
+                       baseMedia, respostaPainel, media});
     opcoes.process(app);
 
     bool ok = false;
@@ -147,6 +150,14 @@ int main(int argc, char** argv) {
         if (igual <= 0 || !sim.catalogo().carregarResposta(r.left(igual), r.mid(igual + 1))) {
             queixar(QStringLiteral("cannot serve --xt-answer %1 (expected action=readable file)").arg(r));
             return 2;
+        }
+    }
+    if (opcoes.isSet(media)) {
+        velora::sim::OpcoesMedia om;
+        om.aoGerar = [] { dizer(QStringLiteral("velora-sim: a gerar os ficheiros de media de demonstração (só da primeira vez)…")); };
+        if (!sim.ativarMedia({}, om)) {
+            queixar(sim.erro());
+            return 1;
         }
     }
     if (!sim.iniciar()) {

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 namespace velora::sim {
 
 struct Pedido {
@@ -41,6 +43,18 @@ struct Resposta {
     // ... or a chunked body repeating `corpo` that never ends (until the client
     // goes away or the simulator stops).
     bool semFim = false;
+    // Media bodies. A whole file (usually bytes over a mapping the simulator
+    // keeps), sent as a Range request asks: 206 with the slice, or 416.
+    bool intervalos = false;
+    // A stream without end, made piece by piece: given how many bytes went
+    // before, the next bytes; an empty piece ends it.
+    std::function<QByteArray(qint64 enviados)> pecas;
+    // Its pace, as a live source has: `avancoBytes` at once, then this many bytes
+    // a second (0: as fast as the client reads).
+    double bytesPorSegundo = 0;
+    qint64 avancoBytes = 0;
+    // Headers, then no byte at all until the client goes away or the simulator stops.
+    bool parado = false;
 
     [[nodiscard]] static Resposta json(int status, const QByteArray& corpo);
     // A redirect to `para` (another simulator is another origin).

@@ -8,7 +8,9 @@
 
 #include <httplib.h>
 
+#include <QDir>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -73,6 +75,9 @@ struct Simulador::Impl {
     std::atomic<bool> aParar{false};  // parando, for bodies being generated
     QHash<QString, Roteiro> roteiros;
     QList<Pedido> registo;
+    std::unique_ptr<QTemporaryDir> pastaTemporaria;
+    std::unique_ptr<Media> media;  // set once, before or while serving
+    std::atomic<Media*> mediaAtiva{nullptr};
 
     explicit Impl(Opcoes o) : opcoes(std::move(o)), servico(opcoes.pastaEstado) {
         if (opcoes.chave.isEmpty()) opcoes.chave = QString::fromUtf8(config::gatewayKey);
@@ -107,6 +112,8 @@ struct Simulador::Impl {
             registo.append(p);
             if (const auto it = roteiros.constFind(p.caminho); it != roteiros.cend()) roteiro = *it;
         }
+        // Players send no gateway key; panels' stream paths answer without one.
+        if (Media* md = mediaAtiva.load(); md && !roteiro && Media::caminhoDeMedia(p.caminho)) return md->responder(p);
         const Rota* rota = rotas.procurar(p.caminho);
         const ConjuntoCabecalhos conjunto = rota ? rota->cabecalhos : ConjuntoCabecalhos::Chave;
         std::optional<Servico::Sessao> sessao;
@@ -146,7 +153,37 @@ struct Simulador::Impl {
         res.status = r.status;
         for (const auto& [nome, valor] : r.cabecalhos) res.set_header(nome.toStdString(), valor.toStdString());
         const std::string tipo = r.tipo.toStdString();
-        if (r.corpoGerado > 0 || r.semFim) {
+        if (r.parado) {
+            res.set_chunked_content_provider(tipo, [this](size_t, httplib::DataSink& sink) {
+                std::unique_lock l(m);
+                while (!parando) {
+                    paragem.wait_for(l, std::chrono::milliseconds(250));
+                    if (!sink.is_writable()) return false;
+                }
+                return false;
+            });
+        } else if (r.pecas) {
+            const auto inicio = std::chrono::steady_clock::now();
+            res.set_chunked_content_provider(tipo, [this, pecas = r.pecas, ritmo = r.bytesPorSegundo,
+                                                    avanco = r.avancoBytes, inicio](size_t enviados, httplib::DataSink& sink) {
+                if (aParar) return false;
+                if (ritmo > 0) {
+                    const double passados = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+                    const double adiantados = double(enviados) - double(avanco) - passados * ritmo;
+                    if (adiantados > 0) {
+                        // Ahead of the broadcast: wait (at most a moment, so stopping and gone clients are noticed).
+                        std::unique_lock l(m);
+                        paragem.wait_for(l, std::chrono::milliseconds(qMin<qint64>(200, qint64(adiantados / ritmo * 1000) + 1)),
+                                         [&] { return parando; });
+                        return !parando && sink.is_writable();
+                    }
+                }
+                const QByteArray peca = pecas(qint64(enviados));
+                return !peca.isEmpty() && sink.write(peca.constData(), size_t(peca.size()));
+            });
+        } else if (r.intervalos) {
+            escreverIntervalo(r, tipo, res);
+        } else if (r.corpoGerado > 0 || r.semFim) {
             // One block of the repeated pattern, sent again and again.
             const QByteArray padrao = r.corpo.isEmpty() ? QByteArray(" ") : r.corpo;
             auto bloco = std::make_shared<QByteArray>(padrao.repeated(qMax<qsizetype>(1, (64 * 1024) / padrao.size())));
@@ -177,6 +214,19 @@ struct Simulador::Impl {
         } else {
             res.set_content(r.corpo.constData(), size_t(r.corpo.size()), tipo.c_str());
         }
+    }
+
+    // A file body, whole or as a Range request asks for it: with the status
+    // left unset the library answers 206 with Content-Range (or 416) itself.
+    void escreverIntervalo(const Resposta& r, const std::string& tipo, httplib::Response& res) {
+        res.status = -1;
+        res.set_header("Accept-Ranges", "bytes");
+        const QByteArray corpo = r.corpo;
+        res.set_content_provider(size_t(corpo.size()), tipo,
+                                 [this, corpo](size_t inicio, size_t tamanho, httplib::DataSink& sink) {
+                                     if (aParar) return false;
+                                     return sink.write(corpo.constData() + qint64(inicio), tamanho);
+                                 });
     }
 
     bool iniciar() {
@@ -290,6 +340,32 @@ void Simulador::limparRegisto() {
     std::lock_guard l(d->m);
     d->registo.clear();
 }
+
+bool Simulador::ativarMedia(const QString& pasta, OpcoesMedia opcoes) {
+    if (d->mediaAtiva) return true;
+    QString destino = pasta;
+    if (destino.isEmpty() && !d->opcoes.pastaEstado.isEmpty())
+        destino = QDir(d->opcoes.pastaEstado).filePath(QStringLiteral("media"));
+    if (destino.isEmpty()) {
+        d->pastaTemporaria = std::make_unique<QTemporaryDir>();
+        destino = d->pastaTemporaria->path();
+    }
+    auto m = std::make_unique<Media>(std::move(opcoes));
+    if (!m->preparar(destino)) {
+        d->erro = m->erro();
+        return false;
+    }
+    d->media = std::move(m);
+    d->mediaAtiva = d->media.get();
+    return true;
+}
+
+QString Simulador::urlMedia(ExemploMedia exemplo) const {
+    const QString base = d->opcoes.baseMedia.isEmpty() ? urlBase() : d->opcoes.baseMedia;
+    return base + Media::caminho(exemplo);
+}
+
+const Media* Simulador::media() const { return d->mediaAtiva.load(); }
 
 void Simulador::definirRelogio(std::function<qint64()> relogio) { d->servico.definirRelogio(std::move(relogio)); }
 

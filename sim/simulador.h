@@ -35,10 +35,18 @@
 // then; a panel's own answer can replace an action's:
 //   sim.catalogo().carregarResposta("get_series_info", ".../get_series_info.czz-xctv.json");
 //
+// Media: the catalogue's playable addresses answer with real streams once media
+// are active (generated with ffmpeg on the first run, see media.h):
+//   QVERIFY(sim.ativarMedia(pasta.path(), {.segundosCiclo = 2, .segundosSegmento = 1,
+//                                          .segundosFilme = 2, .largura = 160, .altura = 90}));
+//   const QString url = sim.urlMedia(ExemploMedia::FilmeFaixas);
+// Media requests skip the gateway checks; scripted answers still apply to them.
+//
 // caPem() is known once iniciar() has run; with a state folder it is also the
 // file "<pastaEstado>/ca.pem".
 
 #include "catalogo.h"
+#include "media.h"
 #include "pedido.h"
 #include "servico.h"
 
@@ -99,6 +107,14 @@ public:
     [[nodiscard]] Servico& servico();
     // Generated when the simulator starts (added dates and guides follow the clock).
     [[nodiscard]] Catalogo& catalogo();
+
+    // Generates (when missing) and serves the media under pasta; an empty pasta
+    // uses "<pastaEstado>/media", or a temporary folder without a state folder.
+    // Blocks while generating; false (see erro()) when it fails.
+    [[nodiscard]] bool ativarMedia(const QString& pasta = {}, OpcoesMedia opcoes = {});
+    // Address of an example stream (the media base, or urlBase(), and its path).
+    [[nodiscard]] QString urlMedia(ExemploMedia exemplo) const;
+    [[nodiscard]] const Media* media() const;  // none until ativarMedia() succeeded
 
 private:
     struct Impl;
