@@ -166,7 +166,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "login failed: %s\n", qPrintable(sessao.erro()));
         return 1;
     }
-    esperar(Gateway::categories(QStringLiteral("movie")));
+    if (const auto cats = esperar(Gateway::categories(QStringLiteral("movie"))); !cats) {
+        std::fprintf(stderr, "categories failed: %s\n", qPrintable(cats.erro()));
+        return 1;
+    }
 
     // ---- the load through the real path ----
     const qint64 rssAntes = kbDe("VmRSS:");
@@ -175,11 +178,16 @@ int main(int argc, char** argv) {
     vigia.iniciar();
     QElapsedTimer relogio;
     relogio.start();
-    const QList<XtItem> itens = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+    const auto lista = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
     const double totalMs = double(relogio.nsecsElapsed()) / 1e6;
     const double bloqueioMs = vigia.parar();
     const qint64 picoKb = kbDe("VmHWM:");
     const qint64 rssDepois = kbDe("VmRSS:");
+    if (!lista) {
+        std::fprintf(stderr, "listing failed: %s\n", qPrintable(lista.erro()));
+        return 1;
+    }
+    const QList<XtItem>& itens = lista.valor();
 
     // ---- the same bytes, parsed alone by each reader ----
     http::Pedido p;
@@ -188,7 +196,7 @@ int main(int argc, char** argv) {
     p.prazo = std::chrono::seconds(120);
     const auto r = esperar(http::pedir(p));
     if (!r.ok()) return 1;
-    const QByteArray corpo = r.resposta->corpoUtf8;
+    const QByteArray corpo = r->corpoUtf8;
 
     QList<XtItem> nossos, deles;
     const double nossoMs = melhorMs(vezes, [&] {

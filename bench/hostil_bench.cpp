@@ -45,12 +45,9 @@ qint64 picoMb() {
 }
 
 QCoro::Task<QString> listagem() {
-    try {
-        const auto itens = co_await Gateway::items(QStringLiteral("movie"), QStringLiteral("*"));
-        co_return QStringLiteral("%1 itens").arg(itens.size());
-    } catch (const ErroGateway& e) {
-        co_return QStringLiteral("falha: ") + QString::fromUtf8(e.what());
-    }
+    const auto itens = co_await Gateway::items(QStringLiteral("movie"), QStringLiteral("*"));
+    if (itens.ok()) co_return QStringLiteral("%1 itens").arg(itens->size());
+    co_return QStringLiteral("falha: ") + itens.erro();
 }
 
 QCoro::Task<QString> hello() {

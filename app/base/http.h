@@ -49,24 +49,9 @@ struct Resposta {
     [[nodiscard]] QString texto() const { return QString::fromUtf8(corpoUtf8); }
 };
 
-// What pedir and pedirEmPartes give: a velora::Resultado<Resposta>, read as one
-// (ok(), r->status, erro(), tipo()). Until every caller reads it that way, the
-// earlier shape stays readable too: `resposta` (the same answer, its bytes
-// shared, not copied) and `erro` as a text member that can also be called.
-class Resultado : public velora::Resultado<Resposta> {
-public:
-    struct Texto : QString {
-        Texto() = default;
-        explicit Texto(QString s) : QString(std::move(s)) {}
-        [[nodiscard]] const QString& operator()() const { return *this; }
-    };
-
-    Resultado(Resposta r) : velora::Resultado<Resposta>(r), resposta(std::move(r)) {}
-    Resultado(Falha f) : velora::Resultado<Resposta>(f), erro(std::move(f.texto)) {}
-
-    std::optional<Resposta> resposta;  // earlier shape: set exactly when ok()
-    Texto erro;                        // earlier shape: the failure's text, empty when ok()
-};
+// What pedir and pedirEmPartes give: the answer, whatever its status, or the
+// failure of the exchange.
+using Resultado = velora::Resultado<Resposta>;
 
 // Texts of the failures that callers may show or compare.
 inline const QString kRedirecionamentoRecusado = QStringLiteral("redirecionamento recusado para outro endereço");

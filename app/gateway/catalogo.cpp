@@ -13,7 +13,7 @@ namespace {
 
 // One listing through the catalogue proxy, read as it arrives (see listagem.h).
 // The same URL, headers and time-out as Gateway::xt, and the same failures.
-QCoro::Task<ResultadoListagem> listar(QString action, Gateway::Params params, LeitorListagem::Forma forma,
+QCoro::Task<Resultado<ResultadoListagem>> listar(QString action, Gateway::Params params, LeitorListagem::Forma forma,
                                       QString kind) {
     QByteArray alvo = Gateway::base().toUtf8() + "/api/v1/xt?action=" + action.toUtf8();
     for (const auto& [chave, valor] : params) alvo += '&' + chave.toUtf8() + '=' + Gateway::componente(valor);
@@ -33,12 +33,22 @@ QCoro::Task<ResultadoListagem> listar(QString action, Gateway::Params params, Le
     // The reader's refusal is the cause when it stopped the fetching.
     if (!r.ok() && leitura.recusada()) {
         const ResultadoListagem lido = co_await leitura.terminar();
-        throw ErroGateway(lido.erro.toStdString());
+        Falha f = Falha::formato(lido.erro);
+        co_return f;
     }
-    if (!r.ok()) throw ErroGateway(r.erro().toStdString());
-    if (r->status != 200) throw ErroGateway("HTTP " + std::to_string(r->status));
+    if (!r.ok()) {
+        Falha f = r.falha();
+        co_return f;
+    }
+    if (r->status != 200) {
+        Falha f = Gateway::falhaXt(r->status);
+        co_return f;
+    }
     ResultadoListagem lido = co_await leitura.terminar();
-    if (!lido.ok()) throw ErroGateway(lido.erro.toStdString());
+    if (!lido.ok()) {
+        Falha f = Falha::formato(lido.erro);
+        co_return f;
+    }
     co_return lido;
 }
 
@@ -63,28 +73,40 @@ bool Gateway::eCategoriaRadio(const QString& nome) {
     return re.match(nome).hasMatch();
 }
 
-QCoro::Task<QList<XtItem>> Gateway::items(QString kind, QString categoryId) {
+QCoro::Task<Resultado<QList<XtItem>>> Gateway::items(QString kind, QString categoryId) {
     Params params;
     if (categoryId != QLatin1String("*")) params.append({QStringLiteral("category_id"), categoryId});
-    const ResultadoListagem r = co_await listar(acaoItems(kind), params, LeitorListagem::Forma::Itens, kind);
-    co_return r.itens;
+    auto r = co_await listar(acaoItems(kind), params, LeitorListagem::Forma::Itens, kind);
+    if (!r.ok()) {
+        Falha f = r.falha();
+        co_return f;
+    }
+    QList<XtItem> itens = std::move(r->itens);
+    co_return itens;
 }
 
-QCoro::Task<QList<XtCat>> Gateway::categories(QString kind) {
+QCoro::Task<Resultado<QList<XtCat>>> Gateway::categories(QString kind) {
     Params semParametros;
-    const ResultadoListagem r = co_await listar(acaoCategorias(kind), std::move(semParametros),
-                                                LeitorListagem::Forma::Categorias, kind);
+    auto r = co_await listar(acaoCategorias(kind), std::move(semParametros), LeitorListagem::Forma::Categorias, kind);
+    if (!r.ok()) {
+        Falha f = r.falha();
+        co_return f;
+    }
     QList<XtCat> cats;
-    cats.reserve(r.categorias.size() + 1);
+    cats.reserve(r->categorias.size() + 1);
     cats.append(XtCat::todos());
-    cats.append(r.categorias);
+    cats.append(r->categorias);
     co_return cats;
 }
 
-QCoro::Task<QList<XtItem>> Gateway::radio() {
-    const QList<XtCat> cats = co_await categories(QStringLiteral("live"));  // its failure is ours
+QCoro::Task<Resultado<QList<XtItem>>> Gateway::radio() {
+    const auto cats = co_await categories(QStringLiteral("live"));
+    if (!cats.ok()) {  // without the categories there is nothing to ask
+        Falha f = cats.falha();
+        co_return f;
+    }
     QList<XtCat> deRadio;
-    for (const XtCat& c : cats) {
+    for (const XtCat& c : cats.valor()) {
         if (!c.eTodos() && eCategoriaRadio(c.name)) deRadio.append(c);
         if (deRadio.size() == 25) break;  // bounds the time the sequence of requests takes
     }
@@ -92,13 +114,9 @@ QCoro::Task<QList<XtItem>> Gateway::radio() {
     QSet<QString> vistas;
     for (const XtCat& c : deRadio) {
         // One request at a time; a failing category costs only its own stations.
-        QList<XtItem> daCategoria;
-        try {
-            daCategoria = co_await items(QStringLiteral("live"), c.id);
-        } catch (const std::exception&) {
-            continue;
-        }
-        for (XtItem& it : daCategoria) {
+        auto daCategoria = co_await items(QStringLiteral("live"), c.id);
+        if (!daCategoria.ok()) continue;
+        for (XtItem& it : daCategoria.valor()) {
             if (vistas.contains(it.id)) continue;  // the same station under two categories
             vistas.insert(it.id);
             estacoes.append(std::move(it));

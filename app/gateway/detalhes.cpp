@@ -26,16 +26,24 @@ QCoro::Task<VodInfo> Gateway::seriesInfo(QString id) {
     co_return VodInfo::deSerie(*corpo).value_or(VodInfo::empty());
 }
 
-QCoro::Task<QList<XtTemporada>> Gateway::temporadas(QString seriesId) {
+QCoro::Task<Resultado<QList<XtTemporada>>> Gateway::temporadas(QString seriesId) {
     http::Pedido p;
     p.url = QUrl::fromEncoded(base().toUtf8() + "/api/v1/xt?action=get_series_info&series_id=" + componente(seriesId));
     p.cabecalhos = h();
     p.prazo = prazo(Operacao::Temporadas);
+    p.limite = limite(Operacao::Temporadas);
     const auto r = co_await http::pedir(p);
-    if (!r.ok()) throw ErroGateway(r.erro.toStdString());
-    const auto corpo = json::ler(r.resposta->corpoUtf8);
-    if (!corpo || !corpo->isObject()) throw ErroGateway("resposta que não é um objeto JSON");
-    co_return lerTemporadas(corpo->toObject());
+    if (!r.ok()) {
+        Falha f = r.falha();
+        co_return f;
+    }
+    const auto corpo = json::ler(r->corpoUtf8);
+    if (!corpo || !corpo->isObject()) {
+        Falha f = Falha::formato(QStringLiteral("resposta que não é um objeto JSON"));
+        co_return f;
+    }
+    QList<XtTemporada> temporadas = lerTemporadas(corpo->toObject());
+    co_return temporadas;
 }
 
 QList<XtTemporada> Gateway::lerTemporadas(const QJsonObject& corpo) {

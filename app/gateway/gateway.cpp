@@ -134,7 +134,11 @@ Falha Gateway::falhaLigacao(const Falha& falha) {
     return f;
 }
 
-QCoro::Task<QJsonArray> Gateway::xt(QString action, Params params) {
+Falha Gateway::falhaXt(int status) {
+    return Falha::estado(status, QStringLiteral("HTTP %1").arg(status));
+}
+
+QCoro::Task<Resultado<QJsonArray>> Gateway::xt(QString action, Params params) {
     QByteArray alvo = base().toUtf8() + "/api/v1/xt?action=" + action.toUtf8();
     for (const auto& [chave, valor] : params) alvo += '&' + chave.toUtf8() + '=' + componente(valor);
     http::Pedido p;
@@ -143,10 +147,19 @@ QCoro::Task<QJsonArray> Gateway::xt(QString action, Params params) {
     p.prazo = prazo(Operacao::Xt);
     p.limite = limite(Operacao::Xt);
     const auto r = co_await http::pedir(p);
-    if (!r.ok()) throw ErroGateway(r.erro().toStdString());
-    if (r->status != 200) throw ErroGateway("HTTP " + std::to_string(r->status));
+    if (!r.ok()) {
+        Falha f = r.falha();
+        co_return f;
+    }
+    if (r->status != 200) {
+        Falha f = falhaXt(r->status);
+        co_return f;
+    }
     const auto valor = json::ler(r->corpoUtf8);
-    if (!valor) throw ErroGateway("resposta que não é JSON");
+    if (!valor) {
+        Falha f = Falha::formato(QStringLiteral("resposta que não é JSON"));
+        co_return f;
+    }
     QJsonArray lista;
     if (valor->isArray()) lista = valor->toArray();
     co_return lista;

@@ -34,12 +34,6 @@ public:
     using std::logic_error::logic_error;
 };
 
-// Raised by the catalogue proxy call; its callers catch it.
-class ErroGateway : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // A field of the session (the token, the account name), read like a
 // std::optional<QString>. Every write, assignment or reset, goes through one
 // setter (sessao_estado.cpp): an empty token is no token, and the session's
@@ -100,8 +94,11 @@ public:
     // ---- catalogue proxy ------------------------------------------------
     using Params = QList<QPair<QString, QString>>;
     // The list the catalogue proxy returns; any other JSON gives an empty list.
-    // Throws ErroGateway on a status other than 200, a failure or a body that is not JSON.
-    [[nodiscard]] static QCoro::Task<QJsonArray> xt(QString action, Params params = {});
+    // Fails with the exchange's failure (Rede, Prazo), Estado "HTTP <n>" for a
+    // status other than 200, or Formato for a body that is not JSON.
+    [[nodiscard]] static QCoro::Task<Resultado<QJsonArray>> xt(QString action, Params params = {});
+    // The proxy's failure for an answer with a status other than 200.
+    [[nodiscard]] static Falha falhaXt(int status);
 
     // ---- device serial and machine id -----------------------------------
     [[nodiscard]] static QCoro::Task<QString> deviceSn();
@@ -157,15 +154,16 @@ public:
     static inline std::function<QCoro::Task<std::optional<QString>>()> fonteHardware;
 
     // ==== Catalogue, programme guide, details and resume positions ==========
-    // Listings (catalogo.cpp). They raise ErroGateway when the listing fails
-    // (network, time-out, "HTTP <n>", a body that is not JSON, an entry that is
-    // not an object); a body that is JSON but not a list gives an empty list.
-    // The body is parsed off the user-interface thread as it arrives (listagem.h).
-    [[nodiscard]] static QCoro::Task<QList<XtItem>> items(QString kind, QString categoryId);
+    // Listings (catalogo.cpp). They fail as xt does, and with Formato when an
+    // entry is not an object or the listing passes the reader's bounds; a body
+    // that is JSON but not a list gives an empty list. The body is parsed off
+    // the user-interface thread as it arrives (listagem.h).
+    [[nodiscard]] static QCoro::Task<Resultado<QList<XtItem>>> items(QString kind, QString categoryId);
     // The "*" / "Todos" category first, then the gateway's own.
-    [[nodiscard]] static QCoro::Task<QList<XtCat>> categories(QString kind);
-    // Live channels of the categories named like radio; a failing category is skipped.
-    [[nodiscard]] static QCoro::Task<QList<XtItem>> radio();
+    [[nodiscard]] static QCoro::Task<Resultado<QList<XtCat>>> categories(QString kind);
+    // Live channels of the categories named like radio; a failing category is
+    // skipped, and only a failing list of categories fails the whole.
+    [[nodiscard]] static QCoro::Task<Resultado<QList<XtItem>>> radio();
     // The action of a listing of items or categories of a kind.
     [[nodiscard]] static QString acaoItems(const QString& kind);
     [[nodiscard]] static QString acaoCategorias(const QString& kind);
@@ -185,10 +183,12 @@ public:
     [[nodiscard]] static std::optional<QList<EpgEntry>> lerGuia(const QJsonValue& corpo, bool diaInteiro);
 
     // Film and series details (detalhes.cpp). vodInfo and seriesInfo give
-    // VodInfo::empty() on any failure; temporadas raises ErroGateway.
+    // VodInfo::empty() on any failure; temporadas fails with the exchange's
+    // failure or Formato for a body that is not a JSON object (the status is
+    // not looked at).
     [[nodiscard]] static QCoro::Task<VodInfo> vodInfo(QString id);
     [[nodiscard]] static QCoro::Task<VodInfo> seriesInfo(QString id);
-    [[nodiscard]] static QCoro::Task<QList<XtTemporada>> temporadas(QString seriesId);
+    [[nodiscard]] static QCoro::Task<Resultado<QList<XtTemporada>>> temporadas(QString seriesId);
     // The seasons of a whole get_series_info answer, in display order.
     [[nodiscard]] static QList<XtTemporada> lerTemporadas(const QJsonObject& corpo);
     [[nodiscard]] static QStringList subLangs(const QJsonValue& subtitles);

@@ -97,9 +97,10 @@ QCoro::Task<std::optional<QString>> Gateway::catchupUrl(QString streamId, EpgEnt
                               "&start=" + componente(inicio) + "&duration=" + QByteArray::number(duracao));
     p.cabecalhos = h();
     p.prazo = prazo(Operacao::CatchupUrl);
+    p.limite = limite(Operacao::CatchupUrl);
     const auto r = co_await http::pedir(p);
-    if (!r.ok() || r.resposta->status != 200) co_return std::nullopt;
-    const auto corpo = json::ler(r.resposta->corpoUtf8);
+    if (!r.ok() || r->status != 200) co_return std::nullopt;
+    const auto corpo = json::ler(r->corpoUtf8);
     if (!corpo || !corpo->isObject()) co_return std::nullopt;
     const QString url = json::texto(corpo->toObject().value(QLatin1String("url")));
     if (url.isEmpty()) co_return std::nullopt;

@@ -27,12 +27,10 @@ std::optional<qint64> inteiro(const QJsonObject& o, QLatin1String chave) {
 
 // A listing that fails counts as empty.
 QCoro::Task<QList<XtItem>> listagemOuNada(QString kind) {
-    try {
-        co_return co_await Gateway::items(kind, QStringLiteral("*"));
-    } catch (const std::exception&) {
-    }
-    QList<XtItem> nada;
-    co_return nada;
+    auto r = co_await Gateway::items(kind, QStringLiteral("*"));
+    QList<XtItem> itens;
+    if (r.ok()) itens = std::move(r).valor();
+    co_return itens;
 }
 
 }  // namespace

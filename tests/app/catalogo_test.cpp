@@ -17,6 +17,7 @@ using namespace velora::teste;
 using Forma = LeitorListagem::Forma;
 
 Q_DECLARE_METATYPE(velora::XtItem)
+Q_DECLARE_METATYPE(velora::Falha::Tipo)
 
 namespace velora {
 // Readable failures for QCOMPARE.
@@ -29,6 +30,16 @@ char* toString(const XtItem& i) {
 }  // namespace velora
 
 namespace {
+
+// The value of a request that must succeed; a failure fails the test with its text.
+template <typename T>
+T valorDe(Resultado<T> r) {
+    if (!r.ok()) {
+        QTest::qFail(qPrintable(r.erro()), __FILE__, __LINE__);
+        return T{};
+    }
+    return std::move(r).valor();
+}
 
 // What Qt makes of a listing: Gateway::xt's parser, then XtItem::fromJson for
 // each element. None stands for a failed listing.
@@ -316,13 +327,13 @@ private slots:
                                                                 {"outro", "*", "action=get_series"}};
         for (const auto& [kind, cat, query] : casos) {
             a.sim->limparRegisto();
-            esperar(Gateway::items(kind, cat));
+            QVERIFY(esperar(Gateway::items(kind, cat)).ok());
             const auto xt = a.pedidos(QStringLiteral("/api/v1/xt"));
             QCOMPARE(xt.size(), 1);
             QCOMPARE(xt[0].query, query);
         }
         // The generated catalogue: every entry carries its playable address.
-        const auto filmes = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        const auto filmes = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
         QCOMPARE(filmes.size(), sim::Escala{}.filmes);
         for (const XtItem& f : filmes) {
             QCOMPARE(f.kind, QStringLiteral("movie"));
@@ -337,7 +348,7 @@ private slots:
         Gateway::token = a.contaComDispositivo();
         const QByteArray corpo = lerPainel(QStringLiteral("get_vod_streams.tellytv-tnt.json"));
         a.sim->catalogo().definirResposta(QStringLiteral("get_vod_streams"), corpo);
-        const auto r = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        const auto r = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
         auto esperado = *pelaQt(QStringLiteral("movie"), corpo);
         QCOMPARE(r.size(), esperado.size());
         for (qsizetype i = 0; i < r.size(); ++i) {
@@ -351,35 +362,42 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QByteArray>("tipo");
+        QTest::addColumn<Falha::Tipo>("tipo_falha");
         QTest::addColumn<QString>("erro");  // empty: any error text
-        QTest::newRow("500") << 500 << QByteArray("[]") << QByteArray("application/json") << QStringLiteral("HTTP 500");
-        QTest::newRow("404 com html") << 404 << QByteArray("<html>") << QByteArray("text/html")
+        QTest::newRow("500") << 500 << QByteArray("[]") << QByteArray("application/json") << Falha::Tipo::Estado
+                             << QStringLiteral("HTTP 500");
+        QTest::newRow("404 com html") << 404 << QByteArray("<html>") << QByteArray("text/html") << Falha::Tipo::Estado
                                       << QStringLiteral("HTTP 404");
-        QTest::newRow("nao e json") << 200 << QByteArray("<html>") << QByteArray("text/html") << QString();
+        QTest::newRow("nao e json") << 200 << QByteArray("<html>") << QByteArray("text/html") << Falha::Tipo::Formato
+                                    << QString();
         QTest::newRow("entrada que nao e objeto") << 200 << QByteArray("[{},3]") << QByteArray("application/json")
-                                                  << QString();
+                                                  << Falha::Tipo::Formato << QString();
         QTest::newRow("utf-8 invalido") << 200 << QByteArray("[{\"name\":\"\xff\"}]")
-                                        << QByteArray("application/json") << QString();
+                                        << QByteArray("application/json") << Falha::Tipo::Formato << QString();
         QTest::newRow("utf-8 cortado no fim") << 200 << QByteArray("[{\"name\":\"\xc3")
-                                              << QByteArray("application/json") << QString();
+                                              << QByteArray("application/json") << Falha::Tipo::Formato << QString();
     }
     void falhasDaListagem() {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         QFETCH(QByteArray, tipo);
+        QFETCH(Falha::Tipo, tipo_falha);
         QFETCH(QString, erro);
         Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = status, .corpo = corpo, .tipo = tipo});
         for (const QString& kind : {QStringLiteral("live"), QStringLiteral("movie")}) {
-            try {
-                esperar(Gateway::items(kind, QStringLiteral("*")));
-                QFAIL("the listing must fail");
-            } catch (const ErroGateway& e) {
-                if (!erro.isEmpty()) QCOMPARE(QString::fromUtf8(e.what()), erro);
-            }
+            const auto r = esperar(Gateway::items(kind, QStringLiteral("*")));
+            QVERIFY(!r.ok());
+            QCOMPARE(r.tipo(), tipo_falha);
+            QVERIFY(!r.erro().isEmpty());
+            if (!erro.isEmpty()) QCOMPARE(r.erro(), erro);
+            if (tipo_falha == Falha::Tipo::Estado) QCOMPARE(r.falha().status, status);
         }
-        QVERIFY_THROWS_EXCEPTION(ErroGateway, esperar(Gateway::categories(QStringLiteral("live"))));
+        const auto cats = esperar(Gateway::categories(QStringLiteral("live")));
+        QVERIFY(!cats.ok());
+        QCOMPARE(cats.tipo(), tipo_falha);
+        if (!erro.isEmpty()) QCOMPARE(cats.erro(), erro);
     }
 
     void prazoEsgotadoFalhaALista() {
@@ -387,7 +405,9 @@ private slots:
         Gateway::token = a.contaComDispositivo();
         Gateway::escalaPrazos = 0.004;  // 25 s -> 100 ms
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.nuncaResponder = true});
-        QVERIFY_THROWS_EXCEPTION(ErroGateway, esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
+        const auto r = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.tipo(), Falha::Tipo::Prazo);
     }
 
     // Bodies in many pieces: multi-byte characters cut between pieces arrive whole,
@@ -397,13 +417,13 @@ private slots:
         Gateway::token = a.contaComDispositivo();
         const QByteArray grande = listagemDificil(6000);  // ~2 MB, many network pieces
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = grande});
-        QCOMPARE(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))),
+        QCOMPARE(valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")))),
                  *pelaQt(QStringLiteral("movie"), grande));
 
         a.sim->roteiro(QStringLiteral("/api/v1/xt"),
                        sim::Resposta{.corpo = "[{\"stream_id\":1,\"name\":\"S\xe9ries\"}]",
                                      .tipo = "application/json; charset=ISO-8859-1"});
-        const auto latin = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        const auto latin = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
         QCOMPARE(latin.size(), 1);
         QCOMPARE(latin[0].name, QStringLiteral("Séries"));
     }
@@ -437,8 +457,8 @@ private slots:
                 return cheio;
             }));
         QVERIFY(r.ok());
-        QCOMPARE(r.resposta->status, 200);
-        QVERIFY(r.resposta->corpo.isEmpty());
+        QCOMPARE(r->status, 200);
+        QVERIFY(r->corpo.isEmpty());
         QCOMPARE(recebido, corpo);
         QVERIFY2(maior <= (2 << 20), qPrintable(QString::number(maior)));
         QVERIFY(perguntas > 40);
@@ -449,14 +469,14 @@ private slots:
         Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "[]"});
-        QCOMPARE(esperar(Gateway::categories(QStringLiteral("movie"))), QList<XtCat>{XtCat::todos()});
+        QCOMPARE(valorDe(esperar(Gateway::categories(QStringLiteral("movie")))), QList<XtCat>{XtCat::todos()});
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).last().query, QStringLiteral("action=get_vod_categories"));
         a.sim->limparRoteiros();
-        const auto live = esperar(Gateway::categories(QStringLiteral("live")));
+        const auto live = valorDe(esperar(Gateway::categories(QStringLiteral("live"))));
         QCOMPARE(live.first(), XtCat::todos());
         QCOMPARE(live.size(), a.sim->catalogo().categorias(QStringLiteral("live")).size() + 1);
         QCOMPARE(live[1].name, a.sim->catalogo().categorias(QStringLiteral("live")).first().nome);
-        esperar(Gateway::categories(QStringLiteral("series")));
+        QVERIFY(esperar(Gateway::categories(QStringLiteral("series"))).ok());
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).last().query, QStringLiteral("action=get_series_categories"));
     }
 
@@ -518,7 +538,7 @@ private slots:
             if (cat == QLatin1String("r2")) corpo += R"(,{"stream_id":"r1-s","name":"repetida"})";
             return sim::Resposta{.corpo = corpo + "]"};
         });
-        const auto estacoes = esperar(Gateway::radio());
+        const auto estacoes = valorDe(esperar(Gateway::radio()));
         QStringList esperadas;
         for (int i = 1; i <= 25; ++i) esperadas << QStringLiteral("r%1").arg(i);
         QCOMPARE(estado->pedidas, esperadas);
@@ -537,10 +557,13 @@ private slots:
         QList<XtItem> esperadas;
         for (const auto& c : a.sim->catalogo().canais())
             if (c.radio) esperadas.append(item(QString::number(c.id)));
-        const auto estacoes = esperar(Gateway::radio());
+        const auto estacoes = valorDe(esperar(Gateway::radio()));
         QCOMPARE(estacoes.size(), esperadas.size());  // the one listed twice counts once
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 503});
-        QVERIFY_THROWS_EXCEPTION(ErroGateway, esperar(Gateway::radio()));
+        const auto falhada = esperar(Gateway::radio());
+        QVERIFY(!falhada.ok());
+        QCOMPARE(falhada.tipo(), Falha::Tipo::Estado);
+        QCOMPARE(falhada.erro(), QStringLiteral("HTTP 503"));
     }
 };
 

@@ -16,6 +16,16 @@ Q_DECLARE_METATYPE(std::function<void(velora::VodInfo&)>)
 
 namespace {
 
+// The value of a request that must succeed; a failure fails the test with its text.
+template <typename T>
+T valorDe(Resultado<T> r) {
+    if (!r.ok()) {
+        QTest::qFail(qPrintable(r.erro()), __FILE__, __LINE__);
+        return T{};
+    }
+    return std::move(r).valor();
+}
+
 // JSON written with single quotes, so the tables stay readable.
 QByteArray j(const char* texto) { return QByteArray(texto).replace('\'', '"'); }
 
@@ -174,13 +184,13 @@ private slots:
     void detalhesDoSimulador() {
         Ambiente a;
         Gateway::token = a.contaComDispositivo();
-        const auto filmes = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        const auto filmes = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
         const VodInfo v = esperar(Gateway::vodInfo(filmes[3].id));
         QVERIFY(!v.plot.isEmpty() && !v.cover.isEmpty() && v.year.size() == 4);
         QVERIFY(filmes[3].url.endsWith(QLatin1Char('.') + v.container));
-        const auto series = esperar(Gateway::items(QStringLiteral("series"), QStringLiteral("*")));
+        const auto series = valorDe(esperar(Gateway::items(QStringLiteral("series"), QStringLiteral("*"))));
         QVERIFY(!esperar(Gateway::seriesInfo(series[0].id)).plot.isEmpty());
-        const auto ts = esperar(Gateway::temporadas(series[0].id));
+        const auto ts = valorDe(esperar(Gateway::temporadas(series[0].id)));
         QVERIFY(!ts.isEmpty());
         for (const auto& t : ts)
             for (const auto& e : t.episodes) QVERIFY(!e.url.isEmpty() && !e.title.isEmpty());
@@ -203,11 +213,13 @@ private slots:
         for (const QString& f : paineis(QStringLiteral("get_series_info"))) {
             a.sim->catalogo().definirResposta(QStringLiteral("get_series_info"), lerPainel(f));
             if (f.contains(QLatin1String("jellyfin-xtream-pr282"))) {
-                QVERIFY_THROWS_EXCEPTION(ErroGateway, esperar(Gateway::temporadas(QStringLiteral("1"))));
+                const auto lista = esperar(Gateway::temporadas(QStringLiteral("1")));
+                QVERIFY(!lista.ok());
+                QCOMPARE(lista.tipo(), Falha::Tipo::Formato);
                 QCOMPARE(esperar(Gateway::seriesInfo(QStringLiteral("1"))), VodInfo::empty());
                 continue;
             }
-            const auto ts = esperar(Gateway::temporadas(QStringLiteral("1")));
+            const auto ts = valorDe(esperar(Gateway::temporadas(QStringLiteral("1"))));
             QCOMPARE(ts.size(), f.contains(QLatin1String("notfound")) ? 0 : 1);
             for (const auto& t : ts) {
                 QCOMPARE(t.number, 1);
@@ -329,17 +341,22 @@ private slots:
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"),
                        sim::Resposta{.status = 404, .corpo = j("{'episodes':{'2':[{}],'1':[{}]}}")});
-        QCOMPARE(numeros(esperar(Gateway::temporadas(QStringLiteral("a b")))), (QList<qint64>{1, 2}));
+        QCOMPARE(numeros(valorDe(esperar(Gateway::temporadas(QStringLiteral("a b"))))), (QList<qint64>{1, 2}));
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).last().query,
                  QStringLiteral("action=get_series_info&series_id=a+b"));
         // Seasons fail loudly: a body that is not an object, or no answer at all.
         for (const QByteArray& corpo : {QByteArray("[]"), QByteArray("<html>"), QByteArray("\"x\"")}) {
             a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo});
-            QVERIFY_THROWS_EXCEPTION(ErroGateway, esperar(Gateway::temporadas(QStringLiteral("1"))));
+            const auto r = esperar(Gateway::temporadas(QStringLiteral("1")));
+            QVERIFY(!r.ok());
+            QCOMPARE(r.tipo(), Falha::Tipo::Formato);
+            QCOMPARE(r.erro(), QStringLiteral("resposta que não é um objeto JSON"));
         }
         Gateway::escalaPrazos = 0.004;
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.nuncaResponder = true});
-        QVERIFY_THROWS_EXCEPTION(ErroGateway, esperar(Gateway::temporadas(QStringLiteral("1"))));
+        const auto semResposta = esperar(Gateway::temporadas(QStringLiteral("1")));
+        QVERIFY(!semResposta.ok());
+        QCOMPARE(semResposta.tipo(), Falha::Tipo::Prazo);
     }
 
     // ---- conversions ----------------------------------------------------------------

@@ -116,9 +116,10 @@ private slots:
         Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = R"([{"a":1},{"a":2}])"});
-        const QJsonArray lista = esperar(Gateway::xt(QStringLiteral("get_vod_streams"),
-                                                      {{QStringLiteral("category_id"), QStringLiteral("a b&c")}}));
-        QCOMPARE(lista.size(), 2);
+        const auto lista = esperar(Gateway::xt(QStringLiteral("get_vod_streams"),
+                                                {{QStringLiteral("category_id"), QStringLiteral("a b&c")}}));
+        QVERIFY(lista.ok());
+        QCOMPARE(lista->size(), 2);
         const auto xt = a.pedidos(QStringLiteral("/api/v1/xt"));
         QCOMPARE(xt.size(), 1);
         QCOMPARE(xt[0].query, QStringLiteral("action=get_vod_streams&category_id=a+b%26c"));
@@ -127,18 +128,22 @@ private slots:
 
         // An object instead of a list gives an empty list.
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = R"({"user_info":{}})"});
-        QVERIFY(esperar(Gateway::xt(QStringLiteral("get_live_streams"))).isEmpty());
+        const auto objeto = esperar(Gateway::xt(QStringLiteral("get_live_streams")));
+        QVERIFY(objeto.ok());
+        QVERIFY(objeto->isEmpty());
 
         // 500 and a body that is not JSON fail the call.
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 500, .corpo = "{}"});
-        try {
-            esperar(Gateway::xt(QStringLiteral("get_live_streams")));
-            QFAIL("500 must fail");
-        } catch (const ErroGateway& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("HTTP 500"));
-        }
+        const auto erro500 = esperar(Gateway::xt(QStringLiteral("get_live_streams")));
+        QVERIFY(!erro500.ok());
+        QCOMPARE(erro500.tipo(), Falha::Tipo::Estado);
+        QCOMPARE(erro500.falha().status, 500);
+        QCOMPARE(erro500.erro(), QStringLiteral("HTTP 500"));
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "<html>"});
-        QVERIFY_THROWS_EXCEPTION(ErroGateway, esperar(Gateway::xt(QStringLiteral("get_live_streams"))));
+        const auto html = esperar(Gateway::xt(QStringLiteral("get_live_streams")));
+        QVERIFY(!html.ok());
+        QCOMPARE(html.tipo(), Falha::Tipo::Formato);
+        QCOMPARE(html.erro(), QStringLiteral("resposta que não é JSON"));
     }
 
     void charsets_data() {

@@ -134,13 +134,10 @@ private slots:
         Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo, .semFim = infinito});
-        QString falha;
-        try {
-            esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
-        } catch (const ErroGateway& e) {
-            falha = QString::fromUtf8(e.what());
-        }
-        QCOMPARE(falha, erro);
+        const auto r = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.tipo(), Falha::Tipo::Formato);  // the reader refused it
+        QCOMPARE(r.erro(), erro);
     }
 
     void listagemLatin1SemFimFalha() {
@@ -148,13 +145,10 @@ private slots:
         Ambiente a;
         Gateway::token = a.contaComDispositivo();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "[{},", .tipo = "application/json; charset=iso-8859-1", .semFim = true});
-        QString falha;
-        try {
-            esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
-        } catch (const ErroGateway& e) {
-            falha = QString::fromUtf8(e.what());
-        }
-        QCOMPARE(falha, http::kRespostaGrande);
+        const auto r = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.tipo(), Falha::Tipo::Rede);
+        QCOMPARE(r.erro(), http::kRespostaGrande);
     }
 
     void guiaEDetalhesAlemDoLimite_data() {

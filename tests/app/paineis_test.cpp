@@ -177,17 +177,15 @@ private slots:
             (void)esperar(Gateway::vodInfo(f));
             (void)esperar(Gateway::seriesInfo(f));
             const bool objeto = json::ler(corpo)->isObject();
-            try {
-                (void)esperar(Gateway::temporadas(f));
-                QVERIFY2(objeto, qPrintable(f));
-            } catch (const ErroGateway&) {
-                QVERIFY2(!objeto, qPrintable(f));
-            }
+            const auto temporadas = esperar(Gateway::temporadas(f));
+            QVERIFY2(temporadas.ok() == objeto, qPrintable(f));
             const bool lista = json::ler(corpo)->isArray();
             const auto itens = esperar(Gateway::items(QStringLiteral("live"), QStringLiteral("*")));
-            QVERIFY(lista || itens.isEmpty());
+            QVERIFY2(itens.ok(), qPrintable(f));
+            QVERIFY(lista || itens->isEmpty());
             const auto cats = esperar(Gateway::categories(QStringLiteral("movie")));
-            QCOMPARE(cats.first(), XtCat::todos());
+            QVERIFY2(cats.ok(), qPrintable(f));
+            QCOMPARE(cats->first(), XtCat::todos());
         }
     }
 };
