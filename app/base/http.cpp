@@ -1,6 +1,8 @@
 #include "http.h"
 
+#include "base/redacao.h"
 #include "base/rede.h"
+#include "base/registo.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -9,6 +11,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
+#include <memory>
 #include <simdjson.h>
 
 namespace velora::http {
@@ -194,9 +197,7 @@ const QString kCaracteresInvalidos = QStringLiteral("resposta com caracteres inv
 // arrives, so the bound is checked against what came, not what Qt buffered.
 constexpr qint64 kJanelaInteira = 256 * 1024;
 
-}  // namespace
-
-QCoro::Task<Resultado> pedir(Pedido p) {
+QCoro::Task<Resultado> trocar(Pedido p) {
     QNetworkReply* reply = enviar(p);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
@@ -239,8 +240,8 @@ QCoro::Task<Resultado> pedir(Pedido p) {
     co_return ok;
 }
 
-QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte, std::function<bool()> cheio,
-                                     std::function<bool()> parar) {
+QCoro::Task<Resultado> trocarEmPartes(Pedido p, std::function<void(QByteArray)> parte, std::function<bool()> cheio,
+                                      std::function<bool()> parar) {
     QNetworkReply* reply = enviar(p);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
@@ -332,6 +333,56 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
     }
     Resultado ok(std::move(r));
     co_return ok;
+}
+
+const char* nomeDoTipo(Falha::Tipo tipo) {
+    switch (tipo) {
+    case Falha::Tipo::Rede: return "Rede";
+    case Falha::Tipo::Prazo: return "Prazo";
+    case Falha::Tipo::Estado: return "Estado";
+    case Falha::Tipo::Formato: return "Formato";
+    case Falha::Tipo::PrecisaLogin: return "PrecisaLogin";
+    }
+    return "?";
+}
+
+// The query carries the device serial and, for the login, the user name and
+// password, and headers carry the key, signature and token: only the method
+// and the address without its query reach the log. A failure's text may come
+// from Qt and quote the whole address, so it is scrubbed too.
+void registar(const QByteArray& metodo, const QUrl& url, const Resultado& r, qint64 bytes) {
+    if (!r.ok()) {
+        qCWarning(lcGateway).noquote() << metodo << registo::endereco(url) << "falhou:" << nomeDoTipo(r.tipo())
+                                       << redacao::texto(r.erro());
+        return;
+    }
+    qCDebug(lcGateway).noquote() << metodo << registo::endereco(url) << r->status << bytes << "bytes";
+}
+
+}  // namespace
+
+QCoro::Task<Resultado> pedir(Pedido p) {
+    const QByteArray metodo = p.metodo;
+    const QUrl url = p.url;
+    Resultado r = co_await trocar(std::move(p));
+    qint64 bytes = 0;
+    if (r.ok()) bytes = r->corpo.size();
+    registar(metodo, url, r, bytes);
+    co_return r;
+}
+
+QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte, std::function<bool()> cheio,
+                                     std::function<bool()> parar) {
+    const QByteArray metodo = p.metodo;
+    const QUrl url = p.url;
+    auto bytes = std::make_shared<qint64>(0);
+    std::function<void(QByteArray)> contada = [bytes, parte = std::move(parte)](QByteArray b) {
+        *bytes += b.size();
+        parte(std::move(b));
+    };
+    Resultado r = co_await trocarEmPartes(std::move(p), std::move(contada), std::move(cheio), std::move(parar));
+    registar(metodo, url, r, *bytes);
+    co_return r;
 }
 
 }  // namespace velora::http

@@ -4,6 +4,10 @@
 // values (Resultado): a time-out is Prazo; a network or TLS error, a refused
 // redirect or a body over its bound are Rede; bytes that are invalid in the
 // charset are Formato.
+//
+// Every exchange is logged under velora.gateway: a failure as a warning, an
+// answer at debug level. Only the method and the address without its query
+// are logged (registo::endereco), never headers or bodies.
 #include "base/resultado.h"
 
 #include <QByteArray>

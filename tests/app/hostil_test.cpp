@@ -8,6 +8,7 @@
 #include "stores/favorites.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 
 using namespace velora;
 using namespace velora::teste;
@@ -18,6 +19,23 @@ constexpr qint64 k800MB = 800LL << 20;
 
 sim::Resposta enorme() { return sim::Resposta{.corpo = "{\"x\":1}", .corpoGerado = k800MB}; }
 sim::Resposta semFim() { return sim::Resposta{.corpo = "{\"x\":1}", .semFim = true}; }
+
+// What the app logs while it lives, every category and level.
+struct Registo {
+    static inline QStringList linhas;
+    static inline QtMessageHandler anterior = nullptr;
+    Registo() {
+        linhas.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("velora.gateway.debug=true"));
+        anterior = qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext& ctx, const QString& m) {
+            linhas << QStringLiteral("%1 %2 %3").arg(int(tipo)).arg(QString::fromUtf8(ctx.category), m);
+        });
+    }
+    ~Registo() {
+        qInstallMessageHandler(anterior);
+        QLoggingCategory::setFilterRules(QString());
+    }
+};
 
 }  // namespace
 
@@ -109,6 +127,48 @@ private slots:
         // The bound ends it, not the deadline.
         QCOMPARE(r.erro(), QStringLiteral("Sem ligação ao painel (%1).").arg(http::kRespostaGrande));
         QVERIFY(!Gateway::token.has_value());
+    }
+
+    // ---- logs --------------------------------------------------------------------
+
+    // A login that fails is logged with its path and, when the exchange itself
+    // failed, as a warning; the credentials it carried never reach the log.
+    void loginFalhadoNaoRegistaCredenciais_data() {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<bool>("aviso");
+        QTest::newRow("password errada") << 0 << false;
+        QTest::newRow("redirecionamento recusado") << 1 << true;
+        QTest::newRow("resposta grande") << 2 << true;
+    }
+    void loginFalhadoNaoRegistaCredenciais() {
+        QFETCH(int, caso);
+        QFETCH(bool, aviso);
+        const QString utilizador = QStringLiteral("utilizadorsecreto");
+        const QString password = QStringLiteral("passwordsecreta");
+        const QString token = QStringLiteral("tokensecreto");
+        Ambiente a;
+        a.sim->servico().adicionarConta(utilizador, QStringLiteral("outra"), QStringLiteral("Ana"));
+        a.sim->servico().registarDispositivo(kSnHardware, utilizador);
+        Gateway::token = token;
+        // The redirect names the credentials too: its address must not be echoed.
+        const QString destino = QStringLiteral("https://outro.invalid/api/v1/pc/login?username=%1&password=%2&device_id=%3")
+                                    .arg(utilizador, password, kSnHardware);
+        if (caso == 1) a.sim->roteiro(QStringLiteral("/api/v1/pc/login"), sim::Resposta::redirecao(destino));
+        if (caso == 2) a.sim->roteiro(QStringLiteral("/api/v1/pc/login"), enorme());
+
+        Registo registo;
+        const auto r = esperar(Gateway::login(utilizador, password));
+        QVERIFY(!r.ok());
+        const QStringList linhas = Registo::linhas;
+
+        QVERIFY2(!linhas.filter(QStringLiteral("/api/v1/pc/login")).isEmpty(), qPrintable(linhas.join(u'\n')));
+        const QString avisoDoLogin = QStringLiteral("%1 velora.gateway GET ").arg(int(QtWarningMsg));
+        bool avisado = false;
+        for (const QString& l : linhas)
+            avisado |= l.startsWith(avisoDoLogin) && l.contains(QLatin1String("/api/v1/pc/login"));
+        QCOMPARE(avisado, aviso);
+        for (const QString& segredo : {utilizador, password, token, kSnHardware})
+            QVERIFY2(linhas.filter(segredo, Qt::CaseInsensitive).isEmpty(), qPrintable(linhas.join(u'\n')));
     }
 
     // ---- listings, guides and details --------------------------------------------
