@@ -381,6 +381,9 @@ struct Media::Impl {
     }
 
     bool preparar(const QString& base) {
+        // Interlaced H.264 needs a height that is a multiple of 4 (two fields of even height).
+        o.altura = qMax(8, o.altura & ~3);
+        o.largura = qMax(8, o.largura & ~1);
         pasta = QDir(base).filePath(QStringLiteral("v1-%1x%2-c%3-s%4-f%5")
                                         .arg(o.largura)
                                         .arg(o.altura)
