@@ -38,7 +38,7 @@
 // Media: the catalogue's playable addresses answer with real streams once media
 // are active (generated with ffmpeg on the first run, see media.h):
 //   QVERIFY(sim.ativarMedia(pasta.path(), {.segundosCiclo = 2, .segundosSegmento = 1,
-//                                          .segundosFilme = 2, .largura = 160, .altura = 90}));
+//                                          .segundosFilme = 2, .largura = 160, .altura = 88}));
 //   const QString url = sim.urlMedia(ExemploMedia::FilmeFaixas);
 // Media requests skip the gateway checks; scripted answers still apply to them.
 //

@@ -98,7 +98,7 @@ private slots:
         sim_ = std::make_unique<Simulador>();
         bool avisado = false;
         QVERIFY2(sim_->ativarMedia(pasta_.path(), {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 2,
-                                                   .largura = 160, .altura = 90, .segundosAvanco = 600,
+                                                   .largura = 160, .altura = 88, .segundosAvanco = 600,
                                                    .aoGerar = [&] { avisado = true; }}),
                  qPrintable(sim_->erro()));
         QVERIFY(avisado);
