@@ -2,7 +2,7 @@
 
 #include "gateway/gateway.h"
 #include "gateway/sessao_estado.h"
-#include "palco.h"
+#include "player/palco.h"
 #include "base/mac_platform.h"
 #include "base/navegacao.h"
 

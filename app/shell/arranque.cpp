@@ -4,7 +4,7 @@
 #include "brand/fx.h"
 #include "base/rede.h"
 #include "gateway/gateway.h"
-#include "home/palco.h"
+#include "player/palco.h"
 #include "base/mac_platform.h"
 #include "notifications/notifications.h"
 #include "stores/favorites.h"
@@ -20,6 +20,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <clocale>
 #include <cstdio>
 
 // The QML modules of the layers (static, so registered by hand, bottom up).
@@ -27,6 +28,7 @@ extern void qml_register_types_Velora_Base();
 extern void qml_register_types_Velora_Brand();
 extern void qml_register_types_Velora_Componentes();
 extern void qml_register_types_Velora_Gateway();
+extern void qml_register_types_Velora_Player();
 extern void qml_register_types_Velora_Home();
 extern void qml_register_types_Velora_Shell();
 
@@ -42,6 +44,7 @@ bool Arranque::main(QQuickView* view) {
     qml_register_types_Velora_Brand();
     qml_register_types_Velora_Componentes();
     qml_register_types_Velora_Gateway();
+    qml_register_types_Velora_Player();
     qml_register_types_Velora_Home();
     qml_register_types_Velora_Shell();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
@@ -58,7 +61,9 @@ bool Arranque::main(QQuickView* view) {
     // 3. Every HTTP client of the process, QML's included, shares these settings.
     Rede::instalar(view->engine());
     // 4. The decoded-image cache limits (600 images, 120 MiB) arrive with the image cache.
-    // 5. The media engine is initialised by the player when it lands.
+    // 5. The media engine: libmpv reads and writes numbers with the C locale's
+    //    decimal point and refuses to start under any other.
+    std::setlocale(LC_NUMERIC, "C");
 
     // 6. The system accent, through the runner; waits.
     QCoro::waitFor(Fx::initFromSystem());

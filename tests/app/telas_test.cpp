@@ -1,7 +1,7 @@
 // Screen states driven without drawing: boot flow, login page, home shell.
 #include "ambiente.h"
 #include "home/home_screen_state.h"
-#include "home/palco.h"
+#include "player/palco.h"
 #include "gateway/sessao_estado.h"
 #include "shell/arranque.h"
 #include "shell/boot_state.h"
@@ -296,10 +296,7 @@ private slots:
         Ambiente a;
         a.contaComDispositivo();
         QVERIFY(esperar(Gateway::connect()).ok());
-        a.sim->roteiro(QStringLiteral("/api/v1/release"), {.nuncaResponder = true});
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), {.nuncaResponder = true});
-        const auto antes = Arranque::esperaLibertacao;
-        Arranque::esperaLibertacao = std::chrono::milliseconds(50);
         auto refresco = ContentNotifications::refresh();  // its listings never answer
         QTest::qWait(20);
         QVERIFY(!refresco.isReady());
@@ -313,6 +310,14 @@ private slots:
         { HomeScreenState home; }
         QTest::qWait(20);
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/release")).size(), 1);
+
+        // A release that never answers holds the quit only until its bound.
+        QVERIFY(esperar(Gateway::connect()).ok());
+        a.sim->roteiro(QStringLiteral("/api/v1/release"), {.nuncaResponder = true});
+        const auto antes = Arranque::esperaLibertacao;
+        Arranque::esperaLibertacao = std::chrono::milliseconds(50);
+        esperar(Arranque::prepararSaida());
+        QVERIFY(!Gateway::token);
         Arranque::esperaLibertacao = antes;
     }
 

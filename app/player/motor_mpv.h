@@ -1,0 +1,30 @@
+#pragma once
+// The mpv handle, shared between the player (user-interface thread) and the
+// video item's renderer (render thread). libmpv requires the render context to
+// be freed before the handle is destroyed; sharing the handle makes that order
+// hold whichever of the two goes first: the renderer frees its context and
+// then drops its share, and the handle dies with the last share.
+#include <mpv/client.h>
+
+#include <atomic>
+#include <memory>
+
+namespace velora {
+
+class MotorMpv {
+public:
+    MotorMpv();
+    ~MotorMpv();  // mpv_terminate_destroy
+    MotorMpv(const MotorMpv&) = delete;
+    MotorMpv& operator=(const MotorMpv&) = delete;
+
+    [[nodiscard]] mpv_handle* handle() const { return m_handle; }
+    [[nodiscard]] bool valido() const { return m_handle != nullptr; }
+    // Set by the renderer once its render context exists (render thread).
+    std::atomic<bool> comContexto{false};
+
+private:
+    mpv_handle* m_handle = nullptr;
+};
+
+}  // namespace velora

@@ -1,0 +1,50 @@
+#pragma once
+// The video item: draws the player's picture through libmpv's OpenGL render
+// API on Qt Quick's render thread. The render context is made when the first
+// framebuffer is, which is before the player loads its first address (the
+// player holds the address until then), and is freed on the render thread
+// when the renderer goes, before the renderer lets go of the handle.
+#include "leitor.h"
+
+#include <QPointer>
+#include <QQuickFramebufferObject>
+#include <memory>
+
+namespace velora {
+
+// Carries the engine's "new frame" and "context made" from the engine's and
+// the render threads to the item on the user-interface thread. It outlives
+// the item for as long as the renderer may still call it.
+class PonteVideo : public QObject {
+    Q_OBJECT
+signals:
+    void novoFrame();
+    void contextoCriado();
+};
+
+class VideoMpv : public QQuickFramebufferObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(velora::Leitor* leitor READ leitor WRITE setLeitor NOTIFY leitorChanged)
+
+public:
+    explicit VideoMpv(QQuickItem* parent = nullptr);
+    ~VideoMpv() override;
+
+    [[nodiscard]] Renderer* createRenderer() const override;
+    [[nodiscard]] Leitor* leitor() const { return m_leitor; }
+    void setLeitor(Leitor* leitor);
+
+    // For the renderer, in its synchronize step (user-interface thread blocked).
+    [[nodiscard]] std::shared_ptr<MotorMpv> motor() const;
+    [[nodiscard]] std::shared_ptr<PonteVideo> ponte() const { return m_ponte; }
+
+signals:
+    void leitorChanged();
+
+private:
+    QPointer<Leitor> m_leitor;
+    std::shared_ptr<PonteVideo> m_ponte;
+};
+
+}  // namespace velora
