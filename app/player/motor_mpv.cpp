@@ -26,6 +26,7 @@ MotorMpv::MotorMpv() : m_handle(mpv_create()) {
     mpv_set_option_string(m_handle, "terminal", "no");
     mpv_set_option_string(m_handle, "input-default-bindings", "no");
     mpv_set_option_string(m_handle, "config", "no");
+    for (const auto& [nome, valor] : opcoesExtra) mpv_set_option_string(m_handle, nome.constData(), valor.constData());
     if (mpv_initialize(m_handle) < 0) {
         mpv_destroy(m_handle);
         m_handle = nullptr;

@@ -6,6 +6,10 @@
 // then drops its share, and the handle dies with the last share.
 #include <mpv/client.h>
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
 #include <atomic>
 #include <memory>
 
@@ -20,6 +24,11 @@ public:
 
     [[nodiscard]] mpv_handle* handle() const { return m_handle; }
     [[nodiscard]] bool valido() const { return m_handle != nullptr; }
+    // Options applied after ours to every new handle. Tests play with "ao"
+    // "null": probing the audio devices of a machine without any logs errors,
+    // and every engine error is reported.
+    static inline QList<QPair<QByteArray, QByteArray>> opcoesExtra;
+
     // Set by the renderer once its render context exists (render thread).
     std::atomic<bool> comContexto{false};
 

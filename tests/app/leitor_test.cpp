@@ -1,0 +1,344 @@
+// The player against the real engine on a real clip: the video item's render
+// context and teardown, the mirrored properties and tracks, and the player
+// screen's opening and closing sequences, events, resume and volume.
+#include "ambiente.h"
+#include "player/leitor.h"
+#include "player/palco.h"
+#include "player/player_screen_state.h"
+#include "player/video_mpv.h"
+#include "stores/som.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <clocale>
+
+using namespace velora;
+using namespace velora::teste;
+
+namespace {
+
+// A window that draws one video item bound to a player.
+struct Janela {
+    explicit Janela(Leitor* leitor) {
+        janela.resize(160, 90);
+        video = new VideoMpv(janela.contentItem());
+        video->setSize(QSizeF(160, 90));
+        video->setLeitor(leitor);
+        janela.show();
+    }
+    QQuickWindow janela;
+    VideoMpv* video = nullptr;
+};
+
+// Answers every request with 404.
+struct Servidor404 {
+    Servidor404() {
+        QVERIFY(servidor.listen(QHostAddress::LocalHost));
+        QObject::connect(&servidor, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = servidor.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                    s->readAll();
+                    s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    [[nodiscard]] QString url() const { return QStringLiteral("http://127.0.0.1:%1/live/x.ts").arg(servidor.serverPort()); }
+    QTcpServer servidor;
+};
+
+// The requests a player sent, as "set name=value" and "command a b c".
+struct Registo {
+    explicit Registo(Leitor* l) {
+        QObject::connect(l, &Leitor::pedidoEnviado, l, [this](const QString& tipo, const QVariant& c) {
+            const QStringList partes = c.toStringList();
+            if (tipo == QLatin1String("set")) linhas << QStringLiteral("set %1=%2").arg(partes.value(0), partes.value(1));
+            else linhas << QStringLiteral("command ") + partes.join(u' ');
+        });
+    }
+    QStringList linhas;
+};
+
+// The engine's reply to one request, waited for.
+Leitor::Resposta resposta(Leitor::Espera espera) {
+    auto tarefa = [](Leitor::Espera e) -> QCoro::Task<Leitor::Resposta> {
+        const Leitor::Resposta r = co_await e;
+        co_return r;
+    };
+    return esperar(tarefa(espera));
+}
+
+QList<QJsonObject> eventos(const Ambiente& a, const QString& tipo) {
+    QList<QJsonObject> r;
+    for (const auto& e : a.sim->servico().eventos())
+        if (e.value(QLatin1String("type")).toString() == tipo) r << e.value(QLatin1String("data")).toObject();
+    return r;
+}
+
+QList<QJsonObject> retomasGuardadas(const Ambiente& a) {
+    QList<QJsonObject> r;
+    for (const auto& p : a.pedidos(QStringLiteral("/api/v1/resume")))
+        if (p.metodo == QLatin1String("POST")) r << QJsonDocument::fromJson(p.corpo).object();
+    return r;
+}
+
+}  // namespace
+
+class LeitorTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_pasta;
+    QString m_clip;
+
+private slots:
+    void initTestCase() {
+        MotorMpv::opcoesExtra = {{"ao", "null"}};
+        QVERIFY(m_pasta.isValid());
+        const QString a = m_pasta.filePath(QStringLiteral("a.srt"));
+        const QString b = m_pasta.filePath(QStringLiteral("b.srt"));
+        for (const auto& [ficheiro, texto] : {std::pair{a, "Olá"}, std::pair{b, "Hello"}}) {
+            QFile f(ficheiro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("1\n00:00:00,000 --> 00:00:02,000\n") + texto + "\n");
+        }
+        m_clip = m_pasta.filePath(QStringLiteral("clip.mkv"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
+                     {"-hide_banner", "-loglevel", "error", "-y",
+                      "-f", "lavfi", "-i", "testsrc=size=160x90:rate=25:duration=2",
+                      "-f", "lavfi", "-i", "sine=frequency=440:duration=2",
+                      "-i", a, "-i", b,
+                      "-map", "0:v", "-map", "1:a", "-map", "2", "-map", "3",
+                      "-c:v", "mpeg4", "-c:a", "mp2", "-c:s", "srt",
+                      "-metadata:s:s:0", "language=por", "-metadata:s:s:0", "title=Português ",
+                      "-metadata:s:s:1", "language=eng", m_clip});
+        QVERIFY(ffmpeg.waitForFinished(60000));
+        QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
+    }
+
+    void init() { PlayerScreenState::periodoRetoma = std::chrono::hours(1); }
+
+    // The address waits for the render context, the picture reaches the
+    // window, the observed properties and tracks are mirrored, and named
+    // properties go and come back.
+    void leitorTocaNaJanela() {
+        Leitor leitor;
+        QVERIFY(leitor.valido());
+        Registo registo(&leitor);
+        bool contextoAntes = false;
+        connect(&leitor, &Leitor::vistaPronta, &leitor, [&] { contextoAntes = registo.linhas.isEmpty(); });
+        Janela j(&leitor);
+        QVERIFY(esperar(leitor.abrir(m_clip)).ok());
+        QVERIFY2(contextoAntes, "the address left before the render context existed");
+        QTRY_VERIFY(leitor.posicao() > 0.3);
+        QCOMPARE(qRound(leitor.duracao()), 2);
+        QVERIFY(!leitor.ocioso());
+
+        QCOMPARE(leitor.faixasAudio().size(), 1);
+        const QVariantList legendas = leitor.faixasLegendas();
+        QCOMPARE(legendas.size(), 2);
+        QCOMPARE(legendas[0].toMap().value("titulo").toString(), QStringLiteral("Português "));
+        QCOMPARE(legendas[0].toMap().value("lingua").toString(), QStringLiteral("por"));
+        QCOMPARE(legendas[1].toMap().value("lingua").toString(), QStringLiteral("eng"));
+        leitor.setFaixaLegendas(QStringLiteral("2"));
+        QTRY_COMPARE(leitor.faixaLegendas(), QStringLiteral("2"));
+
+        // Something other than black was drawn.
+        const QImage imagem = j.janela.grabWindow();
+        bool cor = false;
+        for (int y = 0; y < imagem.height() && !cor; y += 5)
+            for (int x = 0; x < imagem.width() && !cor; x += 5) cor = qGray(imagem.pixel(x, y)) > 40;
+        QVERIFY(cor);
+
+        QVERIFY(resposta(leitor.setPropriedade(QStringLiteral("hwdec"), QStringLiteral("no"))).ok());
+        QCOMPARE(resposta(leitor.propriedade(QStringLiteral("hwdec"))).valor.toString(), QStringLiteral("no"));
+        QVERIFY(!resposta(leitor.setPropriedade(QStringLiteral("nao-existe"), 1)).ok());
+        QVERIFY(!resposta(leitor.propriedade(QStringLiteral("nao-existe"))).ok());
+        leitor.setVolume(35);
+        QTRY_COMPARE(leitor.volume(), 35.0);
+        leitor.setPausa(true);
+        QTRY_VERIFY(leitor.pausa());
+    }
+
+    // Whichever of the item and the player goes first, the render context is
+    // freed and the handle destroyed, with nothing left behind.
+    void desmontagem_data() {
+        QTest::addColumn<bool>("vistaPrimeiro");
+        QTest::newRow("vista primeiro") << true;
+        QTest::newRow("leitor primeiro") << false;
+    }
+    void desmontagem() {
+        QFETCH(bool, vistaPrimeiro);
+        auto leitor = std::make_unique<Leitor>();
+        auto janela = std::make_unique<Janela>(leitor.get());
+        std::weak_ptr<MotorMpv> motor = leitor->motor();
+        QVERIFY(esperar(leitor->abrir(m_clip)).ok());
+        QTRY_VERIFY(leitor->posicao() > 0.1);
+        if (vistaPrimeiro) {
+            janela.reset();
+            QVERIFY(!motor.expired());  // the player still holds it
+            leitor.reset();
+        } else {
+            leitor.reset();
+            janela.reset();
+        }
+        QTRY_VERIFY(motor.expired());
+    }
+
+    void aberturaPorOrdem_data() {
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<qint64>("guardadaMs");
+        QTest::addColumn<QStringList>("esperado");
+        const QString volume = QStringLiteral("set volume=40");
+        const QString abrir = QStringLiteral("command loadfile CLIP");
+        QTest::newRow("filme retomado aos 95 s") << false << qint64(95000)
+            << QStringList{volume, abrir, QStringLiteral("command seek 95.000 absolute")};
+        QTest::newRow("filme com 8 s começa no início") << false << qint64(8000) << QStringList{volume, abrir};
+        QTest::newRow("direto nunca retoma") << true << qint64(95000)
+            << QStringList{QStringLiteral("set hwdec=no"), volume, abrir,
+                           QStringLiteral("set vf=") + PlayerScreenState::kFiltroLive};
+    }
+    void aberturaPorOrdem() {
+        QFETCH(bool, live);
+        QFETCH(qint64, guardadaMs);
+        QFETCH(QStringList, esperado);
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        a.sim->servico().guardarRetoma(QStringLiteral("ana"), QStringLiteral("default:12345"), guardadaMs, 120000);
+        a.escrever(QStringLiteral("som.json"), R"({"vol": 40.0})");
+        Som::carregar();
+
+        auto estado = std::make_unique<PlayerScreenState>();
+        estado->definir({.titulo = QStringLiteral("Filme"), .url = m_clip, .live = live, .id = QStringLiteral("12345")});
+        Registo registo(estado->player());
+        Janela j(estado->player());
+        QSignalSpy aberto(estado.get(), &PlayerScreenState::aberto);
+        estado->iniciar();
+        QVERIFY(aberto.wait());
+        QCOMPARE(registo.linhas.replaceInStrings(m_clip, QStringLiteral("CLIP")), esperado);
+
+        QTRY_COMPARE(eventos(a, QStringLiteral("play")).size(), 1);
+        const QJsonObject play = eventos(a, QStringLiteral("play")).first();
+        QCOMPARE(play.value("title").toString(), QStringLiteral("Filme"));
+        QCOMPARE(play.value("viaVpn"), QJsonValue(false));
+        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/resume")).isEmpty(), live);
+        if (live) {
+            QTRY_COMPARE(eventos(a, QStringLiteral("vf_check")).size(), 1);
+            QVERIFY(eventos(a, QStringLiteral("vf_check")).first().value("vf").toString().startsWith("bwdif"));
+        }
+        QVERIFY(eventos(a, QStringLiteral("player_error")).isEmpty());
+        QCOMPARE(estado->player()->volume(), 40.0);
+        // Once playing, a film saves its position on closing (the sequence is covered below).
+        QTRY_VERIFY(estado->player()->posicaoMs() > 0 && estado->player()->duracaoMs() > 0);
+        estado.reset();
+        if (!live) QTRY_COMPARE(retomasGuardadas(a).size(), 1);
+    }
+
+    // Every 15 s while playing, and once more on closing; the volume the
+    // viewer chose is written when the screen closes.
+    void retomaEVolumeAoFechar() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        auto estado = std::make_unique<PlayerScreenState>();
+        estado->definir({.titulo = QStringLiteral("Filme"), .url = m_clip, .id = QStringLiteral("12345")});
+        Janela j(estado->player());
+        QSignalSpy aberto(estado.get(), &PlayerScreenState::aberto);
+        PlayerScreenState::periodoRetoma = std::chrono::milliseconds(100);
+        estado->iniciar();
+        QVERIFY(aberto.wait());
+        QTRY_VERIFY(retomasGuardadas(a).size() >= 2);
+        PlayerScreenState::periodoRetoma = std::chrono::hours(1);
+        estado->guardarPosicao();  // a new timer replaces the old one
+        QTRY_VERIFY(estado->player()->posicao() > 0.5);
+        estado->player()->setVolume(55);
+        QTRY_COMPARE(Som::volume(), 55.0);
+        QVERIFY(Som::temPendente());
+
+        const auto antes = retomasGuardadas(a).size();
+        estado.reset();
+        QVERIFY(!Som::temPendente());
+        QCOMPARE(QJsonDocument::fromJson(a.ler(QStringLiteral("som.json"))).object().value("vol").toDouble(), 55.0);
+        QTRY_COMPARE(retomasGuardadas(a).size(), antes + 1);
+        const QJsonObject ultima = retomasGuardadas(a).last();
+        QCOMPARE(ultima.value("id").toString(), QStringLiteral("default:12345"));
+        QVERIFY(ultima.value("positionMs").toInteger() >= 500);
+        QCOMPARE(qRound(ultima.value("durationMs").toDouble() / 1000.0), 2);
+    }
+
+    // Engine errors become "player_error" events cut to 300 characters; an
+    // address that answers 404 leaves the screen usable.
+    void erros() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        Servidor404 servidor;
+        PlayerScreenState estado;
+        estado.definir({.titulo = QStringLiteral("Canal"), .url = servidor.url(), .live = false});
+        Janela j(estado.player());
+        QSignalSpy aberto(&estado, &PlayerScreenState::aberto);
+        estado.iniciar();
+        QVERIFY(aberto.wait());
+        QTRY_VERIFY(!eventos(a, QStringLiteral("player_error")).isEmpty());
+        const QJsonObject e = eventos(a, QStringLiteral("player_error")).first();
+        QVERIFY(!e.value("msg").toString().isEmpty());
+        QCOMPARE(e.value("title").toString(), QStringLiteral("Canal"));
+        QCOMPARE(e.value("live"), QJsonValue(false));
+
+        emit estado.player()->erro(QString(1000, u'x'));
+        const auto cortada = [&] {
+            for (const auto& e : eventos(a, QStringLiteral("player_error")))
+                if (e.value("msg").toString().startsWith(u'x')) return e.value("msg").toString();
+            return QString();
+        };
+        QTRY_COMPARE(cortada(), QString(300, u'x'));
+
+        QVERIFY(esperar(estado.player()->abrir(m_clip)).ok());
+        QTRY_VERIFY(estado.player()->posicao() > 0.2);
+    }
+
+    // A full-window player stops the stage preview first; the preview itself does not.
+    void palco_data() {
+        QTest::addColumn<bool>("embutido");
+        QTest::newRow("ecrã inteiro") << false;
+        QTest::newRow("pré-visualização") << true;
+    }
+    void palco() {
+        QFETCH(bool, embutido);
+        Ambiente a;
+        int desligado = 0;
+        int dono = 0;
+        Palco::registar([&] { ++desligado; }, &dono);
+        LeitorPega pega;
+        {
+            PlayerScreenState estado;
+            estado.definir({.titulo = QStringLiteral("Canal"), .url = m_clip, .live = true, .embutido = embutido, .pega = &pega});
+            Janela j(estado.player());
+            QSignalSpy aberto(&estado, &PlayerScreenState::aberto);
+            estado.iniciar();
+            estado.controlosDoPalco(j.video);
+            QCOMPARE(pega.video(), j.video);
+            QVERIFY(aberto.wait());
+            QCOMPARE(desligado, embutido ? 0 : 1);
+        }
+        Palco::remover(&dono);
+    }
+};
+
+int main(int argc, char** argv) {
+    // The render API draws with OpenGL, chosen before the application exists,
+    // and libmpv wants the C numeric locale, which the application replaces.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    LeitorTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "leitor_test.moc"
