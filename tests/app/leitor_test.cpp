@@ -13,10 +13,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <clocale>
+
+extern void qml_register_types_Velora_Base();
+extern void qml_register_types_Velora_Brand();
+extern void qml_register_types_Velora_Player();
 
 using namespace velora;
 using namespace velora::teste;
@@ -122,6 +129,40 @@ private slots:
                       "-metadata:s:s:1", "language=eng", m_clip});
         QVERIFY(ffmpeg.waitForFinished(60000));
         QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
+    }
+
+    // The page as the app builds it: full-window with its title bar, or the
+    // stage's preview, which hands its video view to the handle.
+    void pagina_data() {
+        QTest::addColumn<bool>("embutido");
+        QTest::newRow("ecrã inteiro") << false;
+        QTest::newRow("pré-visualização") << true;
+    }
+    void pagina() {
+        QFETCH(bool, embutido);
+        Ambiente a;
+        QQuickWindow janela;
+        janela.resize(320, 200);
+        QQmlEngine motor;
+        motor.addImportPath(QStringLiteral("qrc:/"));
+        LeitorPega pega;
+        QQmlComponent componente(&motor, QUrl(QStringLiteral("qrc:/Velora/Player/PlayerScreen.qml")));
+        const QVariantMap propriedades{{"titulo", QStringLiteral("Canal Um")}, {"url", m_clip},
+                                       {"embutido", embutido}, {"pega", QVariant::fromValue(&pega)}};
+        std::unique_ptr<QObject> objeto(componente.createWithInitialProperties(propriedades));
+        QVERIFY2(objeto, qPrintable(componente.errorString()));
+        auto* pagina = qobject_cast<QQuickItem*>(objeto.get());
+        pagina->setParentItem(janela.contentItem());
+        pagina->setSize(QSizeF(320, 200));
+        janela.show();
+        auto* video = pagina->findChild<VideoMpv*>(QStringLiteral("playerVideo"));
+        QVERIFY(video && video->leitor());
+        QTRY_VERIFY(video->leitor()->posicao() > 0.2);
+        auto* titulo = pagina->findChild<QQuickItem*>(QStringLiteral("playerTitulo"));
+        QVERIFY(titulo);
+        QCOMPARE(titulo->isVisible(), !embutido);
+        QCOMPARE(video->height(), embutido ? 200.0 : 200.0 - 56.0);
+        QCOMPARE(pega.video(), embutido ? video : nullptr);
     }
 
     void init() { PlayerScreenState::periodoRetoma = std::chrono::hours(1); }
@@ -337,6 +378,9 @@ int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    qml_register_types_Velora_Base();
+    qml_register_types_Velora_Brand();
+    qml_register_types_Velora_Player();
     LeitorTest t;
     return QTest::qExec(&t, argc, argv);
 }
