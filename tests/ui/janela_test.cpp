@@ -119,6 +119,7 @@ private slots:
         QVERIFY(app.ligar());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("login"), 15000);
         QTRY_COMPARE(app.pedir(QStringLiteral("texto esteMac")), QStringLiteral("Este Mac: ") + kSn);
+        QCOMPARE(app.pedir(QStringLiteral("visivel olho")), QStringLiteral("true"));  // the password's eye
         app.capturar(QStringLiteral("login"));
 
         // A wrong password first: the red box, and the fields keep what was typed.
