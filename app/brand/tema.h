@@ -55,6 +55,23 @@ class Tema : public QObject {
     Q_PROPERTY(int raio MEMBER m_raio CONSTANT)
     Q_PROPERTY(int raioGrande MEMBER m_raioGrande CONSTANT)
     Q_PROPERTY(int raioCartao MEMBER m_raioCartao CONSTANT)  // cards alone on a page
+    // The player's control bar.
+    Q_PROPERTY(QColor leitorBusca MEMBER m_leitorBusca CONSTANT)  // seek bar: played part and thumb
+    Q_PROPERTY(QColor leitorBuscaResto MEMBER m_leitorBuscaResto CONSTANT)  // seek bar: the part still to play
+    Q_PROPERTY(QColor leitorMenu MEMBER m_leitorMenu CONSTANT)  // track menus' near-black background
+    Q_PROPERTY(QColor leitorDesativado MEMBER m_leitorDesativado CONSTANT)  // a menu entry that cannot be chosen
+    Q_PROPERTY(QColor leitorSombra MEMBER m_leitorSombra CONSTANT)  // shade under the bar, so white reads over light frames
+    Q_PROPERTY(int leitorBarra MEMBER m_leitorBarra CONSTANT)  // bar height
+    Q_PROPERTY(int leitorBotao MEMBER m_leitorBotao CONSTANT)  // bar icon size
+    Q_PROPERTY(int leitorBotaoMenu MEMBER m_leitorBotaoMenu CONSTANT)  // track menu icon size
+    Q_PROPERTY(int leitorVisto MEMBER m_leitorVisto CONSTANT)  // check mark in the track menus
+    Q_PROPERTY(int leitorEntrada MEMBER m_leitorEntrada CONSTANT)  // track menu row height
+    Q_PROPERTY(int leitorMenuLargura MEMBER m_leitorMenuLargura CONSTANT)
+    Q_PROPERTY(int leitorVolumeLargura MEMBER m_leitorVolumeLargura CONSTANT)  // the volume slider
+    Q_PROPERTY(double leitorBuscaAltura MEMBER m_leitorBuscaAltura CONSTANT)
+    Q_PROPERTY(double leitorBuscaAlturaRealce MEMBER m_leitorBuscaAlturaRealce CONSTANT)  // under the pointer
+    Q_PROPERTY(int leitorPolegar MEMBER m_leitorPolegar CONSTANT)  // seek bar thumb
+    Q_PROPERTY(int leitorTransicao MEMBER m_leitorTransicao CONSTANT)  // show/hide, milliseconds
     // Brand marks.
     Q_PROPERTY(QString marcaNome READ marcaNome NOTIFY marcaMudou)
     Q_PROPERTY(bool marcaTemNome READ marcaTemNome NOTIFY marcaMudou)
@@ -126,6 +143,22 @@ private:
     const int m_raio = 12;
     const int m_raioGrande = 16;
     const int m_raioCartao = 22;
+    const QColor m_leitorBusca = QColor::fromRgba(0xFFE53935u);
+    const QColor m_leitorBuscaResto = QColor::fromRgba(0x4DFFFFFFu);
+    const QColor m_leitorMenu = QColor::fromRgba(0xF2121212u);
+    const QColor m_leitorDesativado = QColor::fromRgba(0x80FFFFFFu);
+    const QColor m_leitorSombra = QColor::fromRgba(0xB3000000u);
+    const int m_leitorBarra = 56;
+    const int m_leitorBotao = 28;
+    const int m_leitorBotaoMenu = 20;
+    const int m_leitorVisto = 16;
+    const int m_leitorEntrada = 48;
+    const int m_leitorMenuLargura = 260;
+    const int m_leitorVolumeLargura = 88;
+    const double m_leitorBuscaAltura = 3.2;
+    const double m_leitorBuscaAlturaRealce = 5.6;
+    const int m_leitorPolegar = 12;
+    const int m_leitorTransicao = 150;
 };
 
 }  // namespace velora

@@ -1,6 +1,7 @@
 // The player screen. Full-window: a black page with a title bar (back arrow,
-// the title on one line) and the video filling the rest. Embedded in the
-// stage: the video alone on black, its view handed to the stage's handle.
+// the title on one line), the video filling the rest and the app's control
+// bar over it; desktop-player keys. Embedded in the stage: the video alone on
+// black with a small overlay, its view handed to the stage's handle.
 import QtQuick
 import QtQuick.Controls
 import Velora.Brand
@@ -17,33 +18,48 @@ Rectangle {
     property bool embutido: false
     property string idRetoma
     property LeitorPega pega: null
+    // Set by the page stack when it pushes the page by name.
+    property string nomePagina
+
+    // Keys belong to the full-window page only: the preview sits among the
+    // home page's own controls.
+    focus: !raiz.embutido
+    Keys.enabled: !raiz.embutido
+    Keys.onPressed: (evento) => { evento.accepted = ecra.tecla(evento.key, evento.isAutoRepeat) }
+    StackView.onActivated: raiz.forceActiveFocus()
 
     PlayerScreenState {
-        id: estado
+        id: ecra
         titulo: raiz.titulo
         url: raiz.url
         live: raiz.live
         embutido: raiz.embutido
         idRetoma: raiz.idRetoma
         pega: raiz.pega
+        vista: video
+    }
+    Connections {
+        target: ecra
+        function onVoltarPedido() { raiz.StackView.view.pop() }
     }
 
     Rectangle {
         id: barra
-        visible: !raiz.embutido
-        height: raiz.embutido ? 0 : 56
+        visible: !raiz.embutido && !ecra.ecraInteiro
+        height: barra.visible ? Tema.leitorBarra : 0
         anchors { left: parent.left; right: parent.right; top: parent.top }
         color: "black"
 
         ToolButton {
             id: voltar
             objectName: "voltar"
-            anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+            anchors { left: parent.left; leftMargin: Tema.espacoGrande; verticalCenter: parent.verticalCenter }
+            focusPolicy: Qt.NoFocus
             contentItem: Text {
                 text: "arrow_back"
                 font.family: Tema.fonteIcones
                 font.pixelSize: Tema.letraTituloGrande
-                color: "white"
+                color: Tema.texto
             }
             background: null
             onClicked: raiz.StackView.view.pop()
@@ -51,9 +67,10 @@ Rectangle {
         }
         Text {
             objectName: "playerTitulo"
-            anchors { left: voltar.right; leftMargin: 8; right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+            anchors { left: voltar.right; leftMargin: Tema.espacoPequeno; right: parent.right
+                      rightMargin: Tema.espacoGrande; verticalCenter: parent.verticalCenter }
             text: raiz.titulo
-            color: "white"
+            color: Tema.texto
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Tema.fonteTexto
@@ -61,11 +78,47 @@ Rectangle {
         }
     }
 
-    VideoMpv {
-        id: video
-        objectName: "playerVideo"
-        leitor: estado.player
-        anchors { left: parent.left; right: parent.right; top: barra.bottom; bottom: parent.bottom }
-        Component.onCompleted: if (raiz.embutido) estado.controlosDoPalco(video)
+    // The picture and its controls. In full screen the page already covers
+    // the window (its title bar folds away); the preview leaves the stage for
+    // the window's top, above the rail and the title bar.
+    Item {
+        id: area
+        readonly property bool porCima: raiz.embutido && ecra.ecraInteiro
+        parent: area.porCima ? raiz.Window.contentItem : raiz
+        z: area.porCima ? 1 : 0
+        x: 0
+        y: area.porCima ? 0 : barra.height
+        width: area.parent ? area.parent.width : 0
+        height: area.parent ? area.parent.height - area.y : 0
+
+        Rectangle { anchors.fill: parent; color: "black"; visible: area.porCima }
+
+        VideoMpv {
+            id: video
+            objectName: "playerVideo"
+            leitor: ecra.player
+            anchors.fill: parent
+            Component.onCompleted: if (raiz.embutido) ecra.controlosDoPalco(video)
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton
+            cursorShape: ecra.controlosVisiveis ? Qt.ArrowCursor : Qt.BlankCursor
+            onPositionChanged: ecra.ponteiroMexeu()
+            onDoubleClicked: ecra.alternarEcraInteiro()
+        }
+
+        ControlosVelora {
+            ativo: !raiz.embutido
+            estado: ecra
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        }
+        ControlosPalco {
+            ativo: raiz.embutido
+            estado: ecra
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        }
     }
 }

@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRect>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -31,6 +34,17 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString idRetoma MEMBER m_id NOTIFY argumentosChanged)
     Q_PROPERTY(velora::LeitorPega* pega READ pega WRITE setPega NOTIFY argumentosChanged)
     Q_PROPERTY(velora::Leitor* player READ player CONSTANT)
+    // The video view whose window goes full screen and whose minimising pauses.
+    Q_PROPERTY(QQuickItem* vista READ vista WRITE setVista NOTIFY vistaChanged)
+    Q_PROPERTY(bool ecraInteiro READ ecraInteiro NOTIFY ecraInteiroChanged)
+    Q_PROPERTY(bool mudo READ mudo NOTIFY mudoChanged)
+    // The controls show on pointer movement and go after `esperaControlos`
+    // without it, unless held (pointer over the bar, a menu open).
+    Q_PROPERTY(bool controlosVisiveis READ controlosVisiveis NOTIFY controlosVisiveisChanged)
+    Q_PROPERTY(bool controlosRetidos READ controlosRetidos WRITE setControlosRetidos NOTIFY controlosRetidosChanged)
+    // The current tracks' display names (the menus' buttons carry them).
+    Q_PROPERTY(QString nomeAudio READ nomeAudio NOTIFY nomesFaixasChanged)
+    Q_PROPERTY(QString nomeLegendas READ nomeLegendas NOTIFY nomesFaixasChanged)
 
 public:
     explicit PlayerScreenState(QObject* parent = nullptr);
@@ -58,6 +72,56 @@ public:
     // The stage's preview stores its view in the handle each time it builds.
     Q_INVOKABLE void controlosDoPalco(QQuickItem* video);
 
+    // ---- controls ----
+    Q_INVOKABLE void alternarPausa();
+    // 10 s back or forward from the mirrored position; never before the start,
+    // and past the end is the engine's business.
+    Q_INVOKABLE void saltar(bool atras);
+    Q_INVOKABLE void procurarSegundos(double segundos);
+    Q_INVOKABLE void definirVolume(double volume);
+    Q_INVOKABLE void alternarMudo();
+    Q_INVOKABLE void alternarEcraInteiro();
+    Q_INVOKABLE void sairDoEcraInteiro();
+    Q_INVOKABLE void ponteiroMexeu();
+    // A key on the full-window page; true when it was ours.
+    Q_INVOKABLE bool tecla(int tecla, bool repetida = false);
+    // The menu of one kind of track as it is right now: maps with "id",
+    // "nome", "atual" (the check mark) and "ativo" (false only for "Sem faixas").
+    Q_INVOKABLE QVariantList menuFaixas(bool audio) const;
+    Q_INVOKABLE void escolherFaixa(bool audio, const QString& id);
+    // "m:ss", or "h:mm:ss" when the total reaches an hour.
+    Q_INVOKABLE static QString tempo(double segundos, double total);
+
+    [[nodiscard]] QQuickItem* vista() const { return m_vista; }
+    void setVista(QQuickItem* vista);
+    [[nodiscard]] bool ecraInteiro() const { return m_ecraInteiro; }
+    [[nodiscard]] bool mudo() const { return m_mudo; }
+    [[nodiscard]] bool controlosVisiveis() const { return m_controlosVisiveis; }
+    [[nodiscard]] bool controlosRetidos() const { return m_controlosRetidos; }
+    void setControlosRetidos(bool retidos);
+    [[nodiscard]] QString nomeAudio() const;
+    [[nodiscard]] QString nomeLegendas() const;
+
+    // What a key does on the full-window page.
+    enum class Acao { Nenhuma, Pausa, Atras, Frente, MaisVolume, MenosVolume, EcraInteiro, Escape, Mudo };
+    [[nodiscard]] static Acao acaoDaTecla(int tecla);
+    // Where a jump lands, in milliseconds.
+    [[nodiscard]] static qint64 alvoSalto(qint64 posicaoMs, bool atras);
+    // Whether a window state change pauses this player.
+    [[nodiscard]] static bool pausaNoFundo(bool embutido, QWindow::Visibility v);
+    // Reacts to the window's state as the window would report it.
+    void visibilidadeMudou(QWindow::Visibility v);
+    // A track's display name; `semFaixa` names the no-track choice.
+    [[nodiscard]] static QString nomeFaixa(const QString& id, const QString& titulo, const QString& lingua,
+                                           const QString& semFaixa);
+    // Menu entries for a track list (the automatic and no-track choices included).
+    [[nodiscard]] static QVariantList entradasMenu(const QVariantList& faixas, const QString& atual,
+                                                   const QString& semFaixa);
+
+    static constexpr qint64 kSaltoMs = 10000;
+    static constexpr double kPassoVolume = 5;
+    static inline std::chrono::milliseconds esperaControlos{3000};  // window tests lengthen it
+
     QCoro::Task<> openWithVpn();
     // Cancels any earlier timer and saves the position every `periodoRetoma`.
     void guardarPosicao();
@@ -78,6 +142,14 @@ signals:
     void argumentosChanged();
     // The opening sequence reached its end (tests wait on it).
     void aberto();
+    // Escape on the windowed page: leave as the back arrow does.
+    void voltarPedido();
+    void vistaChanged();
+    void ecraInteiroChanged();
+    void mudoChanged();
+    void controlosVisiveisChanged();
+    void controlosRetidosChanged();
+    void nomesFaixasChanged();
 
 private:
     void erroDoLeitor(const QString& mensagem);
@@ -93,6 +165,22 @@ private:
     bool m_iniciado = false;
 
     Leitor* m_player = nullptr;  // child: disposed last, by the closing sequence
+    void ligarJanela(QQuickWindow* janela);
+    void setControlosVisiveis(bool visiveis);
+    [[nodiscard]] QVariantList faixasCompletas(bool audio) const;
+
+    QPointer<QQuickItem> m_vista;
+    QPointer<QQuickWindow> m_janela;
+    QMetaObject::Connection m_visibilidade;
+    bool m_ecraInteiro = false;
+    // What full screen replaced, to give it back on leaving.
+    QRect m_geometriaAntes;
+    bool m_maximizadaAntes = false;
+    bool m_mudo = false;
+    bool m_controlosVisiveis = false;
+    bool m_controlosRetidos = false;
+    QTimer m_esconder;
+
     QMetaObject::Connection m_somSub;
     QMetaObject::Connection m_erros;
     std::unique_ptr<QTimer> m_posicaoTimer;

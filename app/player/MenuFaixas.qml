@@ -1,0 +1,88 @@
+// A track menu: an icon button that opens, over itself, the tracks of its
+// kind as they are at that moment, the current one checked. Names and the
+// choice come from the state.
+import QtQuick
+import QtQuick.Controls
+import Velora.Brand
+import Velora.Player
+
+BotaoControlo {
+    id: menu
+    required property PlayerScreenState estado
+    property bool audio: false
+    // The current track's name, for the probe and accessibility; the tooltip stays the label.
+    readonly property string atual: audio ? estado.nomeAudio : estado.nomeLegendas
+    readonly property alias aberto: lista.visible
+    objectName: audio ? "botaoAudio" : "botaoLegendas"
+    tamanho: Tema.leitorBotaoMenu
+    icone: audio ? "equalizer" : "closed_caption"
+    rotulo: audio ? "Áudio" : "Legendas"
+    text: atual
+    onClicked: {
+        entradas.model = menu.estado.menuFaixas(menu.audio)
+        lista.open()
+    }
+
+    Popup {
+        id: lista
+        objectName: menu.audio ? "menuAudio" : "menuLegendas"
+        width: Tema.leitorMenuLargura
+        x: menu.width - width
+        y: -height - Tema.espacoPequeno
+        padding: Tema.espacoMinimo
+        focus: false
+        background: Rectangle { color: Tema.leitorMenu; radius: Tema.raioPequeno }
+
+        function escolher(id: string) {
+            menu.estado.escolherFaixa(menu.audio, id)
+            lista.close()
+        }
+
+        Column {
+            width: parent.width
+            Repeater {
+                id: entradas
+                delegate: ItemDelegate {
+                    id: entrada
+                    required property var modelData
+                    objectName: "faixa:" + entrada.modelData.nome
+                    width: parent ? parent.width : 0
+                    height: Tema.leitorEntrada
+                    enabled: entrada.modelData.ativo
+                    focusPolicy: Qt.NoFocus
+                    text: entrada.modelData.nome
+                    contentItem: Row {
+                        spacing: Tema.espacoMedio
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Tema.leitorVisto
+                            text: entrada.modelData.atual ? "check" : ""
+                            font.family: Tema.fonteIcones
+                            font.pixelSize: Tema.leitorVisto
+                            color: Tema.texto
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: entrada.availableWidth - Tema.leitorVisto - Tema.espacoMedio
+                            text: entrada.modelData.nome
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.family: Tema.fonteTexto
+                            font.pixelSize: Tema.letraCorpo
+                            color: entrada.enabled ? Tema.texto : Tema.leitorDesativado
+                        }
+                    }
+                    background: Rectangle {
+                        color: entrada.hovered ? Tema.superficieRealce : "transparent"
+                        radius: Tema.raioPequeno
+                    }
+                    // qmllint disable unqualified
+                    // (Qt 6.4's linter does not see the file's ids from a handler
+                    // inside a delegate of a popup's content; they are in scope.)
+                    onClicked: lista.escolher(entrada.modelData.id)
+                    // qmllint enable unqualified
+                }
+            }
+        }
+    }
+}
