@@ -104,6 +104,7 @@ public:
 
     // What a key does on the full-window page.
     enum class Acao { Nenhuma, Pausa, Atras, Frente, MaisVolume, MenosVolume, EcraInteiro, Escape, Mudo };
+    Q_ENUM(Acao)
     [[nodiscard]] static Acao acaoDaTecla(int tecla);
     // Where a jump lands, in milliseconds.
     [[nodiscard]] static qint64 alvoSalto(qint64 posicaoMs, bool atras);

@@ -165,6 +165,193 @@ private slots:
         QCOMPARE(pega.video(), embutido ? video : nullptr);
     }
 
+    // Track names as the menus show them.
+    void nomesDasFaixas_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("lingua");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("sem faixa") << "no" << "" << "" << "Sem legendas";
+        QTest::newRow("automática") << "auto" << "" << "" << "Automático";
+        QTest::newRow("título e língua, aparados") << "1" << "Português " << " por" << "Português (por)";
+        QTest::newRow("só título") << "2" << "Comentário" << "  " << "Comentário";
+        QTest::newRow("só língua") << "3" << "" << "eng" << "eng";
+        QTest::newRow("nem um nem outro") << "4" << " " << "" << "Faixa 4";
+    }
+    void nomesDasFaixas() {
+        QFETCH(QString, id);
+        QFETCH(QString, titulo);
+        QFETCH(QString, lingua);
+        QFETCH(QString, nome);
+        QCOMPARE(PlayerScreenState::nomeFaixa(id, titulo, lingua, QStringLiteral("Sem legendas")), nome);
+    }
+
+    // The menus: one disabled "Sem faixas" for an empty list; before anything
+    // loads, the automatic and no-track choices with the mark on the first.
+    void menusDeFaixas() {
+        const QVariantList vazio = PlayerScreenState::entradasMenu({}, QStringLiteral("auto"), QStringLiteral("Sem áudio"));
+        QCOMPARE(vazio.size(), 1);
+        QCOMPARE(vazio[0].toMap().value("nome").toString(), QStringLiteral("Sem faixas"));
+        QCOMPARE(vazio[0].toMap().value("ativo").toBool(), false);
+
+        PlayerScreenState estado;
+        const auto resumo = [](const QVariantList& entradas) {
+            QStringList r;
+            for (const auto& e : entradas)
+                r << (e.toMap().value("atual").toBool() ? QStringLiteral("✓") : QString()) + e.toMap().value("nome").toString();
+            return r;
+        };
+        QCOMPARE(resumo(estado.menuFaixas(false)), (QStringList{"✓Automático", "Sem legendas"}));
+        QCOMPARE(resumo(estado.menuFaixas(true)), (QStringList{"✓Automático", "Sem áudio"}));
+        QCOMPARE(estado.nomeLegendas(), QStringLiteral("Automático"));
+
+        // With the clip loaded: its tracks follow, in the engine's order.
+        Janela j(estado.player());
+        QVERIFY(esperar(estado.player()->abrir(m_clip)).ok());
+        QTRY_COMPARE(estado.menuFaixas(false).size(), 4);
+        estado.escolherFaixa(false, QStringLiteral("2"));
+        QTRY_COMPARE(resumo(estado.menuFaixas(false)),
+                     (QStringList{"Automático", "Sem legendas", "Português (por)", "✓eng"}));
+        QCOMPARE(estado.nomeLegendas(), QStringLiteral("eng"));
+        QCOMPARE(resumo(estado.menuFaixas(true)).mid(2), (QStringList{"✓Faixa 1"}));
+    }
+
+    void saltos_data() {
+        QTest::addColumn<qint64>("posicaoMs");
+        QTest::addColumn<bool>("atras");
+        QTest::addColumn<qint64>("alvoMs");
+        QTest::newRow("atrás aos 4 s vai ao início") << qint64(4000) << true << qint64(0);
+        QTest::newRow("atrás aos 25 s") << qint64(25000) << true << qint64(15000);
+        QTest::newRow("em frente ao minuto") << qint64(60000) << false << qint64(70000);
+        QTest::newRow("em frente sem teto") << qint64(7195000) << false << qint64(7205000);
+    }
+    void saltos() {
+        QFETCH(qint64, posicaoMs);
+        QFETCH(bool, atras);
+        QFETCH(qint64, alvoMs);
+        QCOMPARE(PlayerScreenState::alvoSalto(posicaoMs, atras), alvoMs);
+    }
+
+    void teclas_data() {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<PlayerScreenState::Acao>("acao");
+        using A = PlayerScreenState::Acao;
+        QTest::newRow("espaço") << int(Qt::Key_Space) << A::Pausa;
+        QTest::newRow("esquerda") << int(Qt::Key_Left) << A::Atras;
+        QTest::newRow("direita") << int(Qt::Key_Right) << A::Frente;
+        QTest::newRow("cima") << int(Qt::Key_Up) << A::MaisVolume;
+        QTest::newRow("baixo") << int(Qt::Key_Down) << A::MenosVolume;
+        QTest::newRow("F") << int(Qt::Key_F) << A::EcraInteiro;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << A::Escape;
+        QTest::newRow("M") << int(Qt::Key_M) << A::Mudo;
+        QTest::newRow("outra") << int(Qt::Key_A) << A::Nenhuma;
+    }
+    void teclas() {
+        QFETCH(int, tecla);
+        QFETCH(PlayerScreenState::Acao, acao);
+        QCOMPARE(PlayerScreenState::acaoDaTecla(tecla), acao);
+    }
+
+    // The keys acting on a playing player: pause, volume by 5 within 0..100,
+    // mute without touching the volume, jumps, and Escape going back only
+    // when not in full screen (a held Escape never does).
+    void teclasNoLeitor() {
+        Ambiente a;
+        PlayerScreenState estado;
+        Janela j(estado.player());
+        QVERIFY(esperar(estado.player()->abrir(m_clip)).ok());
+        QTRY_VERIFY(estado.player()->posicao() > 0.1);
+        Registo registo(estado.player());
+        QSignalSpy voltar(&estado, &PlayerScreenState::voltarPedido);
+
+        QVERIFY(estado.tecla(Qt::Key_Space));
+        QTRY_VERIFY(estado.player()->pausa());
+        estado.player()->setVolume(97);
+        QTRY_COMPARE(estado.player()->volume(), 97.0);
+        QVERIFY(estado.tecla(Qt::Key_Up));
+        QTRY_COMPARE(estado.player()->volume(), 100.0);
+        QVERIFY(estado.tecla(Qt::Key_Down));
+        QTRY_COMPARE(estado.player()->volume(), 95.0);
+        QVERIFY(estado.tecla(Qt::Key_M));
+        QVERIFY(estado.mudo());
+        QVERIFY(estado.tecla(Qt::Key_Left));
+        QVERIFY(registo.linhas.contains(QStringLiteral("set mute=true")));
+        QVERIFY(registo.linhas.contains(QStringLiteral("command seek 0.000 absolute")));
+        QVERIFY(estado.tecla(Qt::Key_Up));  // turning it up brings the sound back
+        QVERIFY(!estado.mudo());
+        QVERIFY(!estado.tecla(Qt::Key_A));
+
+        QVERIFY(estado.tecla(Qt::Key_Escape, true));
+        QCOMPARE(voltar.size(), 0);
+        QVERIFY(estado.tecla(Qt::Key_Escape));
+        QCOMPARE(voltar.size(), 1);
+    }
+
+    // Minimised or hidden, the full-window player pauses and stays paused;
+    // another window taking the focus does not pause it; the preview never
+    // pauses for either.
+    void pausaNoFundo_data() {
+        QTest::addColumn<bool>("embutido");
+        QTest::addColumn<QWindow::Visibility>("visibilidade");
+        QTest::addColumn<bool>("pausa");
+        QTest::newRow("minimizada") << false << QWindow::Minimized << true;
+        QTest::newRow("escondida") << false << QWindow::Hidden << true;
+        QTest::newRow("em janela") << false << QWindow::Windowed << false;
+        QTest::newRow("maximizada") << false << QWindow::Maximized << false;
+        QTest::newRow("pré-visualização minimizada") << true << QWindow::Minimized << false;
+    }
+    void pausaNoFundo() {
+        QFETCH(bool, embutido);
+        QFETCH(QWindow::Visibility, visibilidade);
+        QFETCH(bool, pausa);
+        QCOMPARE(PlayerScreenState::pausaNoFundo(embutido, visibilidade), pausa);
+    }
+    void pausaNoFundoNaJanela() {
+        Ambiente a;
+        PlayerScreenState estado;
+        estado.definir({.titulo = QStringLiteral("Filme"), .url = m_clip});
+        Janela j(estado.player());
+        estado.setVista(j.video);
+        QVERIFY(esperar(estado.player()->abrir(m_clip)).ok());
+        QTRY_VERIFY(estado.player()->posicao() > 0.1);
+
+        // Focus to another window: still playing.
+        QQuickWindow outra;
+        outra.resize(100, 100);
+        outra.show();
+        outra.requestActivate();
+        QTRY_VERIFY(outra.isActive());
+        QVERIFY(!j.janela.isActive());
+        const double antes = estado.player()->posicao();
+        QTRY_VERIFY(estado.player()->posicao() > antes + 0.2);
+        QVERIFY(!estado.player()->pausa());
+
+        // Hidden: paused, and showing it again does not resume.
+        j.janela.hide();
+        QTRY_VERIFY(estado.player()->pausa());
+        j.janela.show();
+        QTRY_VERIFY(j.janela.isExposed());
+        QVERIFY(estado.player()->pausa());
+    }
+
+    // The controls come with pointer movement and go after the wait.
+    void controlosEscondem() {
+        PlayerScreenState estado;
+        const auto espera = PlayerScreenState::esperaControlos;
+        PlayerScreenState::esperaControlos = std::chrono::milliseconds(20);
+        QVERIFY(!estado.controlosVisiveis());
+        estado.ponteiroMexeu();
+        QVERIFY(estado.controlosVisiveis());
+        QTRY_VERIFY(!estado.controlosVisiveis());
+        // Let go after being held: shown, and the wait starts again.
+        estado.ponteiroMexeu();
+        estado.setControlosRetidos(true);
+        estado.setControlosRetidos(false);
+        QVERIFY(estado.controlosVisiveis());
+        QTRY_VERIFY(!estado.controlosVisiveis());
+        PlayerScreenState::esperaControlos = espera;
+    }
+
     void init() { PlayerScreenState::periodoRetoma = std::chrono::hours(1); }
 
     // The address waits for the render context, the picture reaches the
