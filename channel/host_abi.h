@@ -39,3 +39,6 @@ typedef int (*VeloraAppMainFn)(const VeloraHost* host, VeloraAppHooks* hooks);
 #define VELORA_HOST_ABI_VERSION 1
 #define VELORA_APP_ENTRY_POINT "velora_app_main"
 #define VELORA_PLATFORM_CHANNEL "com.velora.mac/platform"
+// The screen wake lock, a service of its own beside the platform channel
+// ("acquire"/"release" with the owner's name; see runner/wake_lock_channel.h).
+#define VELORA_WAKELOCK_CHANNEL "com.velora.mac/wakelock"

@@ -11,6 +11,8 @@
 #include "runner/quit_signals.h"
 #include "runner/system_accent.h"
 #include "runner/url_opener.h"
+#include "runner/wake_lock.h"
+#include "runner/wake_lock_channel.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -50,6 +52,12 @@ int main(int argc, char** argv) {
     PlatformChannel platform(&window, std::move(services));
     Messenger messenger;
     platform.install(messenger);
+    WakeLock wakeLock(bus);
+    WakeLockChannel wakeLockChannel(&wakeLock);
+    wakeLockChannel.install(messenger);
+    // Let go while the bus connection is surely still up, whatever the players
+    // were doing when the quit came.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &wakeLockChannel, &WakeLockChannel::releaseAll);
 
     const AppEntry entry = loadAppLibrary(appLibraryPath(QCoreApplication::applicationDirPath()));
     if (!entry.main) {

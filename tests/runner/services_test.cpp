@@ -2,7 +2,9 @@
 // the private session bus: fake ones the test plays, and a real notification
 // daemon.
 #include "dbus_fakes.h"
+#include "runner/messenger.h"
 #include "runner/wake_lock.h"
+#include "runner/wake_lock_channel.h"
 #include "support.h"
 #include "velora/build_settings.h"
 
@@ -16,9 +18,12 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 using namespace velora::runner;
 using namespace velora::runner::test;
+namespace canal = velora::canal;
 
 namespace {
 
@@ -336,6 +341,88 @@ private slots:
         lock.release();
         QTRY_COMPARE(saver.calls, QStringList({"Inhibit Velora A reproduzir", "UnInhibit 42"}));
         QCOMPARE(granted.size(), 1);
+    }
+
+    // The app's players through the messenger, as the app sends them: one
+    // inhibit however many owners ask, the last owner's release (or quitting)
+    // hands it back, and a stray release changes nothing.
+    void wakeLockServiceCountsOwners_data() {
+        QTest::addColumn<QStringList>("steps");  // "acquire <owner>", "release <owner>", "quit"
+        QTest::addColumn<QStringList>("calls");  // what the screen saver heard
+        const QString inhibit = QStringLiteral("Inhibit Velora A reproduzir");
+        const QString unInhibit = QStringLiteral("UnInhibit 42");
+        QTest::newRow("acquire") << QStringList{"acquire a"} << QStringList{inhibit};
+        QTest::newRow("acquire twice") << QStringList{"acquire a", "acquire a", "acquire b"} << QStringList{inhibit};
+        QTest::newRow("release") << QStringList{"acquire a", "release a"} << QStringList{inhibit, unInhibit};
+        QTest::newRow("one of two releases")
+            << QStringList{"acquire a", "acquire b", "release a"} << QStringList{inhibit};
+        QTest::newRow("the last of two releases")
+            << QStringList{"acquire a", "acquire b", "release b", "release a"} << QStringList{inhibit, unInhibit};
+        QTest::newRow("release without acquire") << QStringList{"release a"} << QStringList{};
+        QTest::newRow("release of another owner") << QStringList{"acquire a", "release b"} << QStringList{inhibit};
+        QTest::newRow("quit while held") << QStringList{"acquire a", "acquire b", "quit"} << QStringList{inhibit, unInhibit};
+        QTest::newRow("acquire again after release")
+            << QStringList{"acquire a", "release a", "acquire a"} << QStringList{inhibit, unInhibit, inhibit};
+    }
+    void wakeLockServiceCountsOwners() {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, calls);
+        const QString name = QStringLiteral("org.velora.test.ScreenSaver");
+        FakeScreenSaver saver;
+        BusService service(name, QString::fromLatin1(WakeLock::kPath), &saver);
+        QVERIFY(service.registered());
+
+        WakeLock lock(bus(), name);
+        auto channel = std::make_unique<WakeLockChannel>(&lock);
+        Messenger messenger;
+        channel->install(messenger);
+        // Each hold waits for its cookie, as players come one after another.
+        QSignalSpy granted(&lock, &WakeLock::granted);
+        int grants = 0;
+        for (const QString& step : steps) {
+            const QStringList words = step.split(u' ');
+            if (words[0] == QLatin1String("quit")) {
+                channel.reset();
+                continue;
+            }
+            const bool wasHeld = lock.held();
+            std::optional<canal::Resposta> reply;
+            messenger.send(QStringLiteral(VELORA_WAKELOCK_CHANNEL), canal::codificarChamada({words[0], words[1]}),
+                           [&reply](const QByteArray& b) { reply = canal::descodificarResposta(b); });
+            QTRY_VERIFY(reply.has_value());
+            QVERIFY2(reply->ok(), qPrintable(step));
+            if (wasHeld || !lock.held()) continue;
+            ++grants;
+            QTRY_COMPARE(granted.size(), grants);
+        }
+
+        // Calls on one connection arrive in order: once a second client's hold
+        // is heard, everything the service sent before it has been too.
+        WakeLock probe(bus(), name);
+        probe.hold(QStringLiteral("fim"));
+        QTRY_VERIFY(!saver.calls.isEmpty() && saver.calls.last() == QLatin1String("Inhibit Velora fim"));
+        saver.calls.removeLast();
+        QCOMPARE(saver.calls, calls);
+        if (channel) QCOMPARE(lock.held(), calls.size() % 2 == 1);
+    }
+
+    void wakeLockServiceRefusesWhatItDoesNotKnow() {
+        WakeLockChannel channel(nullptr);
+        Messenger messenger;
+        channel.install(messenger);
+        const auto send = [&messenger](const QString& method, const QVariant& arg) {
+            std::optional<QByteArray> bytes;
+            messenger.send(QStringLiteral(VELORA_WAKELOCK_CHANNEL), canal::codificarChamada({method, arg}),
+                           [&bytes](const QByteArray& b) { bytes = b; });
+            (void)QTest::qWaitFor([&bytes] { return bytes.has_value(); }, 5000);
+            return bytes.value_or(QByteArrayLiteral("none"));
+        };
+        QCOMPARE(send(QStringLiteral("setTitle"), QStringLiteral("x")), QByteArray());  // not implemented
+        for (const QVariant& owner : {QVariant(), QVariant(QString()), QVariant(qint64(3))}) {
+            const auto r = canal::descodificarResposta(send(QStringLiteral("acquire"), owner));
+            QVERIFY(r && r->codigo == QLatin1String("bad-owner"));
+        }
+        QCOMPARE(channel.owners(), 0);
     }
 };
 
