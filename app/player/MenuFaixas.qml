@@ -25,7 +25,6 @@ BotaoControlo {
 
     Popup {
         id: lista
-        objectName: menu.audio ? "menuAudio" : "menuLegendas"
         width: Tema.leitorMenuLargura
         x: menu.width - width
         y: -height - Tema.espacoPequeno
@@ -39,13 +38,14 @@ BotaoControlo {
         }
 
         Column {
+            objectName: menu.audio ? "menuAudio" : "menuLegendas"
             width: parent.width
             Repeater {
                 id: entradas
                 delegate: ItemDelegate {
                     id: entrada
                     required property var modelData
-                    objectName: "faixa:" + entrada.modelData.nome
+                    objectName: "faixa:" + entrada.modelData.id
                     width: parent ? parent.width : 0
                     height: Tema.leitorEntrada
                     enabled: entrada.modelData.ativo

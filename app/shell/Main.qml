@@ -5,6 +5,7 @@ import QtQuick.Controls
 import Velora.Base
 import Velora.Brand
 import Velora.Home
+import Velora.Player
 import Velora.Shell
 
 Item {
@@ -35,12 +36,14 @@ Item {
     Component { id: paginaLogin; LoginScreen {} }
     Component { id: paginaHome; HomeScreen {} }
     Component { id: paginaProvisoria; PaginaProvisoria {} }
+    Component { id: paginaPlayer; PlayerScreen {} }
 
     function componente(nome) {
         switch (nome) {
         case "boot": return paginaBoot
         case "login": return paginaLogin
         case "home": return paginaHome
+        case "player": return paginaPlayer
         default: return paginaProvisoria
         }
     }

@@ -2,10 +2,13 @@
 
 #ifdef VELORA_TEST_SEAMS
 
+#include "base/navegacao.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaEnum>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
@@ -60,6 +63,19 @@ QString executar(const QString& linha) {
     }
     if (comando == QLatin1String("captura")) {
         return g_janela->grabWindow().save(resto) ? QStringLiteral("ok") : QStringLiteral("erro captura");
+    }
+    if (comando == QLatin1String("janela")) {
+        const QRect g = g_janela->geometry();
+        return QStringLiteral("ok %1 %2 %3 %4 ").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+               + QString::fromLatin1(QMetaEnum::fromType<QWindow::Visibility>().valueToKey(g_janela->visibility()));
+    }
+    if (comando == QLatin1String("leitor")) {
+        const QString id = resto.section(QLatin1Char(' '), 0, 0);
+        Navegacao::empurrar(QStringLiteral("player"),
+                            {{QStringLiteral("idRetoma"), id == QLatin1String("-") ? QString() : id},
+                             {QStringLiteral("url"), resto.section(QLatin1Char(' '), 1, 1)},
+                             {QStringLiteral("titulo"), resto.section(QLatin1Char(' '), 2)}});
+        return QStringLiteral("ok");
     }
     if (comando == QLatin1String("tecla")) {
         static const QHash<QString, int> teclas{{QStringLiteral("Return"), Qt::Key_Return},

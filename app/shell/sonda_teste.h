@@ -11,6 +11,9 @@
 //   escrever NOME TEXTO    -> clicks the item, then types TEXTO key by key
 //   tecla NOME_DA_TECLA    -> Return, Tab, Escape...
 //   captura CAMINHO        -> saves a screenshot of the window
+//   janela                 -> the window's geometry and state: "X Y W H Visibilidade"
+//   leitor ID URL TITULO   -> pushes the full-window player on URL (resume id
+//                             ID, "-" for none), as the detail screen would
 //
 // Each command gets one reply line: "ok <value>" or "erro <why>". The app also
 // sends "evento saida-preparada" once its exit preparation has run.

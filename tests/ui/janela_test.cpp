@@ -199,6 +199,82 @@ private slots:
         QVERIFY(app.eventos.contains(QStringLiteral("saida-preparada")));
     }
 
+    // The full-window player on a film with two audio and two subtitle tracks:
+    // it plays, the jump buttons seek, the menus switch tracks, full screen
+    // comes and goes back to the same geometry, and closing saves the position.
+    void leitorComControlos() {
+        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        // The controls stay up for the whole test instead of hiding after 3 s.
+        App app(*sim, {QStringLiteral("VELORA_TEST_CONTROLOS_MS=3600000")});
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        const QString url = sim->urlMedia(sim::ExemploMedia::FilmeFaixasMkv);
+        QCOMPARE(app.pedir(QStringLiteral("leitor 4242 ") + url + QStringLiteral(" Filme de Teste")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("texto playerTitulo")), QStringLiteral("Filme de Teste"));
+
+        // "m:ss / 0:30" -> the elapsed seconds.
+        const auto decorrido = [&] {
+            const QString t = app.pedir(QStringLiteral("texto tempo"));
+            if (!t.endsWith(QStringLiteral(" / 0:30"))) return -1;
+            const QString s = t.section(QLatin1Char(' '), 0, 0);
+            return s.section(QLatin1Char(':'), 0, 0).toInt() * 60 + s.section(QLatin1Char(':'), 1, 1).toInt();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(decorrido() >= 2, 20000);
+        app.capturar(QStringLiteral("leitor-controlos"));
+
+        // Paused, so the jumps land on known seconds; back from under 10 s is the start.
+        QCOMPARE(app.pedir(QStringLiteral("clicar botaoPausa")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto botaoPausa")), QStringLiteral("Reproduzir"));
+        const int parado = decorrido();
+        QVERIFY(parado >= 2 && parado < 10);
+        QCOMPARE(app.pedir(QStringLiteral("clicar saltoFrente")), QString());
+        QTRY_COMPARE(decorrido(), parado + 10);
+        QCOMPARE(app.pedir(QStringLiteral("clicar saltoAtras")), QString());
+        QTRY_COMPARE(decorrido(), parado);
+        QCOMPARE(app.pedir(QStringLiteral("clicar saltoAtras")), QString());
+        QTRY_COMPARE(decorrido(), 0);
+
+        // The menus list the tracks by name; choosing one switches to it.
+        const struct {
+            const char* botao;
+            const char* menu;
+            const char* id;
+            const char* nome;
+        } menus[] = {{"botaoAudio", "menuAudio", "2", "English (eng)"}, {"botaoLegendas", "menuLegendas", "1", "Português (por)"}};
+        for (const auto& m : menus) {
+            QCOMPARE(app.pedir(QStringLiteral("clicar ") + m.botao), QString());
+            QTRY_COMPARE(app.pedir(QStringLiteral("visivel ") + m.menu), QStringLiteral("true"));
+            app.capturar(QStringLiteral("leitor-") + m.menu);
+            QCOMPARE(app.pedir(QStringLiteral("texto faixa:auto")), QStringLiteral("Automático"));
+            QCOMPARE(app.pedir(QStringLiteral("texto faixa:") + m.id), QString::fromUtf8(m.nome));
+            QCOMPARE(app.pedir(QStringLiteral("clicar faixa:") + m.id), QString());
+            QTRY_COMPARE(app.pedir(QStringLiteral("texto ") + m.botao), QString::fromUtf8(m.nome));
+            QTRY_COMPARE(app.pedir(QStringLiteral("visivel ") + m.menu), QStringLiteral("false"));
+        }
+
+        // Full screen hides the title bar; Escape gives the window back as it was.
+        const QString antes = app.pedir(QStringLiteral("janela"));
+        QVERIFY2(antes.endsWith(QStringLiteral(" Windowed")), qPrintable(antes));
+        QCOMPARE(app.pedir(QStringLiteral("clicar botaoEcraInteiro")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("janela")).endsWith(QStringLiteral(" FullScreen")));
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel playerTitulo")), QStringLiteral("false"));
+        app.capturar(QStringLiteral("leitor-ecra-inteiro"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("janela")), antes);
+        QCOMPARE(app.pedir(QStringLiteral("visivel playerTitulo")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"));
+
+        // Playing again, then closed with the back arrow: one last position.
+        QCOMPARE(app.pedir(QStringLiteral("clicar botaoPausa")), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(decorrido() >= 1, 10000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QTRY_VERIFY(sim->servico().retoma(QStringLiteral("demo"), QStringLiteral("default:4242")).has_value());
+        QVERIFY(sim->servico().retoma(QStringLiteral("demo"), QStringLiteral("default:4242"))->first >= 1000);
+    }
+
     // A build with a placeholder key refuses to start, on standard error.
     void definicoesDeMarcadorRecusadas() {
         App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
