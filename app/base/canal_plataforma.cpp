@@ -44,11 +44,15 @@ void CanalPlataforma::instalar(const VeloraHost* host) {
 bool CanalPlataforma::instalado() { return g_instalado; }
 
 QCoro::Task<canal::Resposta> CanalPlataforma::invocar(QString metodo, QVariant argumento) {
+    return invocarEm(QByteArrayLiteral(VELORA_PLATFORM_CHANNEL), std::move(metodo), std::move(argumento));
+}
+
+QCoro::Task<canal::Resposta> CanalPlataforma::invocarEm(QByteArray nomeCanal, QString metodo, QVariant argumento) {
     if (!g_instalado) co_return canal::Resposta::naoImplementado();
     const QByteArray chamada = canal::codificarChamada({metodo, argumento});
     if (chamada.isEmpty()) co_return canal::Resposta::erro(QStringLiteral("encode-failed"));
     auto espera = std::make_shared<Espera>();
-    g_host.send(g_host.hostCtx, VELORA_PLATFORM_CHANNEL, reinterpret_cast<const unsigned char*>(chamada.constData()),
+    g_host.send(g_host.hostCtx, nomeCanal.constData(), reinterpret_cast<const unsigned char*>(chamada.constData()),
                 size_t(chamada.size()), &aoResponder, new std::shared_ptr<Espera>(espera));
     if (!espera->chegou) co_await qCoro(espera.get(), &Espera::pronta);
     const auto descodificada = canal::descodificarResposta(espera->bytes);

@@ -17,6 +17,10 @@ public:
     [[nodiscard]] static bool instalado();
     // One call, answered once. Undecodable replies count as errors.
     [[nodiscard]] static QCoro::Task<canal::Resposta> invocar(QString metodo, QVariant argumento = {});
+    // The same on another of the runner's named channels (its services beside
+    // the platform channel, such as the wake lock).
+    [[nodiscard]] static QCoro::Task<canal::Resposta> invocarEm(QByteArray nomeCanal, QString metodo,
+                                                               QVariant argumento = {});
 };
 
 }  // namespace velora

@@ -1,5 +1,6 @@
 #include "player_screen_state.h"
 
+#include "despertar.h"
 #include "gateway/gateway.h"
 #include "palco.h"
 #include "stores/som.h"
@@ -42,6 +43,8 @@ QString vfLido(const Leitor::Resposta& r) {
 }  // namespace
 
 PlayerScreenState::PlayerScreenState(QObject* parent) : QObject(parent), m_player(new Leitor(this)) {
+    // Full window and stage preview alike keep the screen awake while they play.
+    new Despertar(m_player);
 #ifdef VELORA_TEST_SEAMS
     // Window tests keep the controls up instead of racing their hiding.
     if (qEnvironmentVariableIsSet("VELORA_TEST_CONTROLOS_MS"))

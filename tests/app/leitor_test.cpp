@@ -2,6 +2,8 @@
 // context and teardown, the mirrored properties and tracks, and the player
 // screen's opening and closing sequences, events, resume and volume.
 #include "ambiente.h"
+#include "base/canal_plataforma.h"
+#include "channel/codec.h"
 #include "player/leitor.h"
 #include "player/palco.h"
 #include "player/player_screen_state.h"
@@ -96,6 +98,26 @@ QList<QJsonObject> retomasGuardadas(const Ambiente& a) {
         if (p.metodo == QLatin1String("POST")) r << QJsonDocument::fromJson(p.corpo).object();
     return r;
 }
+
+// A runner standing in for the real one: records each call on the wake-lock
+// service as "method owner" and answers it on a later turn, as the messenger does.
+struct AnfitriaoGravador {
+    static inline QStringList pedidos;
+    static void enviar(void*, const char* canal, const unsigned char* data, size_t len, VeloraReplyFn reply, void* ctx) {
+        const auto c = canal::descodificarChamada(QByteArray(reinterpret_cast<const char*>(data), qsizetype(len)));
+        if (c && qstrcmp(canal, VELORA_WAKELOCK_CHANNEL) == 0) pedidos << c->metodo + u' ' + c->argumento.toString();
+        const QByteArray r = canal::codificarResposta(canal::Resposta::sucesso());
+        QMetaObject::invokeMethod(
+            qApp, [reply, ctx, r] { reply(ctx, reinterpret_cast<const unsigned char*>(r.constData()), size_t(r.size())); },
+            Qt::QueuedConnection);
+    }
+    VeloraHost host{VELORA_HOST_ABI_VERSION, nullptr, &AnfitriaoGravador::enviar, nullptr};
+    AnfitriaoGravador() {
+        pedidos.clear();
+        CanalPlataforma::instalar(&host);
+    }
+    ~AnfitriaoGravador() { CanalPlataforma::instalar(nullptr); }
+};
 
 }  // namespace
 
@@ -556,6 +578,46 @@ private slots:
             QCOMPARE(desligado, embutido ? 0 : 1);
         }
         Palco::remover(&dono);
+    }
+
+    // A playing player keeps the screen awake through the runner; pausing
+    // lets go, playing again takes it back, and closing lets go for good.
+    // Each player asks under a name of its own.
+    void ecraAcordadoEnquantoToca() {
+        Ambiente a;
+        AnfitriaoGravador anfitriao;
+        auto estado = std::make_unique<PlayerScreenState>();
+        auto outro = std::make_unique<PlayerScreenState>();  // never plays: never asks
+        Janela j(estado->player());
+        Leitor* leitor = estado->player();
+        QVERIFY(anfitriao.pedidos.isEmpty());
+        QVERIFY(esperar(leitor->abrir(m_clip)).ok());
+        QTRY_COMPARE(anfitriao.pedidos.size(), 1);
+        const QString dono = anfitriao.pedidos[0].section(u' ', 1);
+        QVERIFY(!dono.isEmpty());
+        QCOMPARE(anfitriao.pedidos, QStringList{"acquire " + dono});
+
+        leitor->setPausa(true);
+        QTRY_COMPARE(anfitriao.pedidos, QStringList({"acquire " + dono, "release " + dono}));
+        leitor->setPausa(false);
+        QTRY_COMPARE(anfitriao.pedidos.size(), 3);
+        QCOMPARE(anfitriao.pedidos.last(), "acquire " + dono);
+        estado.reset();
+        QCOMPARE(anfitriao.pedidos.size(), 4);
+        QCOMPARE(anfitriao.pedidos.last(), "release " + dono);
+        outro.reset();
+        QCOMPARE(anfitriao.pedidos.size(), 4);
+
+        // An address that fails leaves the player idle, holding nothing.
+        Servidor404 servidor;
+        PlayerScreenState falhado;
+        QSignalSpy erro(falhado.player(), &Leitor::erro);
+        anfitriao.pedidos.clear();
+        QVERIFY(esperar(falhado.player()->abrir(servidor.url())).ok());
+        QVERIFY(erro.wait());
+        QTRY_VERIFY(falhado.player()->ocioso());
+        QTRY_COMPARE(anfitriao.pedidos.filter(QStringLiteral("acquire")).size(),
+                     anfitriao.pedidos.filter(QStringLiteral("release")).size());
     }
 };
 
