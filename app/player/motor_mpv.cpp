@@ -30,11 +30,15 @@ MotorMpv::MotorMpv() : m_handle(mpv_create()) {
     if (mpv_initialize(m_handle) < 0) {
         mpv_destroy(m_handle);
         m_handle = nullptr;
+        return;
     }
+    ++s_vivos;
 }
 
 MotorMpv::~MotorMpv() {
-    if (m_handle) mpv_terminate_destroy(m_handle);
+    if (!m_handle) return;
+    mpv_terminate_destroy(m_handle);
+    --s_vivos;
 }
 
 }  // namespace velora

@@ -32,6 +32,14 @@ public:
     // Set by the renderer once its render context exists (render thread).
     std::atomic<bool> comContexto{false};
 
+    // Handles alive in the process. A render context never outlives the share
+    // of its handle, so none left also means no render context left; the
+    // benchmarks read it after closing every player.
+    [[nodiscard]] static int vivos() { return s_vivos.load(); }
+
+private:
+    static inline std::atomic<int> s_vivos{0};
+
 private:
     mpv_handle* m_handle = nullptr;
 };
