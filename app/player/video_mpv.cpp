@@ -45,7 +45,9 @@ public:
         if (!m_contexto) return;
         QOpenGLFramebufferObject* fbo = framebufferObject();
         mpv_opengl_fbo alvo{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
-        int inverter = 0;  // the item mirrors the framebuffer itself
+        // mpv's unflipped output into a framebuffer object is already in OpenGL's
+        // bottom-up order, which is what the item's texture node expects.
+        int inverter = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &alvo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &inverter},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
@@ -87,7 +89,6 @@ VideoMpv::VideoMpv(QQuickItem* parent)
       // The bridge lives on the user-interface thread; whichever side lets go
       // last (possibly the render thread) only schedules its deletion.
       m_ponte(new PonteVideo, [](PonteVideo* p) { p->deleteLater(); }) {
-    setMirrorVertically(true);
     connect(m_ponte.get(), &PonteVideo::novoFrame, this, &QQuickItem::update);
     connect(m_ponte.get(), &PonteVideo::contextoCriado, this, [this] {
         if (m_leitor) m_leitor->contextoPronto();
