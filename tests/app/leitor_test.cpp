@@ -142,7 +142,9 @@ private slots:
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
                      {"-hide_banner", "-loglevel", "error", "-y",
-                      "-f", "lavfi", "-i", "testsrc=size=160x90:rate=25:duration=2",
+                      // White above, black below: the picture's orientation shows.
+                      "-f", "lavfi", "-i",
+                      "color=c=black:size=160x90:rate=25:duration=2,drawbox=x=0:y=0:w=160:h=45:color=white:t=fill",
                       "-f", "lavfi", "-i", "sine=frequency=440:duration=2",
                       "-i", a, "-i", b,
                       "-map", "0:v", "-map", "1:a", "-map", "2", "-map", "3",
@@ -401,12 +403,12 @@ private slots:
         leitor.setFaixaLegendas(QStringLiteral("2"));
         QTRY_COMPARE(leitor.faixaLegendas(), QStringLiteral("2"));
 
-        // Something other than black was drawn.
+        // The picture is drawn, the right way up: white above, black below
+        // (left edge, away from the subtitles).
         const QImage imagem = j.janela.grabWindow();
-        bool cor = false;
-        for (int y = 0; y < imagem.height() && !cor; y += 5)
-            for (int x = 0; x < imagem.width() && !cor; x += 5) cor = qGray(imagem.pixel(x, y)) > 40;
-        QVERIFY(cor);
+        const int x = imagem.width() / 20;
+        QVERIFY2(qGray(imagem.pixel(x, imagem.height() / 4)) > 200, "no picture, or drawn upside down");
+        QVERIFY2(qGray(imagem.pixel(x, imagem.height() * 3 / 4)) < 60, "drawn upside down");
 
         QVERIFY(resposta(leitor.setPropriedade(QStringLiteral("hwdec"), QStringLiteral("no"))).ok());
         QCOMPARE(resposta(leitor.propriedade(QStringLiteral("hwdec"))).valor.toString(), QStringLiteral("no"));
