@@ -26,6 +26,23 @@ MotorMpv::MotorMpv() : m_handle(mpv_create()) {
     mpv_set_option_string(m_handle, "terminal", "no");
     mpv_set_option_string(m_handle, "input-default-bindings", "no");
     mpv_set_option_string(m_handle, "config", "no");
+    // Subtitles as every player of the app shows them: centred near the bottom
+    // (16 from the sides, 24 from the bottom), white, 32, bold (the engine has
+    // no semi-bold), no background, a dark outline standing in for the glow and
+    // a soft dark shadow. Sizes are the engine's scaled units, which follow the
+    // window's height as points do on a 720-line screen.
+    mpv_set_option_string(m_handle, "sub-align-x", "center");
+    mpv_set_option_string(m_handle, "sub-align-y", "bottom");
+    mpv_set_option_string(m_handle, "sub-margin-x", "16");
+    mpv_set_option_string(m_handle, "sub-margin-y", "24");
+    mpv_set_option_string(m_handle, "sub-color", "#FFFFFFFF");
+    mpv_set_option_string(m_handle, "sub-font-size", "32");
+    mpv_set_option_string(m_handle, "sub-bold", "yes");
+    mpv_set_option_string(m_handle, "sub-back-color", "#00000000");
+    mpv_set_option_string(m_handle, "sub-border-color", "#CC000000");
+    mpv_set_option_string(m_handle, "sub-border-size", "2.5");
+    mpv_set_option_string(m_handle, "sub-shadow-color", "#CC000000");
+    mpv_set_option_string(m_handle, "sub-shadow-offset", "1.3");
     for (const auto& [nome, valor] : opcoesExtra) mpv_set_option_string(m_handle, nome.constData(), valor.constData());
     if (mpv_initialize(m_handle) < 0) {
         mpv_destroy(m_handle);

@@ -410,6 +410,12 @@ private slots:
         QVERIFY2(qGray(imagem.pixel(x, imagem.height() / 4)) > 200, "no picture, or drawn upside down");
         QVERIFY2(qGray(imagem.pixel(x, imagem.height() * 3 / 4)) < 60, "drawn upside down");
 
+        // The subtitle style every player starts with.
+        QCOMPARE(resposta(leitor.propriedade(QStringLiteral("sub-font-size"))).valor.toDouble(), 32.0);
+        QCOMPARE(resposta(leitor.propriedade(QStringLiteral("sub-margin-y"))).valor.toInt(), 24);
+        QCOMPARE(resposta(leitor.propriedade(QStringLiteral("sub-margin-x"))).valor.toInt(), 16);
+        QCOMPARE(resposta(leitor.propriedade(QStringLiteral("sub-bold"))).valor.toBool(), true);
+
         QVERIFY(resposta(leitor.setPropriedade(QStringLiteral("hwdec"), QStringLiteral("no"))).ok());
         QCOMPARE(resposta(leitor.propriedade(QStringLiteral("hwdec"))).valor.toString(), QStringLiteral("no"));
         QVERIFY(!resposta(leitor.setPropriedade(QStringLiteral("nao-existe"), 1)).ok());
