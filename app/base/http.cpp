@@ -64,7 +64,7 @@ QNetworkReply* enviar(const Pedido& p) {
     req.setSslConfiguration(Rede::configuracaoSsl());
     // Our own deadline covers the whole answer; Qt's timer only sees inactivity.
     req.setTransferTimeout(0);
-    // Manual: Qt only reports a redirect (see Vigia) and sends nothing further.
+    // Manual: Qt hands a 3xx back as the answer (falhaDe refuses it) and sends nothing further.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      p.seguirRedirecionamentos ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                : QNetworkRequest::ManualRedirectPolicy);
@@ -90,20 +90,13 @@ QString textoRedirecionamento(const QUrl& de, const QUrl& para) {
     return QStringLiteral("redirecionamento recusado");
 }
 
-// What ends a request early besides its deadline: a redirect that is not to be
-// followed, and a body past its bound (declared up front or as it arrives).
+// What ends a request early besides its deadline: a body past its bound
+// (declared up front or as it arrives). A redirect that is not to be followed
+// needs nothing here: under the manual policy Qt hands the 3xx back as the
+// answer, and falhaDe refuses it.
 struct Vigia {
-    QString recusa;       // set when a redirect was refused
     bool grande = false;  // the body passed its bound
 
-    Vigia(QNetworkReply* reply, const Pedido& p) {
-        if (!p.seguirRedirecionamentos) {
-            QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply, de = p.url](const QUrl& para) {
-                recusa = textoRedirecionamento(de, de.resolved(para));
-                reply->abort();
-            });
-        }
-    }
     // The declared length is known before any byte of the body.
     void verificarDeclarado(QNetworkReply* reply, qint64 limite) {
         bool ok = false;
@@ -171,7 +164,6 @@ std::optional<Falha> falhaDe(QNetworkReply* reply, const Pedido& p, const PrazoD
         return Falha::prazo(QStringLiteral("tempo de espera esgotado ao fim de %1 ms").arg(qint64(p.prazo.count())));
     }
     if (vigia.grande) return Falha::rede(kRespostaGrande);
-    if (!vigia.recusa.isEmpty()) return Falha::rede(vigia.recusa);
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An HTTP error status is still an answer; only failures without one are errors.
     if (reply->error() != QNetworkReply::NoError && !statusAttr.isValid()) return Falha::rede(reply->errorString());
@@ -202,7 +194,7 @@ QCoro::Task<Resultado> trocar(Pedido p) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     PrazoDoPedido prazo(reply, p.prazo);
-    Vigia vigia(reply, p);
+    Vigia vigia;
     reply->setReadBufferSize(kJanelaInteira);
 
     QByteArray corpo;
@@ -246,7 +238,7 @@ QCoro::Task<Resultado> trocarEmPartes(Pedido p, std::function<void(QByteArray)> 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     PrazoDoPedido prazo(reply, p.prazo);
-    Vigia vigia(reply, p);
+    Vigia vigia;
 
     // The network thread stops fetching while this much lies unread, so a body
     // reaches us in pieces of at most this size, and while the consumer says it
