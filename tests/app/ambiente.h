@@ -7,6 +7,7 @@
 #include "gateway/gateway.h"
 #include "base/app_paths.h"
 #include "base/reinicio.h"
+#include "base/resultado.h"
 #include "sim/simulador.h"
 
 #include <QEventLoop>
@@ -74,6 +75,16 @@ public:
     QTemporaryDir casa;
     std::unique_ptr<sim::Simulador> sim;
 };
+
+// The value of a request that must succeed; a failure fails the test with its text.
+template <typename T>
+T valorDe(Resultado<T> r) {
+    if (!r.ok()) {
+        QTest::qFail(qPrintable(r.erro()), __FILE__, __LINE__);
+        return T{};
+    }
+    return std::move(r).valor();
+}
 
 // Runs a coroutine to its end in a nested event loop and gives its result,
 // rethrowing what it threw (QCoro's own waitFor never returns on an exception).

@@ -31,16 +31,6 @@ char* toString(const XtItem& i) {
 
 namespace {
 
-// The value of a request that must succeed; a failure fails the test with its text.
-template <typename T>
-T valorDe(Resultado<T> r) {
-    if (!r.ok()) {
-        QTest::qFail(qPrintable(r.erro()), __FILE__, __LINE__);
-        return T{};
-    }
-    return std::move(r).valor();
-}
-
 // What Qt makes of a listing: Gateway::xt's parser, then XtItem::fromJson for
 // each element. None stands for a failed listing.
 std::optional<QList<XtItem>> pelaQt(const QString& kind, const QByteArray& corpo) {

@@ -16,16 +16,6 @@ Q_DECLARE_METATYPE(std::function<void(velora::VodInfo&)>)
 
 namespace {
 
-// The value of a request that must succeed; a failure fails the test with its text.
-template <typename T>
-T valorDe(Resultado<T> r) {
-    if (!r.ok()) {
-        QTest::qFail(qPrintable(r.erro()), __FILE__, __LINE__);
-        return T{};
-    }
-    return std::move(r).valor();
-}
-
 // JSON written with single quotes, so the tables stay readable.
 QByteArray j(const char* texto) { return QByteArray(texto).replace('\'', '"'); }
 
