@@ -8,6 +8,7 @@
 // catalogue and the copies its HTTP server makes would count as ours.
 //
 //   catalogo_bench [--films N] [--runs N]
+#include "bench/comum.h"
 #include "base/definicoes.h"
 #include "base/rede.h"
 #include "gateway/gateway.h"
@@ -31,35 +32,10 @@
 #include <cstdio>
 
 using namespace velora;
+using velora::bench::esperar;
+using velora::bench::kbDe;
 
 namespace {
-
-template <typename T>
-T esperar(QCoro::Task<T>&& t) {
-    QEventLoop ciclo;
-    std::optional<T> r;
-    std::exception_ptr erro;
-    auto corrida = [&](QCoro::Task<T> tarefa) -> QCoro::Task<> {
-        try {
-            r = co_await std::move(tarefa);
-        } catch (...) {
-            erro = std::current_exception();
-        }
-        ciclo.quit();
-    };
-    auto c = corrida(std::move(t));
-    if (!r && !erro) ciclo.exec();
-    if (erro) std::rethrow_exception(erro);
-    return std::move(*r);
-}
-
-qint64 kbDe(const char* campo) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo)) return linha.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // The peak (VmHWM) starts again from the current size.
 void reiniciarPico() {

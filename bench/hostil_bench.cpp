@@ -4,6 +4,7 @@
 // are never held whole, so the figures are the app's own.
 //
 //   hostil_bench
+#include "bench/comum.h"
 #include "base/definicoes.h"
 #include "base/rede.h"
 #include "base/reinicio.h"
@@ -20,28 +21,13 @@
 #include <functional>
 
 using namespace velora;
+using velora::bench::esperar;
 
 namespace {
 
-template <typename T>
-T esperar(QCoro::Task<T>&& t) {
-    QEventLoop ciclo;
-    std::optional<T> r;
-    auto corrida = [&](QCoro::Task<T> tarefa) -> QCoro::Task<> {
-        r = co_await std::move(tarefa);
-        ciclo.quit();
-    };
-    auto c = corrida(std::move(t));
-    if (!r) ciclo.exec();
-    return std::move(*r);
-}
-
 qint64 picoMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return -1;
+    const qint64 kb = bench::kbDe("VmHWM:");
+    return kb < 0 ? kb : kb / 1024;
 }
 
 QCoro::Task<QString> listagem() {

@@ -16,6 +16,7 @@
 //
 // --opcao adds an engine option to every handle of both sides (to try a
 // setting before and after).
+#include "bench/comum.h"
 #include "player/leitor.h"
 #include "player/motor_mpv.h"
 #include "player/video_mpv.h"
@@ -54,13 +55,7 @@ double mediana(QList<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-qint64 rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:")) return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
+qint64 rssKb() { return bench::kbDe("VmRSS:"); }
 
 // Runs the loop until pronto() or the deadline; false on the deadline.
 template <typename F>
