@@ -372,7 +372,7 @@ QCoro::Task<> PlayerScreenState::openWithVpn() {
         if (!eu) co_return;
         if (!posto.ok()) {
             const QString texto = QStringLiteral("vf bwdif falhou: ") + QString::fromUtf8(mpv_error_string(posto.codigo));
-            Gateway::event(QStringLiteral("player_error"), dadosErro(texto, m_titulo, m_live));
+            erroDoLeitor(texto);  // reported like any error of the engine
         }
         const Leitor::Resposta lido = co_await p->propriedade(kVf);
         if (!eu) co_return;
