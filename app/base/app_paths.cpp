@@ -22,4 +22,17 @@ QString AppPaths::file(const QString& name) { return support() + QLatin1Char('/'
 
 QString AppPaths::updates() { return support() + QStringLiteral("/atualizacao"); }
 
+QString AppPaths::cache() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.trimmed().isEmpty()) return QDir::tempPath() + QStringLiteral("/Velora/cache");
+#ifdef Q_OS_MACOS
+    return home + QStringLiteral("/Library/Caches/Velora");
+#else
+    // A relative XDG_CACHE_HOME is invalid for the desktop and ignored.
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!cache.isEmpty() && QDir::isAbsolutePath(cache)) return cache + QStringLiteral("/Velora");
+    return home + QStringLiteral("/.cache/Velora");
+#endif
+}
+
 }  // namespace velora

@@ -15,6 +15,10 @@ public:
     [[nodiscard]] static QString support();
     [[nodiscard]] static QString file(const QString& name);
     [[nodiscard]] static QString updates();
+    // Files the app can fetch again (the images' HTTP cache). On macOS
+    // "$HOME/Library/Caches/Velora"; elsewhere "$XDG_CACHE_HOME/Velora" (by
+    // default "$HOME/.cache/Velora"). <temp>/Velora/cache when HOME is unset or blank.
+    [[nodiscard]] static QString cache();
 };
 
 }  // namespace velora

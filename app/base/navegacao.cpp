@@ -43,4 +43,14 @@ QCoro::Task<QVariant> Navegacao::dialogo(QVariantMap conteudo) {
     co_return resultado;
 }
 
+void Navegacao::mensagem(const QString& texto) {
+    instancia()->m_mensagem = texto;
+    emit instancia()->mensagemPedida(texto, kDuracaoMensagemMs);
+}
+
+void Navegacao::esconderMensagem() {
+    instancia()->m_mensagem.clear();
+    emit instancia()->mensagemEscondida();
+}
+
 }  // namespace velora

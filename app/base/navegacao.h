@@ -30,6 +30,12 @@ public:
     [[nodiscard]] static int dialogosAbertos();
 
     Q_INVOKABLE void responderDialogo(int id, const QVariant& resultado);
+    // A short message strip at the bottom of the window, one at a time: a
+    // new one replaces the one showing.
+    static void mensagem(const QString& texto);
+    static void esconderMensagem();
+    [[nodiscard]] static QString mensagemAtual() { return instancia()->m_mensagem; }
+    static constexpr int kDuracaoMensagemMs = 4000;
 
 signals:
     void substituirPedido(const QString& pagina);
@@ -38,12 +44,15 @@ signals:
     void dialogoPedido(int id, const QVariantMap& conteudo);
     void dialogoRespondido(int id, const QVariant& resultado);
     void dialogoFechado(int id);
+    void mensagemPedida(const QString& texto, int duracaoMs);
+    void mensagemEscondida();
 
 private:
     Navegacao() = default;
     int m_proximo = 1;
     QHash<int, QVariant> m_respostas;
     int m_abertos = 0;
+    QString m_mensagem;  // the message asked last, until hidden
 };
 
 }  // namespace velora

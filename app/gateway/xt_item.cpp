@@ -23,6 +23,25 @@ XtItem XtItem::fromJson(const QString& kind, const QJsonObject& o) {
     return it;
 }
 
+QVariantMap XtItem::paraQml() const {
+    return {{QStringLiteral("kind"), kind},         {QStringLiteral("id"), id},
+            {QStringLiteral("name"), name},         {QStringLiteral("icon"), icon.value_or(QString())},
+            {QStringLiteral("url"), url},           {QStringLiteral("added"), added},
+            {QStringLiteral("tvArchive"), tvArchive}};
+}
+
+XtItem XtItem::deQml(const QVariantMap& m) {
+    XtItem it;
+    it.kind = m.value(QStringLiteral("kind")).toString();
+    it.id = m.value(QStringLiteral("id")).toString();
+    it.name = m.value(QStringLiteral("name")).toString();
+    if (QString icone = m.value(QStringLiteral("icon")).toString(); !icone.isEmpty()) it.icon = std::move(icone);
+    it.url = m.value(QStringLiteral("url")).toString();
+    it.added = m.value(QStringLiteral("added")).toLongLong();
+    it.tvArchive = m.value(QStringLiteral("tvArchive")).toBool();
+    return it;
+}
+
 XtCat XtCat::fromJson(const QJsonObject& o) {
     return {json::texto(o.value(QLatin1String("category_id"))), json::texto(o.value(QLatin1String("category_name")))};
 }

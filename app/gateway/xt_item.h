@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <QtGlobal>
 #include <optional>
 
@@ -23,6 +24,12 @@ struct XtItem {
     // Builds the entry from one element of a listing (the lenient rules of
     // json_leniente.h). The fast listing reader gives the same result.
     [[nodiscard]] static XtItem fromJson(const QString& kind, const QJsonObject& o);
+
+    // The item as QML passes it around ("kind", "id", "name", "icon" ("" for
+    // none), "url", "added", "tvArchive"), and back; missing keys give the
+    // defaults.
+    [[nodiscard]] QVariantMap paraQml() const;
+    [[nodiscard]] static XtItem deQml(const QVariantMap& m);
 
     friend bool operator==(const XtItem&, const XtItem&) = default;
 };

@@ -45,13 +45,15 @@ Item {
                 Layout.fillHeight: true
                 currentIndex: estado.secao
 
+                Direto {}
+                GuideSection {}
                 // Each section replaces its placeholder as it lands.
                 Repeater {
-                    model: Secoes.lista
+                    model: Secoes.lista.length - 2
                     delegate: SecaoProvisoria {
-                        required property var modelData
-                        titulo: modelData.rotulo
-                        icone: modelData.icone
+                        required property int index
+                        titulo: Secoes.lista[index + 2].rotulo
+                        icone: Secoes.lista[index + 2].icone
                     }
                 }
             }

@@ -4,6 +4,7 @@
 #include "gateway/gateway.h"
 #include "palco.h"
 #include "stores/som.h"
+#include "video_mpv.h"
 
 namespace velora {
 namespace {
@@ -105,6 +106,10 @@ void PlayerScreenState::iniciar() {
 
 void PlayerScreenState::controlosDoPalco(QQuickItem* video) {
     if (m_pega) m_pega->setVideo(video);
+    if (auto* v = qobject_cast<VideoMpv*>(video))
+        connect(v, &VideoMpv::ecraInteiroPedido, this, [this] {
+            if (!m_ecraInteiro) alternarEcraInteiro();
+        });
 }
 
 // ---- controls ----

@@ -39,8 +39,13 @@ public:
     [[nodiscard]] std::shared_ptr<MotorMpv> motor() const;
     [[nodiscard]] std::shared_ptr<PonteVideo> ponte() const { return m_ponte; }
 
+    // Asks the player screen this view belongs to for full screen (the stage
+    // reaches its preview's view through LeitorPega, not the screen).
+    Q_INVOKABLE void entrarEcraInteiro() { emit ecraInteiroPedido(); }
+
 signals:
     void leitorChanged();
+    void ecraInteiroPedido();
 
 private:
     QPointer<Leitor> m_leitor;

@@ -65,4 +65,5 @@ Item {
     }
 
     Dialogos { anchors.fill: parent }
+    FaixaMensagem {}
 }

@@ -28,6 +28,8 @@ extern void qml_register_types_Velora_Base();
 extern void qml_register_types_Velora_Brand();
 extern void qml_register_types_Velora_Componentes();
 extern void qml_register_types_Velora_Gateway();
+extern void qml_register_types_Velora_Stores();
+extern void qml_register_types_Velora_Listas();
 extern void qml_register_types_Velora_Player();
 extern void qml_register_types_Velora_Home();
 extern void qml_register_types_Velora_Shell();
@@ -44,6 +46,8 @@ bool Arranque::main(QQuickView* view) {
     qml_register_types_Velora_Brand();
     qml_register_types_Velora_Componentes();
     qml_register_types_Velora_Gateway();
+    qml_register_types_Velora_Stores();
+    qml_register_types_Velora_Listas();
     qml_register_types_Velora_Player();
     qml_register_types_Velora_Home();
     qml_register_types_Velora_Shell();

@@ -106,6 +106,12 @@ QCoro::Task<> Favorites::load() {
     if (!s_items.isEmpty()) avisar(QString(), QString());
 }
 
+void Favorites::alternar(const QVariantMap& item) {
+    const XtItem it = XtItem::deQml(item);
+    if (it.kind.isEmpty() || it.id.isEmpty()) return;
+    toggle(it);
+}
+
 bool Favorites::isFav(const QString& kind, const QString& id) {
     for (const Entrada& e : s_items)
         if (valor(e, u"kind") == kind && valor(e, u"id") == id) return true;

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QQmlEngine>
 #include <QString>
+#include <QVariantMap>
 #include <QCoroTask>
 
 namespace velora {
@@ -48,6 +49,9 @@ public:
 
     [[nodiscard]] int versao() const { return m_versao; }
     Q_INVOKABLE bool favorito(const QString& kind, const QString& id) const { return isFav(kind, id); }
+    // toggle for QML, given the item as XtItem::paraQml makes it; the change
+    // is announced through `alterado` when saved.
+    Q_INVOKABLE void alternar(const QVariantMap& item);
 
 signals:
     // One item became or stopped being a favourite.

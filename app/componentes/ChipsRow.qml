@@ -1,0 +1,116 @@
+// A horizontal row of chips that scrolls: dragged, moved sideways at once by
+// a wheel or trackpad (either direction), or by 280 points with the arrows
+// that show at an end with more chips beyond it.
+pragma ComponentBehavior: Bound
+import QtQuick
+import Velora.Brand
+import Velora.Componentes
+
+Item {
+    id: fila
+    // The chips: [{rotulo, ativo}] in order; a click reports the index.
+    property var chips: []
+    property real margem: 22
+    signal tocado(int indice)
+
+    implicitHeight: 34
+    clip: true
+
+    ChipsRowState { id: estado }
+
+    readonly property real maximo: Math.max(0, lista.contentWidth - lista.width)
+    function upd() { estado.upd(lista.contentX - lista.originX, fila.maximo) }
+    function por(distancia) {
+        // Nothing to move before the row is laid out.
+        if (lista.width <= 0) return
+        animacao.stop()
+        animacao.to = lista.originX + estado.alvo(lista.contentX - lista.originX, distancia, fila.maximo)
+        animacao.start()
+    }
+
+    ListView {
+        id: lista
+        objectName: "chipsLista"
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        spacing: 8
+        header: Item { width: fila.margem; height: 1 }
+        footer: Item { width: Math.max(0, fila.margem - lista.spacing); height: 1 }
+        boundsBehavior: Flickable.StopAtBounds
+        model: fila.chips
+        delegate: Chip {
+            required property var modelData
+            required property int index
+            rotulo: modelData.rotulo
+            ativo: modelData.ativo
+            onAoTocar: fila.tocado(index)
+        }
+        onContentXChanged: fila.upd()
+        onContentWidthChanged: fila.upd()
+        onWidthChanged: fila.upd()
+        Component.onCompleted: fila.upd()
+
+        NumberAnimation {
+            id: animacao
+            target: lista
+            property: "contentX"
+            duration: estado.duracao
+            easing.type: Easing.OutCubic
+        }
+
+        WheelHandler {
+            objectName: "chipsRoda"
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            onWheel: (evento) => {
+                animacao.stop()
+                const d = estado.deltaRoda(evento.pixelDelta.x, evento.pixelDelta.y,
+                                                  evento.angleDelta.x, evento.angleDelta.y)
+                lista.contentX = lista.originX + estado.alvo(lista.contentX - lista.originX, d, fila.maximo)
+            }
+        }
+    }
+
+    // An arrow over one end: a fade towards the edge and a chevron.
+    component Seta: Item {
+        id: seta
+        property bool esquerda
+        signal tocada()
+        width: 30
+        anchors { top: parent.top; bottom: parent.bottom }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: seta.esquerda ? "#F20A0A0A" : "transparent" }
+                GradientStop { position: 1; color: seta.esquerda ? "transparent" : "#F20A0A0A" }
+            }
+        }
+        Text {
+            anchors.centerIn: parent
+            text: seta.esquerda ? "chevron_left" : "chevron_right"
+            font.family: Tema.fonteIcones
+            font.pixelSize: 22
+            color: Tema.texto
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: seta.tocada()
+        }
+    }
+
+    Seta {
+        objectName: "setaEsquerda"
+        esquerda: true
+        anchors.left: parent.left
+        visible: estado.temEsquerda
+        onTocada: fila.por(-estado.passo)
+    }
+    Seta {
+        objectName: "setaDireita"
+        esquerda: false
+        anchors.right: parent.right
+        visible: estado.temDireita
+        onTocada: fila.por(estado.passo)
+    }
+}

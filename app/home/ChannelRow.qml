@@ -1,0 +1,161 @@
+// A channel in the live list: logo, name (with the live tag when selected),
+// what is on now with its start and progress, and a round play button.
+import QtQuick
+import Velora.Brand
+import Velora.Componentes
+import Velora.Home
+
+Rectangle {
+    id: linha
+    property string canalId
+    property string canalNome
+    property string canalIcone
+    property bool ativo: false
+    property bool emCima: false
+    signal aoTocar()
+    signal aoVer()
+    objectName: "canal:" + canalId
+
+    ChannelRowState { id: agora; canalId: linha.canalId }
+
+    implicitHeight: 72
+    radius: 14
+    gradient: Gradient {
+        orientation: Gradient.Horizontal
+        GradientStop {
+            position: 0
+            color: linha.ativo ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.12)
+                               : (linha.emCima ? "#14FFFFFF" : "#08FFFFFF")
+            Behavior on color { ColorAnimation { duration: 140 } }
+        }
+        GradientStop {
+            position: 1
+            color: linha.ativo ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.03)
+                               : (linha.emCima ? "#0DFFFFFF" : "#05FFFFFF")
+            Behavior on color { ColorAnimation { duration: 140 } }
+        }
+    }
+    border.width: 1
+    border.color: linha.ativo ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.4)
+                              : (linha.emCima ? "#33FFFFFF" : "#0FFFFFFF")
+    Behavior on border.color { ColorAnimation { duration: 140 } }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onEntered: linha.emCima = true
+        onExited: linha.emCima = false
+        onClicked: linha.aoTocar()
+    }
+
+    ChLogo {
+        id: logo
+        anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+        icone: linha.canalIcone
+        largura: 56
+        altura: 40
+    }
+
+    Column {
+        anchors { left: logo.right; leftMargin: 12; right: botao.left; rightMargin: 10
+                  verticalCenter: parent.verticalCenter }
+        spacing: 3
+
+        Row {
+            width: parent.width
+            spacing: 8
+            Text {
+                id: nome
+                width: Math.min(implicitWidth, parent.width - (vivo.visible ? vivo.width + 8 : 0))
+                text: linha.canalNome
+                color: Tema.texto
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Tema.fonteTexto
+                font.pixelSize: Tema.letraCorpo
+                font.weight: Font.Bold
+            }
+            Row {
+                id: vivo
+                objectName: "aoVivo"
+                visible: linha.ativo
+                spacing: 5
+                anchors.verticalCenter: nome.verticalCenter
+                Pulse { anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: "AO VIVO"
+                    color: "#FFE53935"
+                    font.family: Tema.fonteTexto
+                    font.pixelSize: 10
+                    font.weight: Font.Bold
+                }
+            }
+        }
+
+        Row {
+            width: parent.width
+            spacing: 6
+            Text {
+                id: hora
+                visible: agora.inicio !== ""
+                text: agora.inicio
+                color: Tema.accent
+                font.family: Tema.fonteTexto
+                font.pixelSize: 12.5
+                font.weight: Font.Bold
+            }
+            Text {
+                objectName: "agora"
+                width: parent.width - (hora.visible ? hora.width + 6 : 0)
+                text: agora.linha
+                color: Tema.textoApagado
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Tema.fonteTexto
+                font.pixelSize: 12.5
+            }
+        }
+
+        Rectangle {
+            visible: agora.inicio !== ""
+            width: parent.width
+            height: 3
+            radius: 1.5
+            color: "#1AFFFFFF"
+            Rectangle {
+                width: parent.width * agora.progresso
+                height: parent.height
+                radius: parent.radius
+                color: Tema.accent
+            }
+        }
+    }
+
+    Rectangle {
+        id: botao
+        objectName: "ver"
+        anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+        readonly property bool realce: linha.ativo || linha.emCima
+        width: 34
+        height: 34
+        radius: 17
+        color: botao.realce ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.14) : "#0DFFFFFF"
+        border.width: 1
+        border.color: botao.realce ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.5) : "#1AFFFFFF"
+        Behavior on color { ColorAnimation { duration: 140 } }
+        Text {
+            anchors.centerIn: parent
+            text: "play_arrow"
+            font.family: Tema.fonteIcones
+            font.pixelSize: 20
+            color: botao.realce ? Tema.accent : Tema.textoApagado
+            Behavior on color { ColorAnimation { duration: 140 } }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: linha.aoVer()
+        }
+    }
+}

@@ -1,0 +1,126 @@
+// The live TV section: the header, the category chips and the channel list
+// on the left (410 points), the stage for the selected channel on the right.
+// With the list focused, ↑/↓ move the selection and the preview, Enter is
+// "Ver agora" and F is "Ecra inteiro".
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Velora.Brand
+import Velora.Componentes
+import Velora.Home
+
+Item {
+    id: secao
+    objectName: "secao:Direto"
+    property alias estado: estado
+
+    DiretoState { id: estado }
+
+    Item {
+        id: esquerda
+        width: 410
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+
+        Row {
+            id: cabecalho
+            anchors { left: parent.left; top: parent.top; leftMargin: 22; topMargin: 22 }
+            spacing: 10
+            Text {
+                text: "Direto"
+                color: Tema.texto
+                font.family: Tema.fonteTexto
+                font.pixelSize: Tema.letraDestaque
+                font.weight: Font.Bold
+            }
+            Text {
+                objectName: "contagem"
+                anchors.baseline: parent.children[0].baseline
+                text: estado.contagem
+                color: Tema.textoDica
+                font.family: Tema.fonteTexto
+                font.pixelSize: Tema.letraCorpo
+            }
+        }
+
+        ChipsRow {
+            id: chips
+            objectName: "chipsDireto"
+            anchors { left: parent.left; right: parent.right; top: cabecalho.bottom; topMargin: 16 }
+            margem: 22
+            chips: {
+                const r = [{ rotulo: "★ Favoritos", ativo: estado.soFavoritos }]
+                for (const c of estado.categorias)
+                    r.push({ rotulo: c.nome, ativo: !estado.soFavoritos && c.id === estado.categoria })
+                return r
+            }
+            onTocado: (i) => {
+                if (i === 0) estado.escolherFavoritos()
+                else estado.escolherCategoria(estado.categorias[i - 1].id)
+            }
+        }
+
+        BusyIndicator {
+            objectName: "aCarregarCanais"
+            anchors { horizontalCenter: parent.horizontalCenter; top: chips.bottom; topMargin: 48 }
+            running: estado.aCarregar
+            visible: estado.aCarregar
+        }
+
+        ListView {
+            id: canais
+            objectName: "listaCanais"
+            visible: !estado.aCarregar
+            anchors { left: parent.left; right: parent.right; top: chips.bottom; bottom: parent.bottom
+                      topMargin: 16; leftMargin: 14; rightMargin: 14 }
+            clip: true
+            spacing: 8
+            reuseItems: true
+            cacheBuffer: 200
+            boundsBehavior: Flickable.StopAtBounds
+            focus: true
+            keyNavigationEnabled: false
+            model: estado.lista
+            currentIndex: estado.linhaEscolhida
+            highlightFollowsCurrentItem: false
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: ChannelRow {
+                required property int index
+                required property string itemId
+                required property string nome
+                required property string icone
+                width: ListView.view.width
+                canalId: itemId
+                canalNome: nome
+                canalIcone: icone
+                ativo: itemId === estado.escolhidoId
+                onAoTocar: { canais.forceActiveFocus(); estado.selecionar(index) }
+                onAoVer: { canais.forceActiveFocus(); estado.selecionar(index) }
+            }
+            onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+            Keys.onPressed: (evento) => {
+                switch (evento.key) {
+                case Qt.Key_Up: estado.mover(-1); break
+                case Qt.Key_Down: estado.mover(1); break
+                case Qt.Key_Return:
+                case Qt.Key_Enter: estado.verAgora(); break
+                case Qt.Key_F: estado.ecraInteiro(); break
+                default: return
+                }
+                evento.accepted = true
+            }
+        }
+    }
+
+    Rectangle {
+        id: linha
+        anchors { left: esquerda.right; top: parent.top; bottom: parent.bottom }
+        width: 1
+        color: Tema.linha
+    }
+
+    Stage {
+        anchors { left: linha.right; right: parent.right; top: parent.top; bottom: parent.bottom }
+        visible: estado.escolhidoId !== ""
+        estado: estado
+    }
+}

@@ -1,0 +1,127 @@
+// A programme of a guide: times, title and description; the one on now has
+// the "AGORA" tag and an accent look; a replayable one shows "Rever" and is
+// clickable as a whole.
+pragma ComponentBehavior: Bound
+import QtQuick
+import Velora.Brand
+
+Rectangle {
+    id: linha
+    property var entrada: ({})
+    property bool podeRever: false
+    signal aoRever()
+    readonly property bool agora: entrada.nowPlaying === true
+    objectName: "epgRow:" + (entrada.title ?? "")
+
+    implicitHeight: Math.max(64, conteudo.implicitHeight + 24)
+    radius: 12
+    color: agora ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.1) : "#08FFFFFF"
+    border.width: 1
+    border.color: agora ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.4) : "#0DFFFFFF"
+
+    Column {
+        id: horas
+        width: 60
+        anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
+        Repeater {
+            model: [linha.entrada.start ?? "", linha.entrada.end ?? ""]
+            delegate: Text {
+                required property string modelData
+                text: modelData
+                color: linha.agora ? Tema.accent : Tema.textoSuave
+                font.family: Tema.fonteTexto
+                font.pixelSize: 13
+                font.weight: Font.Bold
+            }
+        }
+    }
+
+    Column {
+        id: conteudo
+        anchors { left: horas.right; leftMargin: 8; right: rever.visible ? rever.left : parent.right
+                  rightMargin: 14; verticalCenter: parent.verticalCenter }
+        spacing: 3
+        Row {
+            width: parent.width
+            spacing: 8
+            Rectangle {
+                id: etiqueta
+                visible: linha.agora
+                width: textoAgora.implicitWidth + 12
+                height: 18
+                radius: 4
+                color: Tema.accent
+                anchors.verticalCenter: titulo.verticalCenter
+                Text {
+                    id: textoAgora
+                    anchors.centerIn: parent
+                    text: "AGORA"
+                    color: Tema.onAccent
+                    font.family: Tema.fonteTexto
+                    font.pixelSize: 10
+                    font.weight: Font.Bold
+                }
+            }
+            Text {
+                id: titulo
+                width: parent.width - (etiqueta.visible ? etiqueta.width + 8 : 0)
+                text: linha.entrada.title ?? ""
+                color: Tema.texto
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Tema.fonteTexto
+                font.pixelSize: Tema.letraCorpo
+                font.weight: Font.Bold
+            }
+        }
+        Text {
+            visible: text !== ""
+            width: parent.width
+            text: linha.entrada.description ?? ""
+            color: Tema.textoDica
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            maximumLineCount: 2
+            font.family: Tema.fonteTexto
+            font.pixelSize: 12.5
+        }
+    }
+
+    Rectangle {
+        id: rever
+        objectName: "rever"
+        visible: linha.podeRever
+        anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
+        width: linhaRever.implicitWidth + 20
+        height: 30
+        radius: 15
+        color: "transparent"
+        border.width: 1
+        border.color: Tema.accent
+        Row {
+            id: linhaRever
+            anchors.centerIn: parent
+            spacing: 4
+            Text {
+                text: "replay"
+                font.family: Tema.fonteIcones
+                font.pixelSize: 16
+                color: Tema.accent
+            }
+            Text {
+                text: "Rever"
+                color: Tema.accent
+                font.family: Tema.fonteTexto
+                font.pixelSize: 12.5
+                font.weight: Font.Bold
+            }
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: linha.podeRever
+        cursorShape: linha.podeRever ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: linha.aoRever()
+    }
+}

@@ -1,0 +1,120 @@
+// The channel guide sheet: rises from the bottom to 82 % of the window;
+// closed by its × button, Escape or a click outside it.
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Velora.Brand
+import Velora.Componentes
+
+Popup {
+    id: folha
+    objectName: "guiaCanal"
+    property var canal: ({})
+    property var guia: []
+
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: parent ? Math.min(parent.width - 80, 900) : 0
+    height: parent ? parent.height * 0.82 : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height : 0
+    padding: 0
+
+    Overlay.modal: Rectangle { color: Tema.veu }
+
+    enter: Transition {
+        NumberAnimation { property: "y"; from: folha.parent ? folha.parent.height : 0
+                          to: folha.parent ? folha.parent.height - folha.height : 0
+                          duration: 260; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "y"; to: folha.parent ? folha.parent.height : 0
+                          duration: 200; easing.type: Easing.InCubic }
+    }
+
+    background: Rectangle {
+        color: "#FF141416"
+        radius: Tema.raioCartao
+        border.width: 1
+        border.color: Tema.contornoForte
+        // Square bottom corners: the sheet sits on the window's edge.
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: Tema.raioCartao
+            color: parent.color
+        }
+    }
+
+    contentItem: Item {
+        Row {
+            id: cabecalho
+            anchors { left: parent.left; top: parent.top; margins: 20 }
+            spacing: 12
+            ChLogo {
+                icone: folha.canal.icon ?? ""
+                largura: 48
+                altura: 34
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: folha.canal.name ?? ""
+                color: Tema.texto
+                font.family: Tema.fonteTexto
+                font.pixelSize: Tema.letraSubtitulo
+                font.weight: Font.Bold
+            }
+        }
+        Rectangle {
+            objectName: "fecharGuia"
+            anchors { right: parent.right; rightMargin: 20; verticalCenter: cabecalho.verticalCenter }
+            width: 34
+            height: 34
+            radius: 17
+            color: fechar.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+            Text {
+                anchors.centerIn: parent
+                text: "close"
+                font.family: Tema.fonteIcones
+                font.pixelSize: 20
+                color: Tema.texto
+            }
+            MouseArea {
+                id: fechar
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: folha.close()
+            }
+        }
+        Rectangle {
+            id: divisoria
+            anchors { left: parent.left; right: parent.right; top: cabecalho.bottom; topMargin: 16 }
+            height: 1
+            color: Tema.linha
+        }
+        Text {
+            anchors.centerIn: corpo
+            visible: folha.guia.length === 0
+            text: "Sem guia para este canal"
+            color: Tema.textoDica
+            font.family: Tema.fonteTexto
+            font.pixelSize: Tema.letraCorpo
+        }
+        ListView {
+            id: corpo
+            anchors { left: parent.left; right: parent.right; top: divisoria.bottom; bottom: parent.bottom; margins: 20 }
+            clip: true
+            spacing: 8
+            model: folha.guia
+            delegate: EpgRow {
+                required property var modelData
+                width: ListView.view.width
+                entrada: modelData
+                podeRever: false
+            }
+        }
+    }
+}

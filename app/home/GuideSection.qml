@@ -1,0 +1,123 @@
+// The guide section: every live channel on the left, the selected channel's
+// day guide on the right; past programmes of archived channels replay.
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Velora.Brand
+import Velora.Componentes
+import Velora.Home
+
+Item {
+    id: secao
+    objectName: "secao:Guia"
+    property alias estado: estado
+
+    GuideSectionState { id: estado }
+
+    Text {
+        id: titulo
+        anchors { left: parent.left; top: parent.top; margins: 24 }
+        text: "Guia"
+        color: Tema.texto
+        font.family: Tema.fonteTexto
+        font.pixelSize: Tema.letraDestaque
+        font.weight: Font.Bold
+    }
+
+    BusyIndicator {
+        anchors { horizontalCenter: parent.horizontalCenter; top: titulo.bottom; topMargin: 48 }
+        running: estado.aCarregar
+        visible: estado.aCarregar
+    }
+
+    Rectangle {
+        id: painel
+        visible: !estado.aCarregar
+        anchors { left: parent.left; top: titulo.bottom; bottom: parent.bottom; margins: 24 }
+        width: 320
+        radius: Tema.raioGrande
+        color: "#0AFFFFFF"
+
+        ListView {
+            id: canais
+            objectName: "listaGuia"
+            anchors { fill: parent; margins: 8 }
+            clip: true
+            reuseItems: true
+            model: estado.canais
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: Rectangle {
+                id: entrada
+                required property int index
+                required property string itemId
+                required property string nome
+                required property string icone
+                readonly property bool escolhida: itemId === estado.escolhidoId
+                objectName: "guiaCanal:" + itemId
+                width: ListView.view.width
+                height: 50
+                radius: 10
+                color: escolhida ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.12) : "transparent"
+                ChLogo {
+                    id: logo
+                    anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                    icone: entrada.icone
+                    largura: 46
+                    altura: 32
+                }
+                Text {
+                    anchors { left: logo.right; leftMargin: 10; right: parent.right; rightMargin: 8
+                              verticalCenter: parent.verticalCenter }
+                    text: entrada.nome
+                    color: entrada.escolhida ? Tema.accent : Tema.texto
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: Tema.fonteTexto
+                    font.pixelSize: Tema.letraCorpo
+                    font.weight: entrada.escolhida ? Font.ExtraBold : Font.Normal
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: estado.selecionar(entrada.index)
+                }
+            }
+        }
+    }
+
+    Item {
+        visible: !estado.aCarregar
+        anchors { left: painel.right; right: parent.right; top: titulo.bottom; bottom: parent.bottom; margins: 24 }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: estado.aCarregarGuia
+            visible: estado.aCarregarGuia
+        }
+        Text {
+            anchors.centerIn: parent
+            visible: !estado.aCarregarGuia && estado.guia.length === 0
+            text: "Sem guia para este canal"
+            color: Tema.textoDica
+            font.family: Tema.fonteTexto
+            font.pixelSize: Tema.letraCorpo
+        }
+        ListView {
+            objectName: "guiaDoDia"
+            anchors.fill: parent
+            visible: !estado.aCarregarGuia
+            clip: true
+            spacing: 8
+            model: estado.guia
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: EpgRow {
+                required property var modelData
+                required property int index
+                width: ListView.view.width
+                entrada: modelData
+                podeRever: modelData.podeRever
+                onAoRever: estado.rever(index)
+            }
+        }
+    }
+}

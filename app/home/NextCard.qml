@@ -1,0 +1,38 @@
+// A coming programme: its start in the accent and its title, or "—" and
+// "Sem informação" when there is none.
+import QtQuick
+import Velora.Brand
+
+Rectangle {
+    id: cartao
+    property var entrada: ({})
+    readonly property bool temEntrada: entrada.title !== undefined
+    objectName: "nextCard"
+    implicitHeight: 76
+    radius: 14
+    color: "#0DFFFFFF"
+    border.width: 1
+    border.color: "#0FFFFFFF"
+
+    Column {
+        anchors { fill: parent; margins: 12 }
+        spacing: 4
+        Text {
+            text: cartao.temEntrada ? cartao.entrada.start : "—"
+            color: Tema.accent
+            font.family: Tema.fonteTexto
+            font.pixelSize: 12.5
+            font.weight: Font.Bold
+        }
+        Text {
+            width: parent.width
+            text: cartao.temEntrada ? cartao.entrada.title : "Sem informação"
+            color: Tema.textoSuave
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            maximumLineCount: 2
+            font.family: Tema.fonteTexto
+            font.pixelSize: 13
+        }
+    }
+}

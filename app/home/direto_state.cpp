@@ -1,0 +1,225 @@
+#include "direto_state.h"
+
+#include "gateway/gateway.h"
+#include "minuto.h"
+#include "player/palco.h"
+#include "programas_palco.h"
+#include "stores/favorites.h"
+#include "stores/ultimo_canal.h"
+
+#include <QQuickItem>
+
+namespace velora {
+namespace {
+
+const QString kLive = QStringLiteral("live");
+
+}  // namespace
+
+DiretoState::DiretoState(QObject* parent)
+    : QObject(parent), m_canais(new ModeloCatalogo(this)), m_favoritos(new ModeloCatalogo(this)),
+      m_pega(new LeitorPega(this)) {
+    // The favourites list is read afresh whenever the favourites change, so a
+    // channel starred on the stage shows in "★ Favoritos" at once.
+    connect(Favorites::instancia(), &Favorites::mudou, this, [this] {
+        atualizarFavoritos();
+        emit contagemChanged();
+        emit linhaEscolhidaChanged();
+    });
+    // The progress of the programme on now moves with the clock.
+    connect(Minuto::instancia(), &Minuto::passou, this, &DiretoState::guiaChanged);
+}
+
+DiretoState::~DiretoState() { Palco::remover(this); }
+
+void DiretoState::iniciar() {
+    if (std::exchange(m_iniciado, true)) return;
+    Palco::registar([self = QPointer(this)] { if (self) self->desligarPalco(); }, this);
+    init();
+}
+
+QCoro::Task<> DiretoState::init() {
+    QPointer self(this);
+    const auto cats = co_await Gateway::categories(kLive);
+    if (!self) co_return;
+    if (!cats.ok()) {
+        // Only "★ Favoritos" remains; the list keeps its progress indicator.
+        emit iniciado();
+        co_return;
+    }
+    m_categorias = *cats;
+    emit categoriasChanged();
+    co_await load();
+    if (self) emit self->iniciado();
+}
+
+QCoro::Task<> DiretoState::load() {
+    QPointer self(this);
+    const int geracao = ++m_geracaoLista;
+    setACarregar(true);
+    const QString categoria = m_categoria;
+    auto canais = co_await Gateway::items(kLive, categoria);
+    if (!self) co_return;
+    // A newer load (another chip) owns the list now.
+    if (geracao != m_geracaoLista) {
+        emit carregado();
+        co_return;
+    }
+    if (!canais.ok()) {
+        // The progress indicator stays until a chip starts a new load.
+        emit carregado();
+        co_return;
+    }
+    m_canais->substituir(std::move(canais).valor());
+    setACarregar(false);
+    emit listaChanged();
+    emit contagemChanged();
+    emit linhaEscolhidaChanged();
+    emit carregado();
+    const auto& itens = m_canais->itens();
+    // An empty category leaves the stage as it was.
+    if (itens.isEmpty()) co_return;
+    int linha = -1;
+    if (const auto& ultimo = UltimoCanal::id()) linha = m_canais->indiceDe(*ultimo);
+    if (linha < 0) linha = 0;
+    XtItem canal = itens[linha];
+    co_await select(std::move(canal));
+}
+
+QCoro::Task<> DiretoState::select(XtItem canal) {
+    QPointer self(this);
+    const QString id = canal.id;
+    // One redraw: the stage shows the channel, without a guide, and previews it.
+    m_escolhido = canal;
+    m_guia.clear();
+    emit escolhidoChanged();
+    emit linhaEscolhidaChanged();
+    emit guiaChanged();
+    // The same channel keeps its player; another one gets a new one.
+    setNoPalco(canal);
+    UltimoCanal::guardar(id);
+    auto guia = co_await Gateway::dayEpg(id);
+    // An answer for a channel selected before is dropped.
+    if (!self || !m_escolhido || m_escolhido->id != id) co_return;
+    m_guia = std::move(guia);
+    emit guiaChanged();
+}
+
+void DiretoState::escolherFavoritos() {
+    if (m_soFavoritos) return;
+    m_soFavoritos = true;
+    atualizarFavoritos();
+    emit listaChanged();
+    emit contagemChanged();
+    emit linhaEscolhidaChanged();
+}
+
+void DiretoState::escolherCategoria(const QString& id) {
+    m_soFavoritos = false;
+    m_categoria = id;
+    emit listaChanged();
+    emit contagemChanged();
+    emit linhaEscolhidaChanged();
+    load();
+}
+
+void DiretoState::selecionar(int linha) {
+    const XtItem* canal = lista()->item(linha);
+    if (!canal) return;
+    select(*canal);
+}
+
+void DiretoState::mover(int passo) {
+    const int n = lista()->count();
+    if (n == 0) return;
+    const int atual = linhaEscolhida();
+    const int alvo = atual < 0 ? 0 : std::clamp(atual + passo, 0, n - 1);
+    if (alvo == atual) return;
+    selecionar(alvo);
+}
+
+void DiretoState::verAgora() {
+    if (!m_escolhido) return;
+    UltimoCanal::guardar(m_escolhido->id);
+    if (m_noPalco && m_noPalco->id == m_escolhido->id) return;  // already playing it
+    setNoPalco(m_escolhido);
+}
+
+void DiretoState::ecraInteiro() {
+    if (!m_escolhido) return;
+    UltimoCanal::guardar(m_escolhido->id);
+    // The handle keeps the last preview's view even after it stopped: only a
+    // view of a preview that still plays can go full screen.
+    QQuickItem* video = m_pega->video();
+    if (video && m_noPalco) {
+        QMetaObject::invokeMethod(video, "entrarEcraInteiro");
+        return;
+    }
+    setNoPalco(m_escolhido);
+}
+
+void DiretoState::parar() { setNoPalco(std::nullopt); }
+
+void DiretoState::desligarPalco() {
+    if (m_noPalco) setNoPalco(std::nullopt);
+}
+
+void DiretoState::setNoPalco(std::optional<XtItem> canal) {
+    const bool muda = canal.has_value() != m_noPalco.has_value() || (canal && canal->id != m_noPalco->id);
+    m_noPalco = std::move(canal);
+    if (muda) emit noPalcoChanged();
+}
+
+void DiretoState::setACarregar(bool v) {
+    if (v == m_aCarregar) return;
+    m_aCarregar = v;
+    emit aCarregarChanged();
+}
+
+void DiretoState::atualizarFavoritos() {
+    if (m_soFavoritos) m_favoritos->substituir(Favorites::byKind(kLive));
+}
+
+QVariantList DiretoState::categorias() const {
+    QVariantList r;
+    r.reserve(m_categorias.size());
+    for (const XtCat& c : m_categorias) r.append(QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("nome"), c.name}});
+    return r;
+}
+
+ModeloCatalogo* DiretoState::lista() const { return m_soFavoritos ? m_favoritos : m_canais; }
+
+QString DiretoState::contagem() const {
+    // No singular form: one channel is still "1 canais".
+    if (m_soFavoritos) return QString::number(Favorites::byKind(kLive).size()) + QStringLiteral(" favoritos");
+    return QString::number(m_canais->count()) + QStringLiteral(" canais");
+}
+
+QVariantMap DiretoState::escolhido() const { return m_escolhido ? m_escolhido->paraQml() : QVariantMap(); }
+QString DiretoState::escolhidoId() const { return m_escolhido ? m_escolhido->id : QString(); }
+
+int DiretoState::linhaEscolhida() const { return m_escolhido ? lista()->indiceDe(m_escolhido->id) : -1; }
+
+QVariantMap DiretoState::noPalco() const { return m_noPalco ? m_noPalco->paraQml() : QVariantMap(); }
+QString DiretoState::chavePalco() const { return m_noPalco ? QStringLiteral("stage-") + m_noPalco->id : QString(); }
+
+QVariantList DiretoState::guia() const {
+    QVariantList r;
+    r.reserve(m_guia.size());
+    for (const EpgEntry& e : m_guia) r.append(entradaParaQml(e));
+    return r;
+}
+
+QVariantMap DiretoState::programaAtual() const {
+    const auto p = ProgramasPalco::de(m_guia);
+    return p.atual ? entradaParaQml(m_guia[*p.atual]) : QVariantMap();
+}
+
+QVariantList DiretoState::aSeguir() const {
+    const auto p = ProgramasPalco::de(m_guia);
+    QVariantList r;
+    for (int i = 0; i < 3; ++i) r.append(i < p.aSeguir.size() ? entradaParaQml(m_guia[p.aSeguir[i]]) : QVariantMap());
+    return r;
+}
+
+}  // namespace velora

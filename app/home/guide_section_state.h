@@ -1,0 +1,73 @@
+#pragma once
+// The guide section: every live channel on the left, the selected channel's
+// day guide on the right, and replay of past programmes of channels that
+// keep an archive. Lives as long as the home page; a guide answer for a
+// channel no longer selected is dropped.
+#include "gateway/epg_entry.h"
+#include "gateway/xt_item.h"
+#include "listas/modelo_catalogo.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <QVariantList>
+#include <optional>
+
+namespace velora {
+
+class GuideSectionState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(velora::ModeloCatalogo* canais READ canais CONSTANT)
+    Q_PROPERTY(QString escolhidoId READ escolhidoId NOTIFY escolhidoChanged)
+    Q_PROPERTY(int linhaEscolhida READ linhaEscolhida NOTIFY escolhidoChanged)
+    // The guide's entries (entradaParaQml, plus "podeRever").
+    Q_PROPERTY(QVariantList guia READ guia NOTIFY guiaChanged)
+    Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY aCarregarChanged)
+    Q_PROPERTY(bool aCarregarGuia READ aCarregarGuia NOTIFY guiaChanged)
+
+public:
+    explicit GuideSectionState(QObject* parent = nullptr);
+
+    void classBegin() override {}
+    void componentComplete() override { iniciar(); }
+    void iniciar();
+
+    QCoro::Task<> carregar();
+    QCoro::Task<> select(XtItem canal);
+    QCoro::Task<> replay(EpgEntry entrada);
+
+    Q_INVOKABLE void selecionar(int linha);
+    // Replays the guide's entry at this index, when it can be replayed.
+    Q_INVOKABLE void rever(int indice);
+
+    // A programme can be replayed when its channel keeps an archive and it has ended.
+    [[nodiscard]] static bool podeRever(const XtItem& canal, const EpgEntry& e);
+
+    [[nodiscard]] ModeloCatalogo* canais() const { return m_canais; }
+    [[nodiscard]] QString escolhidoId() const { return m_escolhido ? m_escolhido->id : QString(); }
+    [[nodiscard]] int linhaEscolhida() const;
+    [[nodiscard]] QVariantList guia() const;
+    [[nodiscard]] bool aCarregar() const { return m_aCarregar; }
+    [[nodiscard]] bool aCarregarGuia() const { return m_aCarregarGuia; }
+    [[nodiscard]] const QList<EpgEntry>& guiaEntradas() const { return m_guia; }
+
+signals:
+    void escolhidoChanged();
+    void guiaChanged();
+    void aCarregarChanged();
+    // The channels arrived (tests wait on it).
+    void carregado();
+
+private:
+    ModeloCatalogo* m_canais;
+    std::optional<XtItem> m_escolhido;
+    QList<EpgEntry> m_guia;
+    bool m_aCarregar = true;
+    bool m_aCarregarGuia = false;
+    bool m_iniciado = false;
+};
+
+}  // namespace velora
