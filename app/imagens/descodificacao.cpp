@@ -1,0 +1,42 @@
+#include "descodificacao.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace velora::descodificacao {
+
+QSize tamanhoPara(QSize natural, int largura) {
+    if (largura <= 0 || largura >= natural.width()) return natural;
+    const qint64 altura = (qint64(natural.height()) * largura + natural.width() / 2) / natural.width();
+    return {largura, int(qMax<qint64>(1, altura))};
+}
+
+Resultado<QImage> descodificar(QIODevice* fonte, int largura) {
+    QImageReader leitor(fonte);
+    leitor.setDecideFormatFromContent(true);
+    if (!leitor.canRead()) return Falha::formato(kNaoEImagem);
+    // The size comes from the header: nothing has been decoded yet. A format
+    // that cannot tell it in advance cannot be bounded, so it is refused.
+    const QSize natural = leitor.size();
+    if (!natural.isValid() || natural.isEmpty()) return Falha::formato(kNaoEImagem);
+    if (qint64(natural.width()) * natural.height() > kMaximoPixeis) return Falha::formato(kDemasiadoGrande);
+    const QSize alvo = tamanhoPara(natural, largura);
+    if (alvo != natural) leitor.setScaledSize(alvo);
+    QImage imagem = leitor.read();
+    if (imagem.isNull()) return Falha::formato(kNaoEImagem);
+    return imagem;
+}
+
+Resultado<QImage> descodificarFicheiro(const QString& caminho, int largura) {
+    const QFileInfo info(caminho);
+    // A named pipe or a device would block the worker on open or read forever.
+    if (!info.exists()) return Falha::rede(kSemFicheiro);
+    if (!info.isFile()) return Falha::formato(kNaoEImagem);
+    if (info.size() > kMaximoCorpo) return Falha::formato(kDemasiadoGrande);
+    QFile ficheiro(caminho);
+    if (!ficheiro.open(QIODevice::ReadOnly)) return Falha::rede(kSemFicheiro);
+    return descodificar(&ficheiro, largura);
+}
+
+}  // namespace velora::descodificacao
