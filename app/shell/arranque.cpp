@@ -6,6 +6,7 @@
 #include "gateway/gateway.h"
 #include "player/palco.h"
 #include "base/mac_platform.h"
+#include "imagens/cache_imagens.h"
 #include "notifications/notifications.h"
 #include "stores/favorites.h"
 #include "stores/som.h"
@@ -26,6 +27,7 @@
 // The QML modules of the layers (static, so registered by hand, bottom up).
 extern void qml_register_types_Velora_Base();
 extern void qml_register_types_Velora_Brand();
+extern void qml_register_types_Velora_Imagens();
 extern void qml_register_types_Velora_Componentes();
 extern void qml_register_types_Velora_Gateway();
 extern void qml_register_types_Velora_Stores();
@@ -44,6 +46,7 @@ bool Arranque::main(QQuickView* view) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     qml_register_types_Velora_Base();
     qml_register_types_Velora_Brand();
+    qml_register_types_Velora_Imagens();
     qml_register_types_Velora_Componentes();
     qml_register_types_Velora_Gateway();
     qml_register_types_Velora_Stores();
@@ -64,7 +67,9 @@ bool Arranque::main(QQuickView* view) {
 
     // 3. Every HTTP client of the process, QML's included, shares these settings.
     Rede::instalar(view->engine());
-    // 4. The decoded-image cache limits (600 images, 120 MiB) arrive with the image cache.
+    // 4. Every image goes through our provider and its decoded-image cache
+    //    (ImagensDescodificadas: 600 images, 120 MiB), not Qt's unbounded one.
+    CacheImagens::instalar(view->engine());
     // 5. The media engine: libmpv reads and writes numbers with the C locale's
     //    decimal point and refuses to start under any other.
     std::setlocale(LC_NUMERIC, "C");
