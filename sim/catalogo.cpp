@@ -65,7 +65,7 @@ QString Catalogo::baseMedia() const {
 }
 
 void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
-    const QStringList tv = categoriasCanais(), radio = categoriasRadio();
+    const QStringList tv = categoriasCanais(e.canais), radio = categoriasRadio();
     const int nTv = int(tv.size()), nRadio = int(radio.size());
     for (int i = 0; i < nTv; ++i) categoriasCanais_.append({QString::number(i + 1), tv[i]});
     for (int i = 0; i < nRadio; ++i) categoriasCanais_.append({QString::number(nTv + i + 1), radio[i]});

@@ -28,7 +28,7 @@
 namespace velora::sim {
 
 struct Escala {
-    int canais = 48;    // live TV channels
+    int canais = 48;    // live TV channels (and above 1200, about one live category per 150)
     int radios = 14;    // radio stations
     int filmes = 600;
     int series = 80;

@@ -11,6 +11,15 @@ namespace {
 // "Alfama TV" only look like it.
 const char* const kCategoriasCanais[] = {"Generalistas", "Notícias", "Desporto", "FMX Sports",
                                          "Filmes e Séries", "Infantil", "Documentários", "Alfama TV"};
+// Themes and regions of the generated live categories of large catalogues;
+// none of them looks like radio.
+const char* const kTemas[] = {"Generalistas", "Notícias", "Desporto", "Filmes", "Séries", "Infantil",
+                              "Documentários", "Música", "Cultura", "Culinária", "Viagens", "Natureza",
+                              "Ciência", "História", "Humor", "Novelas", "Religião", "Moda", "Automóveis",
+                              "Caça e Pesca"};
+const char* const kRegioes[] = {"Portugal", "Brasil", "Espanha", "França", "Itália", "Alemanha", "Reino Unido",
+                                "Estados Unidos", "Canadá", "México", "Argentina", "Angola", "Moçambique",
+                                "Cabo Verde", "Suíça", "Bélgica", "Países Baixos", "Polónia", "Turquia", "Índia"};
 const char* const kCategoriasRadio[] = {"Rádios Portugal", "FM Clássica", "Radio Mundo"};
 const char* const kNomesRadio[] = {"Rádio", "Clássica FM", "World Radio"};
 const char* const kCategoriasFilmes[] = {"Ação", "Comédia", "Drama", "Animação", "Documentários",
@@ -53,6 +62,17 @@ QStringList lista(const char* const (&nomes)[N]) {
 } // namespace
 
 QStringList categoriasCanais() { return lista(kCategoriasCanais); }
+
+QStringList categoriasCanais(int canais) {
+    QStringList l = categoriasCanais();
+    const int alvo = qMin(kMaxCategoriasCanais, canais / kCanaisPorCategoria);
+    static_assert(kMaxCategoriasCanais <= tamanho(kTemas) * tamanho(kRegioes));
+    // Region by region, so that neighbouring categories differ in theme.
+    for (int i = 0; l.size() < alvo; ++i)
+        l.append(txt(kRegioes[i / tamanho(kTemas)]) + QStringLiteral(" | ") + txt(kTemas[i % tamanho(kTemas)]));
+    return l;
+}
+
 QStringList categoriasRadio() { return lista(kCategoriasRadio); }
 QStringList categoriasFilmes() { return lista(kCategoriasFilmes); }
 QStringList categoriasSeries() { return lista(kCategoriasSeries); }

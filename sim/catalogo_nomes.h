@@ -15,6 +15,12 @@ inline constexpr qint64 kDia = 86400;
 
 // Live TV categories; "FMX Sports" and "Alfama TV" are among them and are not radio.
 [[nodiscard]] QStringList categoriasCanais();
+// The live TV categories for that many channels: the ones above, and for large
+// catalogues generated ones ("Brasil | Desporto") up to about one per 150
+// channels, at most kMaxCategoriasCanais.
+[[nodiscard]] QStringList categoriasCanais(int canais);
+inline constexpr int kCanaisPorCategoria = 150;
+inline constexpr int kMaxCategoriasCanais = 400;
 // Radio categories, each radio by name ("Rádios Portugal", "FM Clássica", "Radio Mundo").
 [[nodiscard]] QStringList categoriasRadio();
 [[nodiscard]] QStringList categoriasFilmes();

@@ -242,6 +242,45 @@ private slots:
         QCOMPARE(xt("action=get_everything").status, 400);
     }
 
+    // Large catalogues spread their channels over about one live category per 150.
+    void escala_data() {
+        QTest::addColumn<int>("canais");
+        QTest::addColumn<int>("categoriasTv");
+        QTest::newRow("default") << 48 << 8;
+        QTest::newRow("below the named ones") << 1200 << 8;
+        QTest::newRow("some more") << 1500 << 10;
+        QTest::newRow("fifty thousand") << 50000 << 333;
+    }
+    void escala() {
+        QFETCH(int, canais);
+        QFETCH(int, categoriasTv);
+        Simulador::Opcoes o;
+        o.escala = {.canais = canais, .radios = 14, .filmes = 10, .series = 2};
+        sim = std::make_unique<Simulador>(o);
+        QVERIFY(sim->iniciar());
+        cliente = std::make_unique<ClienteTeste>(*sim);
+        sim->servico().adicionarConta("ana", "pw", "Ana");
+        token = sim->servico().registarDispositivo("MAC-0A1B-2C3D-4E5F", "ana");
+
+        const QRegularExpression radio(QStringLiteral("r[áa]dio|radio|\\bfm\\b"), QRegularExpression::CaseInsensitiveOption);
+        QSet<QString> nomes, tv;
+        int radios = 0;
+        for (const QJsonValue& c : lista("action=get_live_categories")) {
+            const QString nome = c.toObject().value("category_name").toString();
+            nomes.insert(nome);
+            if (radio.match(nome).hasMatch()) ++radios;
+            else tv.insert(c.toObject().value("category_id").toString());
+        }
+        QCOMPARE(radios, 3);
+        QCOMPARE(tv.size(), categoriasTv);
+        QCOMPARE(nomes.size(), categoriasTv + 3);
+        QMap<QString, int> porCategoria;
+        const QJsonArray todos = lista("action=get_live_streams");
+        QCOMPARE(todos.size(), canais + 14);
+        for (const QJsonValue& v : todos) ++porCategoria[v.toObject().value("category_id").toString()];
+        for (const QString& c : tv) QVERIFY2(porCategoria.value(c) > 0, qPrintable(c));
+    }
+
     void replay_data() {
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<int>("status");
