@@ -64,6 +64,16 @@ QString Catalogo::baseMedia() const {
     return base_;
 }
 
+Guia Catalogo::guiaDoCanal(int indice) {
+    if (indice < 6) return Guia::Normal;
+    switch (indice % 16) {
+    case 7: return Guia::SemNoAr;
+    case 9: return Guia::Vazio;
+    case 11: return Guia::SemHoras;
+    default: return Guia::Normal;
+    }
+}
+
 void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
     const QStringList tv = categoriasCanais(e.canais), radio = categoriasRadio();
     const int nTv = int(tv.size()), nRadio = int(radio.size());
@@ -77,6 +87,7 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
         c.nome = QStringLiteral("%1 %2").arg(tv[cat]).arg(i / nTv + 1);
         c.categoria = QString::number(cat + 1);
         c.arquivo = i % 3 == 0;
+        c.guia = guiaDoCanal(i);
         canais_.append(c);
     }
     for (int i = 0; i < e.radios; ++i) {

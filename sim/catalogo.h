@@ -13,6 +13,11 @@
 // then get "vl_url" added, the rest of the answer kept byte for byte.
 //
 // Thread-safe once generated: the server reads it from its threads.
+//
+// On purpose, some channels' guides are awkward (guiaDoCanal, by the channel's
+// index, 0 for the first; the first six are always plain, the demo shows them
+// first): from index 6, those leaving 7 modulo 16 flag no programme as on air,
+// 9 have an empty guide, 11 give every third programme without any time.
 
 #include "pedido.h"
 
@@ -32,6 +37,14 @@ struct Escala {
     int radios = 14;    // radio stations
     int filmes = 600;
     int series = 80;
+};
+
+// What a channel's guide gives.
+enum class Guia {
+    Normal,    // the programme on air flagged "now_playing" 1
+    SemNoAr,   // "now_playing" 0 everywhere
+    Vazio,     // "epg_listings": []
+    SemHoras,  // every third programme without "start", "end" and timestamps
 };
 
 class Catalogo {
@@ -70,9 +83,13 @@ public:
         QString categoria;
         bool arquivo = false;
         bool radio = false;
+        Guia guia = Guia::Normal;
     };
     [[nodiscard]] QList<Categoria> categorias(const QString& tipo) const;  // "live", "movie", "series"
     [[nodiscard]] QList<Canal> canais() const;
+
+    // The rule above, by a generated TV channel's index.
+    [[nodiscard]] static Guia guiaDoCanal(int indice);
 
 private:
     struct Filme {

@@ -22,19 +22,20 @@ QString hora(qint64 segundos) {
 QString base64(const QString& s) { return QString::fromLatin1(s.toUtf8().toBase64()); }
 
 // One guide entry as panels write it: texts in Base64, times in the local clock.
-void escreverPrograma(EscritorJson& w, const Programa& p, int canal, qint64 agora, std::optional<bool> arquivo) {
+// The channel's guide kind may flag nothing as on air, or leave the times out.
+void escreverPrograma(EscritorJson& w, const Programa& p, int canal, Guia guia, qint64 agora,
+                      std::optional<bool> arquivo) {
+    const bool semHoras = guia == Guia::SemHoras && p.ordem % 3 == 1;
     w.objeto()
         .texto("id", QStringLiteral("%1%2").arg(canal).arg(p.inicio / 60))
         .texto("epg_id", QString::number(canal))
         .texto("title", base64(p.titulo))
-        .texto("lang", QStringLiteral("pt"))
-        .texto("start", hora(p.inicio))
-        .texto("end", hora(p.fim))
-        .texto("description", base64(p.descricao))
-        .texto("channel_id", QStringLiteral("canal%1.pt").arg(canal))
-        .texto("start_timestamp", QString::number(p.inicio))
-        .texto("stop_timestamp", QString::number(p.fim))
-        .inteiro("now_playing", p.inicio <= agora && agora < p.fim ? 1 : 0);
+        .texto("lang", QStringLiteral("pt"));
+    if (!semHoras) w.texto("start", hora(p.inicio)).texto("end", hora(p.fim));
+    w.texto("description", base64(p.descricao)).texto("channel_id", QStringLiteral("canal%1.pt").arg(canal));
+    if (!semHoras)
+        w.texto("start_timestamp", QString::number(p.inicio)).texto("stop_timestamp", QString::number(p.fim));
+    w.inteiro("now_playing", guia != Guia::SemNoAr && p.inicio <= agora && agora < p.fim ? 1 : 0);
     if (arquivo) w.inteiro("has_archive", *arquivo && p.fim <= agora ? 1 : 0);
     w.fim();
 }
@@ -179,8 +180,9 @@ QByteArray Catalogo::guiaCurto(const QString& id, int limite, qint64 agora) cons
     const Canal* c = canal(id);
     EscritorJson w;
     w.objeto().chave("epg_listings").lista();
-    if (c && !c->radio)
-        for (const Programa& p : programasDesde(c->id, agora, limite)) escreverPrograma(w, p, c->id, agora, std::nullopt);
+    if (c && !c->radio && c->guia != Guia::Vazio)
+        for (const Programa& p : programasDesde(c->id, agora, limite))
+            escreverPrograma(w, p, c->id, c->guia, agora, std::nullopt);
     return w.fim().fim().json();
 }
 
@@ -188,9 +190,9 @@ QByteArray Catalogo::guiaDoDia(const QString& id, qint64 agora) const {
     const Canal* c = canal(id);
     EscritorJson w;
     w.objeto().chave("epg_listings").lista();
-    if (c && !c->radio)
+    if (c && !c->radio && c->guia != Guia::Vazio)
         for (const Programa& p : programasDoDia(c->id, QDateTime::fromSecsSinceEpoch(agora).date()))
-            escreverPrograma(w, p, c->id, agora, c->arquivo);
+            escreverPrograma(w, p, c->id, c->guia, agora, c->arquivo);
     return w.fim().fim().json();
 }
 

@@ -43,7 +43,7 @@ QList<Programa> programasDoDia(int canal, QDate dia) {
     for (qint64 t = inicioDia; t < fimDia;) {
         const qint64 fim = qMin(fimDia, t + 60 * kDuracoesMin[g.bounded(int(std::size(kDuracoesMin)))]);
         const Emissao& e = kEmissoes[g.bounded(kNumEmissoes)];
-        lista.append({t, fim, QString::fromUtf8(e.titulo), QString::fromUtf8(e.descricao)});
+        lista.append({t, fim, QString::fromUtf8(e.titulo), QString::fromUtf8(e.descricao), int(lista.size())});
         t = fim;
     }
     return lista;

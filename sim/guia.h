@@ -14,6 +14,7 @@ struct Programa {
     qint64 fim = 0;
     QString titulo;
     QString descricao;
+    int ordem = 0;  // its place in its day, from 0
 };
 
 [[nodiscard]] QList<Programa> programasDoDia(int canal, QDate dia);

@@ -242,6 +242,60 @@ private slots:
         QCOMPARE(xt("action=get_everything").status, 400);
     }
 
+    // Awkward guides on some channels: nothing flagged on air, nothing at all,
+    // entries without times; both guide actions agree. The first six are plain.
+    void variantesDoGuia_data() {
+        QTest::addColumn<int>("guia");
+        QTest::addColumn<int>("noAr");      // entries flagged on air in the day's guide
+        QTest::addColumn<bool>("vazio");
+        QTest::addColumn<bool>("semHoras"); // some entries have no times
+        QTest::newRow("plain") << int(sim::Guia::Normal) << 1 << false << false;
+        QTest::newRow("nothing on air") << int(sim::Guia::SemNoAr) << 0 << false << false;
+        QTest::newRow("empty") << int(sim::Guia::Vazio) << 0 << true << false;
+        QTest::newRow("no times") << int(sim::Guia::SemHoras) << 1 << false << true;
+    }
+    void variantesDoGuia() {
+        QFETCH(int, guia);
+        QFETCH(int, noAr);
+        QFETCH(bool, vazio);
+        QFETCH(bool, semHoras);
+        const auto canais = sim->catalogo().canais();
+        for (qsizetype i = 0; i < 6; ++i) QCOMPARE(canais[i].guia, sim::Guia::Normal);
+        QSet<bool> arquivos;  // each kind on archived and plain channels alike, where there are several
+        QByteArray id;
+        for (const auto& c : canais)
+            if (!c.radio && c.guia == sim::Guia(guia)) {
+                arquivos.insert(c.arquivo);
+                if (id.isEmpty()) id = QByteArray::number(c.id);
+            }
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(arquivos.size(), 2);
+
+        const auto entradas = [&](const QByteArray& query) {
+            return doc(xt(query + "&stream_id=" + id)).object().value("epg_listings").toArray();
+        };
+        const QJsonArray dia = entradas("action=get_simple_data_table");
+        const QJsonArray curto = entradas("action=get_short_epg&limit=4");
+        QCOMPARE(dia.isEmpty(), vazio);
+        QCOMPARE(curto.isEmpty(), vazio);
+        int noArDia = 0, noArCurto = 0, semTempos = 0;
+        const QStringList tempos{"start", "end", "start_timestamp", "stop_timestamp"};
+        for (const QJsonValue& v : dia) {
+            const QJsonObject p = v.toObject();
+            QVERIFY(!p.value("title").toString().isEmpty());
+            noArDia += p.value("now_playing").toInt();
+            int presentes = 0;
+            for (const QString& t : tempos) presentes += p.contains(t) ? 1 : 0;
+            QVERIFY(presentes == 0 || presentes == tempos.size());
+            semTempos += presentes == 0 ? 1 : 0;
+        }
+        for (const QJsonValue& v : curto) noArCurto += v.toObject().value("now_playing").toInt();
+        QCOMPARE(noArDia, noAr);
+        QCOMPARE(noArCurto, noAr);
+        QCOMPARE(semTempos > 0, semHoras);
+        if (semHoras) QVERIFY(semTempos < dia.size());
+    }
+
     // Large catalogues spread their channels over about one live category per 150.
     void escala_data() {
         QTest::addColumn<int>("canais");
