@@ -27,9 +27,10 @@ QString textoDe(const QJsonValue& v) {
 
 } // namespace
 
-void Catalogo::gerar(const Escala& escala, qint64 agora, const QString& baseMedia) {
+void Catalogo::gerar(const Escala& escala, qint64 agora, const QString& baseMedia, const QString& baseNaoConfiavel) {
     std::lock_guard l(m_);
     base_ = baseMedia;
+    baseNaoConfiavel_ = baseNaoConfiavel.isEmpty() ? baseMedia : baseNaoConfiavel;
     categoriasCanais_.clear();
     categoriasFilmes_.clear();
     categoriasSeries_.clear();
@@ -64,6 +65,18 @@ QString Catalogo::baseMedia() const {
     return base_;
 }
 
+Logotipo Catalogo::logotipoDoCanal(int indice) {
+    if (indice >= 6) {
+        switch (indice % 17) {
+        case 7: return Logotipo::Inexistente;
+        case 9: return Logotipo::NaoImagem;
+        case 11: return Logotipo::NaoConfiavel;
+        default: break;
+        }
+    }
+    return indice % 5 == 4 ? Logotipo::Transparente : Logotipo::Normal;
+}
+
 Guia Catalogo::guiaDoCanal(int indice) {
     if (indice < 6) return Guia::Normal;
     switch (indice % 16) {
@@ -87,7 +100,9 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
         c.nome = QStringLiteral("%1 %2").arg(tv[cat]).arg(i / nTv + 1);
         c.categoria = QString::number(cat + 1);
         c.arquivo = i % 3 == 0;
+        c.logotipo = logotipoDoCanal(i);
         c.guia = guiaDoCanal(i);
+        c.icone = (c.logotipo == Logotipo::NaoConfiavel ? baseNaoConfiavel_ : base_) + QStringLiteral("/img/live/%1.png").arg(c.id);
         canais_.append(c);
     }
     for (int i = 0; i < e.radios; ++i) {
@@ -97,6 +112,8 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
         c.nome = nomeRadio(cat, i / nRadio + 1);
         c.categoria = QString::number(nTv + cat + 1);
         c.radio = true;
+        c.logotipo = i % 5 == 4 ? Logotipo::Transparente : Logotipo::Normal;
+        c.icone = base_ + QStringLiteral("/img/live/%1.png").arg(c.id);
         canais_.append(c);
     }
     for (qsizetype i = 0; i < canais_.size(); ++i) indiceCanal_.insert(canais_[i].id, i);
@@ -112,7 +129,7 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
             .texto("name", c.nome)
             .texto("stream_type", c.radio ? QStringLiteral("radio_streams") : QStringLiteral("live"))
             .inteiro("stream_id", c.id)
-            .texto("stream_icon", base_ + QStringLiteral("/img/live/") + id + QStringLiteral(".png"))
+            .texto("stream_icon", c.icone)
             .chave("epg_channel_id");
         if (c.radio)
             w.nulo();
@@ -279,6 +296,29 @@ QList<Catalogo::Categoria> Catalogo::categorias(const QString& tipo) const {
 QList<Catalogo::Canal> Catalogo::canais() const {
     std::lock_guard l(m_);
     return canais_;
+}
+
+std::optional<Catalogo::Canal> Catalogo::canalDe(int id) const {
+    std::lock_guard l(m_);
+    const auto it = indiceCanal_.constFind(id);
+    if (it == indiceCanal_.cend()) return std::nullopt;
+    return canais_[*it];
+}
+
+QString Catalogo::titulo(const QString& tipo, int id) const {
+    std::lock_guard l(m_);
+    if (tipo == QLatin1String("movie")) {
+        const int k = id - kPrimeiroFilme;
+        return k >= 0 && k < filmes_.size() ? nomeFilme(k) : QString();
+    }
+    // Episode ids are the series' id times 1000 plus 50 per season plus the episode.
+    const int serie = tipo == QLatin1String("episode") ? id / 1000 : id;
+    const int k = serie - kPrimeiraSerie;
+    if (k < 0 || k >= series_.size() || (tipo != QLatin1String("series") && tipo != QLatin1String("episode")))
+        return {};
+    if (tipo == QLatin1String("series")) return nomeSerie(k);
+    const int temporada = id % 1000 / 50, episodio = id % 50;
+    return QStringLiteral("%1 T%2 E%3").arg(nomeSerie(k)).arg(temporada).arg(episodio);
 }
 
 const Catalogo::Canal* Catalogo::canal(const QString& id) const {

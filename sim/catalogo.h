@@ -14,10 +14,16 @@
 //
 // Thread-safe once generated: the server reads it from its threads.
 //
-// On purpose, some channels' guides are awkward (guiaDoCanal, by the channel's
-// index, 0 for the first; the first six are always plain, the demo shows them
-// first): from index 6, those leaving 7 modulo 16 flag no programme as on air,
-// 9 have an empty guide, 11 give every third programme without any time.
+// On purpose, some channels are awkward (by their index, 0 for the first; the
+// first six are always plain, the demo shows them first):
+// - logos (logotipoDoCanal): every fifth one (index 4, 9, 14, ...) on a clear
+//   background; from index 6, those leaving 7 modulo 17 answer 404, 9 answer an
+//   HTML page, 11 are listed at the image host with an untrusted certificate;
+// - guides (guiaDoCanal): from index 6, those leaving 7 modulo 16 flag no
+//   programme as on air, 9 have an empty guide, 11 give every third programme
+//   without any time.
+// Films whose index leaves 0 modulo 23 list no poster; 4 modulo 29, one that
+// answers 404.
 
 #include "pedido.h"
 
@@ -39,6 +45,15 @@ struct Escala {
     int series = 80;
 };
 
+// How a channel's logo answers on the image host.
+enum class Logotipo {
+    Normal,        // a PNG on a coloured background
+    Transparente,  // a PNG with a clear background
+    Inexistente,   // 404
+    NaoImagem,     // 200 with an HTML page
+    NaoConfiavel,  // listed at the image host whose certificate no one trusts
+};
+
 // What a channel's guide gives.
 enum class Guia {
     Normal,    // the programme on air flagged "now_playing" 1
@@ -50,8 +65,11 @@ enum class Guia {
 class Catalogo {
 public:
     // Builds the catalogue. agora: seconds since 1970-01-01 UTC, the base of added
-    // dates; baseMedia: scheme and host of the playable addresses.
-    void gerar(const Escala& escala, qint64 agora, const QString& baseMedia);
+    // dates; baseMedia: scheme and host of the playable addresses and images;
+    // baseNaoConfiavel: the image host with the untrusted certificate (empty: those
+    // logos are listed at baseMedia too).
+    void gerar(const Escala& escala, qint64 agora, const QString& baseMedia,
+               const QString& baseNaoConfiavel = {});
     [[nodiscard]] bool gerado() const;
     [[nodiscard]] QString baseMedia() const;
 
@@ -83,12 +101,19 @@ public:
         QString categoria;
         bool arquivo = false;
         bool radio = false;
+        QString icone;  // "stream_icon"
+        Logotipo logotipo = Logotipo::Normal;
         Guia guia = Guia::Normal;
     };
     [[nodiscard]] QList<Categoria> categorias(const QString& tipo) const;  // "live", "movie", "series"
     [[nodiscard]] QList<Canal> canais() const;
+    [[nodiscard]] std::optional<Canal> canalDe(int id) const;
+    // The title a film's, series' or episode's picture shows ("movie", "series",
+    // "episode"); empty when the catalogue has no such item.
+    [[nodiscard]] QString titulo(const QString& tipo, int id) const;
 
-    // The rule above, by a generated TV channel's index.
+    // The rules above, by a generated TV channel's index.
+    [[nodiscard]] static Logotipo logotipoDoCanal(int indice);
     [[nodiscard]] static Guia guiaDoCanal(int indice);
 
 private:
@@ -122,7 +147,7 @@ private:
 
     mutable std::mutex m_;
     bool gerado_ = false;
-    QString base_;
+    QString base_, baseNaoConfiavel_;
     QList<Categoria> categoriasCanais_, categoriasFilmes_, categoriasSeries_;
     QList<Canal> canais_;
     QHash<int, qsizetype> indiceCanal_;

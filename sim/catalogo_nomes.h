@@ -46,6 +46,9 @@ inline constexpr int kMaxCategoriasCanais = 400;
 [[nodiscard]] inline bool canalEntrelacado(int indice) { return indice % 3 == 2; }
 [[nodiscard]] inline bool canalHls(int indice) { return indice % 4 == 1; }
 
+// Films (by index) whose listed poster answers 404 on the image host.
+[[nodiscard]] inline bool posterInexistente(int k) { return k % 29 == 4; }
+
 // Facts that a listing and the details both give, so they agree.
 [[nodiscard]] QString extensaoFilme(int k);
 [[nodiscard]] double notaFilme(quint32 s);

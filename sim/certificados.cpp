@@ -163,4 +163,21 @@ CertificadoServidor criarCertificadoServidor(const Autoridade& ca) {
     return s;
 }
 
+CertificadoServidor criarCertificadoAutoassinado() {
+    CertificadoServidor s;
+    ChavePtr chave = novaChave();
+    if (!chave) return s;
+    X509Ptr cert = novoCertificado(chave.get(), "127.0.0.1", 397);
+    if (!cert) return s;
+    X509_set_issuer_name(cert.get(), X509_get_subject_name(cert.get()));
+    if (!acrescentarExtensao(cert.get(), cert.get(), NID_basic_constraints, "critical,CA:FALSE")
+        || !acrescentarExtensao(cert.get(), cert.get(), NID_ext_key_usage, "serverAuth")
+        || !acrescentarExtensao(cert.get(), cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")
+        || X509_sign(cert.get(), chave.get(), EVP_sha256()) == 0)
+        return s;
+    s.cert = std::move(cert);
+    s.chave = std::move(chave);
+    return s;
+}
+
 } // namespace velora::sim

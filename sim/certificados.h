@@ -37,4 +37,8 @@ struct CertificadoServidor {
 // A fresh certificate for 127.0.0.1 and localhost, signed by the CA.
 [[nodiscard]] CertificadoServidor criarCertificadoServidor(const Autoridade& ca);
 
+// A fresh certificate for 127.0.0.1 and localhost that signs itself: a host no
+// client trusts unless told to (the image host with a broken certificate).
+[[nodiscard]] CertificadoServidor criarCertificadoAutoassinado();
+
 } // namespace velora::sim

@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
               ? QStringLiteral("velora-sim: a servir %1 (CA só em memória)").arg(sim.urlBase())
               : QStringLiteral("velora-sim: a servir %1 (CA em %2)")
                     .arg(sim.urlBase(), QDir(dirEstado).filePath(QStringLiteral("ca.pem"))));
+    dizer(QStringLiteral("velora-sim: imagens com certificado não confiável em %1").arg(sim.urlImagensNaoConfiavel()));
 
     int sinal = 0;
     sigwait(&sinais, &sinal);

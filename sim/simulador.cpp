@@ -2,6 +2,7 @@
 
 #include "assinatura.h"
 #include "certificados.h"
+#include "imagens.h"
 #include "rotas.h"
 
 #include "velora/build_settings.h"
@@ -26,6 +27,8 @@ namespace {
 
 // Enough workers for the app's parallel requests plus held ("never answer") ones.
 constexpr size_t kFios = 32;
+// The untrusted image host only ever sees a few logos at a time.
+constexpr size_t kFiosNaoConfiavel = 4;
 // Bodies above this size are streamed as they are, without compression.
 constexpr qsizetype kCorpoGrande = 256 * 1024;
 
@@ -49,6 +52,55 @@ Pedido pedidoDe(const httplib::Request& req) {
     return p;
 }
 
+// One HTTPS listener on 127.0.0.1 and the thread of its accept loop.
+struct Escuta {
+    std::unique_ptr<httplib::SSLServer> servidor;
+    std::thread fio;
+    std::atomic<bool> aEscutar{false};
+    int porta = 0;
+
+    // Listens on porta (0: a free one) with the certificate; false when it cannot.
+    bool preparar(const CertificadoServidor& cert, quint16 pedida, size_t fios,
+                  const std::function<void(const httplib::Request&, httplib::Response&)>& tratar) {
+        auto s = std::make_unique<httplib::SSLServer>(cert.cert.get(), cert.chave.get());
+        if (!s->is_valid()) return false;
+        s->new_task_queue = [fios] { return new httplib::ThreadPool(fios); };
+        s->set_keep_alive_timeout(1);
+        s->set_tcp_nodelay(true);  // headers and body go as separate writes; no 40 ms wait between them
+        const char* tudo = R"([\s\S]*)";
+        s->Get(tudo, tratar);
+        s->Post(tudo, tratar);
+        s->Put(tudo, tratar);
+        s->Patch(tudo, tratar);
+        s->Delete(tudo, tratar);
+        s->Options(tudo, tratar);
+        const int p = pedida ? (s->bind_to_port("127.0.0.1", pedida) ? pedida : -1) : s->bind_to_any_port("127.0.0.1");
+        if (p <= 0) return false;
+        porta = p;
+        servidor = std::move(s);
+        return true;
+    }
+
+    void comecar() {
+        aEscutar = true;
+        fio = std::thread([this, srv = servidor.get()] {
+            srv->listen_after_bind();
+            aEscutar = false;
+        });
+    }
+
+    void parar() {
+        if (!servidor) return;
+        if (fio.joinable()) {
+            // stop() only acts once the accept loop runs; wait for it to start.
+            while (aEscutar && !servidor->is_running()) std::this_thread::yield();
+            servidor->stop();
+            fio.join();
+        }
+        servidor.reset();
+    }
+};
+
 } // namespace
 
 struct Simulador::Impl {
@@ -61,13 +113,13 @@ struct Simulador::Impl {
     Servico servico;
     Catalogo catalogo;
     Rotas rotas{servico, catalogo};
+    Imagens imagens{catalogo};
     Autoridade ca;
     QString erro;
 
-    std::unique_ptr<httplib::SSLServer> servidor;
-    std::thread fio;
-    std::atomic<bool> aEscutar{false};
-    int porta = 0;
+    Escuta principal;
+    // The image host with a certificate of its own that no client trusts.
+    Escuta naoConfiavel;
 
     mutable std::mutex m;
     std::condition_variable paragem;
@@ -105,14 +157,23 @@ struct Simulador::Impl {
         return std::nullopt;
     }
 
-    Resposta responder(const Pedido& p) {
+    // soImagens: the request came to the untrusted image host, which has nothing else.
+    Resposta responder(const Pedido& p, bool soImagens) {
         std::optional<Roteiro> roteiro;
         {
             std::lock_guard l(m);
             registo.append(p);
             if (const auto it = roteiros.constFind(p.caminho); it != roteiros.cend()) roteiro = *it;
         }
-        // Players send no gateway key; panels' stream paths answer without one.
+        if (soImagens && !Imagens::caminhoDeImagem(p.caminho)) {
+            Resposta r;
+            r.status = 404;
+            r.tipo = "text/plain; charset=utf-8";
+            r.corpo = "404 Not Found\n";
+            return r;
+        }
+        // Players and image loaders send no gateway key; panels' stream and image paths answer without one.
+        if (!roteiro && Imagens::caminhoDeImagem(p.caminho)) return imagens.responder(p);
         if (Media* md = mediaAtiva.load(); md && !roteiro && Media::caminhoDeMedia(p.caminho)) return md->responder(p);
         const Rota* rota = rotas.procurar(p.caminho);
         const ConjuntoCabecalhos conjunto = rota ? rota->cabecalhos : ConjuntoCabecalhos::Chave;
@@ -230,7 +291,7 @@ struct Simulador::Impl {
     }
 
     bool iniciar() {
-        if (servidor) return true;
+        if (principal.servidor) return true;
         // A client that goes away mid-answer must not kill the process.
         if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) return false;
         if (!ca.cert) {
@@ -238,35 +299,29 @@ struct Simulador::Impl {
             if (!ca.cert) return false;
         }
         const CertificadoServidor cert = criarCertificadoServidor(ca);
-        if (!cert.cert) {
-            erro = QStringLiteral("could not create the server certificate");
+        const CertificadoServidor autoassinado = criarCertificadoAutoassinado();
+        if (!cert.cert || !autoassinado.cert) {
+            erro = QStringLiteral("could not create the server certificates");
             return false;
         }
-        auto s = std::make_unique<httplib::SSLServer>(cert.cert.get(), cert.chave.get());
-        if (!s->is_valid()) {
-            erro = QStringLiteral("could not set up TLS");
-            return false;
-        }
-        s->new_task_queue = [] { return new httplib::ThreadPool(kFios); };
-        s->set_keep_alive_timeout(1);
-        s->set_tcp_nodelay(true);  // headers and body go as separate writes; no 40 ms wait between them
-        const auto tratar = [this](const httplib::Request& req, httplib::Response& res) {
-            const Pedido p = pedidoDe(req);
-            const Resposta r = responder(p);
-            if (opcoes.observador) opcoes.observador(p, r.nuncaResponder ? 0 : r.status);
-            escrever(r, res);
+        const auto tratador = [this](bool soImagens) {
+            return [this, soImagens](const httplib::Request& req, httplib::Response& res) {
+                const Pedido p = pedidoDe(req);
+                const Resposta r = responder(p, soImagens);
+                if (opcoes.observador) opcoes.observador(p, r.nuncaResponder ? 0 : r.status);
+                escrever(r, res);
+            };
         };
-        const char* tudo = R"([\s\S]*)";
-        s->Get(tudo, tratar);
-        s->Post(tudo, tratar);
-        s->Put(tudo, tratar);
-        s->Patch(tudo, tratar);
-        s->Delete(tudo, tratar);
-        s->Options(tudo, tratar);
-        const int p = opcoes.porta ? (s->bind_to_port("127.0.0.1", opcoes.porta) ? opcoes.porta : -1)
-                                   : s->bind_to_any_port("127.0.0.1");
-        if (p <= 0) {
+        if (!principal.preparar(cert, opcoes.porta, kFios, tratador(false))) {
             erro = QStringLiteral("could not listen on 127.0.0.1:%1").arg(opcoes.porta);
+            return false;
+        }
+        // The same port as before when it is free, so a restarted catalogue can stay as it is.
+        const int portaAnterior = naoConfiavel.porta;
+        if (!naoConfiavel.preparar(autoassinado, quint16(portaAnterior), kFiosNaoConfiavel, tratador(true))
+            && !(portaAnterior && naoConfiavel.preparar(autoassinado, 0, kFiosNaoConfiavel, tratador(true)))) {
+            principal.servidor.reset();
+            erro = QStringLiteral("could not listen on 127.0.0.1 for the untrusted image host");
             return false;
         }
         {
@@ -274,32 +329,27 @@ struct Simulador::Impl {
             parando = false;
         }
         aParar = false;
-        porta = p;
-        // Before the first request: playable addresses need the port.
-        const QString base = opcoes.baseMedia.isEmpty() ? QStringLiteral("https://127.0.0.1:%1").arg(p) : opcoes.baseMedia;
-        if (!catalogo.gerado() || catalogo.baseMedia() != base) catalogo.gerar(opcoes.escala, servico.agora(), base);
-        servidor = std::move(s);
-        aEscutar = true;
-        fio = std::thread([this, srv = servidor.get()] {
-            srv->listen_after_bind();
-            aEscutar = false;
-        });
+        // Before the first request: playable addresses and images need the ports.
+        const QString base = opcoes.baseMedia.isEmpty() ? QStringLiteral("https://127.0.0.1:%1").arg(principal.porta)
+                                                        : opcoes.baseMedia;
+        const QString baseNaoConfiavel = QStringLiteral("https://127.0.0.1:%1").arg(naoConfiavel.porta);
+        if (!catalogo.gerado() || catalogo.baseMedia() != base || naoConfiavel.porta != portaAnterior)
+            catalogo.gerar(opcoes.escala, servico.agora(), base, baseNaoConfiavel);
+        principal.comecar();
+        naoConfiavel.comecar();
         return true;
     }
 
     void parar() {
-        if (!servidor) return;
+        if (!principal.servidor) return;
         {
             std::lock_guard l(m);
             parando = true;
         }
         aParar = true;
         paragem.notify_all();
-        // stop() only acts once the accept loop runs; wait for it to start.
-        while (aEscutar && !servidor->is_running()) std::this_thread::yield();
-        servidor->stop();
-        fio.join();
-        servidor.reset();
+        principal.parar();
+        naoConfiavel.parar();
     }
 };
 
@@ -310,8 +360,11 @@ Simulador::~Simulador() { parar(); }
 bool Simulador::iniciar() { return d->iniciar(); }
 void Simulador::parar() { d->parar(); }
 QString Simulador::erro() const { return d->erro; }
-quint16 Simulador::porta() const { return quint16(d->porta); }
-QString Simulador::urlBase() const { return QStringLiteral("https://127.0.0.1:%1").arg(d->porta); }
+quint16 Simulador::porta() const { return quint16(d->principal.porta); }
+QString Simulador::urlBase() const { return QStringLiteral("https://127.0.0.1:%1").arg(d->principal.porta); }
+QString Simulador::urlImagensNaoConfiavel() const {
+    return QStringLiteral("https://127.0.0.1:%1").arg(d->naoConfiavel.porta);
+}
 QByteArray Simulador::caPem() const { return d->ca.pem; }
 QString Simulador::chave() const { return d->opcoes.chave; }
 QString Simulador::segredo() const { return d->opcoes.segredo; }
@@ -366,6 +419,12 @@ QString Simulador::urlMedia(ExemploMedia exemplo) const {
 }
 
 const Media* Simulador::media() const { return d->mediaAtiva.load(); }
+
+QString Simulador::urlImagem(ExemploImagem exemplo) const {
+    if (exemplo == ExemploImagem::NaoConfiavel) return urlImagensNaoConfiavel() + Imagens::caminho(exemplo);
+    const QString base = d->opcoes.baseMedia.isEmpty() ? urlBase() : d->opcoes.baseMedia;
+    return base + Imagens::caminho(exemplo);
+}
 
 void Simulador::definirRelogio(std::function<qint64()> relogio) { d->servico.definirRelogio(std::move(relogio)); }
 

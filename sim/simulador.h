@@ -42,10 +42,19 @@
 //   const QString url = sim.urlMedia(ExemploMedia::FilmeFaixas);
 // Media requests skip the gateway checks; scripted answers still apply to them.
 //
+// Images: the catalogue's pictures ("stream_icon", covers, backdrops, stills)
+// are drawn and served at "/img/..." without gateway checks (see imagens.h),
+// media active or not; scripted answers still apply. A second listener on its
+// own port, urlImagensNaoConfiavel(), serves the same images with a self-signed
+// certificate that is not the simulator's CA's; a few channels' logos are
+// listed there.
+//   const QString logo = sim.urlImagem(ExemploImagem::LogoTransparente);
+//
 // caPem() is known once iniciar() has run; with a state folder it is also the
 // file "<pastaEstado>/ca.pem".
 
 #include "catalogo.h"
+#include "imagens.h"
 #include "media.h"
 #include "pedido.h"
 #include "servico.h"
@@ -90,6 +99,8 @@ public:
 
     [[nodiscard]] quint16 porta() const;
     [[nodiscard]] QString urlBase() const;  // "https://127.0.0.1:<porta>"
+    // The image host with the untrusted certificate, "https://127.0.0.1:<its port>".
+    [[nodiscard]] QString urlImagensNaoConfiavel() const;
     [[nodiscard]] QByteArray caPem() const;
     [[nodiscard]] QString chave() const;
     [[nodiscard]] QString segredo() const;
@@ -115,6 +126,10 @@ public:
     // Address of an example stream (the media base, or urlBase(), and its path).
     [[nodiscard]] QString urlMedia(ExemploMedia exemplo) const;
     [[nodiscard]] const Media* media() const;  // none until ativarMedia() succeeded
+
+    // Address of an example image (the media base, or urlBase(), and its path;
+    // the untrusted host for ExemploImagem::NaoConfiavel).
+    [[nodiscard]] QString urlImagem(ExemploImagem exemplo) const;
 
 private:
     struct Impl;
