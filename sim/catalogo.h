@@ -14,8 +14,8 @@
 //
 // Thread-safe once generated: the server reads it from its threads.
 //
-// On purpose, some channels are awkward (by their index, 0 for the first; the
-// first six are always plain, the demo shows them first):
+// On purpose, some channels are awkward (by their index, 0 for the first; none
+// of the first six is broken, the demo shows them first):
 // - logos (logotipoDoCanal): every fifth one (index 4, 9, 14, ...) on a clear
 //   background; from index 6, those leaving 7 modulo 17 answer 404, 9 answer an
 //   HTML page, 11 are listed at the image host with an untrusted certificate;
