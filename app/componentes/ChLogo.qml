@@ -2,6 +2,7 @@
 // grey television when there is no address or the image fails.
 import QtQuick
 import Velora.Brand
+import Velora.Imagens
 
 Rectangle {
     id: caixa
@@ -13,21 +14,23 @@ Rectangle {
     radius: 8
     color: "#FF1A1A1A"
 
-    Image {
-        id: imagem
+    ImagemRede {
         anchors { fill: parent; margins: 5 }
-        visible: status === Image.Ready
-        source: caixa.icone
-        sourceSize.width: 160
+        endereco: caixa.icone
+        larguraDescodificada: 160
         fillMode: Image.PreserveAspectFit
-        asynchronous: true
-    }
-    Text {
-        anchors.centerIn: parent
-        visible: imagem.status !== Image.Ready
-        text: "tv"
-        font.family: Tema.fonteIcones
-        font.pixelSize: 18
-        color: Tema.textoDica
+        // The box stays empty while a logo loads; the television is for none.
+        placeholderAoCarregar: false
+        placeholder: Component {
+            Item {
+                Text {
+                    anchors.centerIn: parent
+                    text: "tv"
+                    font.family: Tema.fonteIcones
+                    font.pixelSize: 18
+                    color: Tema.textoDica
+                }
+            }
+        }
     }
 }

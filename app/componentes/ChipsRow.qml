@@ -18,13 +18,16 @@ Item {
 
     ChipsRowState { id: estado }
 
-    readonly property real maximo: Math.max(0, lista.contentWidth - lista.width)
-    function upd() { estado.upd(lista.contentX - lista.originX, fila.maximo) }
+    // The scroll offset runs from 0 (the first chip `margem` from the left
+    // edge) to `maximo` (the last one `margem` from the right edge).
+    readonly property real inicio: lista.originX - lista.leftMargin
+    readonly property real maximo: Math.max(0, lista.contentWidth + lista.leftMargin + lista.rightMargin - lista.width)
+    function upd() { estado.upd(lista.contentX - fila.inicio, fila.maximo) }
     function por(distancia) {
         // Nothing to move before the row is laid out.
         if (lista.width <= 0) return
         animacao.stop()
-        animacao.to = lista.originX + estado.alvo(lista.contentX - lista.originX, distancia, fila.maximo)
+        animacao.to = fila.inicio + estado.alvo(lista.contentX - fila.inicio, distancia, fila.maximo)
         animacao.start()
     }
 
@@ -34,8 +37,8 @@ Item {
         anchors.fill: parent
         orientation: ListView.Horizontal
         spacing: 8
-        header: Item { width: fila.margem; height: 1 }
-        footer: Item { width: Math.max(0, fila.margem - lista.spacing); height: 1 }
+        leftMargin: fila.margem
+        rightMargin: fila.margem
         boundsBehavior: Flickable.StopAtBounds
         model: fila.chips
         delegate: Chip {
@@ -48,7 +51,10 @@ Item {
         onContentXChanged: fila.upd()
         onContentWidthChanged: fila.upd()
         onWidthChanged: fila.upd()
-        Component.onCompleted: fila.upd()
+        Component.onCompleted: {
+            lista.contentX = fila.inicio
+            fila.upd()
+        }
 
         NumberAnimation {
             id: animacao
@@ -65,7 +71,7 @@ Item {
                 animacao.stop()
                 const d = estado.deltaRoda(evento.pixelDelta.x, evento.pixelDelta.y,
                                                   evento.angleDelta.x, evento.angleDelta.y)
-                lista.contentX = lista.originX + estado.alvo(lista.contentX - lista.originX, d, fila.maximo)
+                lista.contentX = fila.inicio + estado.alvo(lista.contentX - fila.inicio, d, fila.maximo)
             }
         }
     }

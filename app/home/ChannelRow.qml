@@ -102,7 +102,7 @@ Rectangle {
                 text: agora.inicio
                 color: Tema.accent
                 font.family: Tema.fonteTexto
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: Font.Bold
             }
             Text {
@@ -113,7 +113,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Tema.fonteTexto
-                font.pixelSize: 12.5
+                font.pixelSize: 13
             }
         }
 

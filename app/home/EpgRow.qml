@@ -83,7 +83,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 2
             font.family: Tema.fonteTexto
-            font.pixelSize: 12.5
+            font.pixelSize: 13
         }
     }
 
@@ -112,7 +112,7 @@ Rectangle {
                 text: "Rever"
                 color: Tema.accent
                 font.family: Tema.fonteTexto
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: Font.Bold
             }
         }

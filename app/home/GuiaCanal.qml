@@ -109,6 +109,16 @@ Popup {
             clip: true
             spacing: 8
             model: folha.guia
+            // Opens at the programme on now.
+            function aoAgora() {
+                const i = folha.guia.findIndex((e) => e.nowPlaying === true)
+                corpo.positionViewAtIndex(Math.max(0, i), ListView.Beginning)
+            }
+            onCountChanged: corpo.aoAgora()
+            Connections {
+                target: folha
+                function onOpened() { corpo.aoAgora() }
+            }
             delegate: EpgRow {
                 required property var modelData
                 width: ListView.view.width

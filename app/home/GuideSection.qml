@@ -103,6 +103,7 @@ Item {
             font.pixelSize: Tema.letraCorpo
         }
         ListView {
+            id: dia
             objectName: "guiaDoDia"
             anchors.fill: parent
             visible: !estado.aCarregarGuia
@@ -110,6 +111,8 @@ Item {
             spacing: 8
             model: estado.guia
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // A new guide opens at the programme on now.
+            onCountChanged: dia.positionViewAtIndex(Math.max(0, estado.linhaAgora), ListView.Beginning)
             delegate: EpgRow {
                 required property var modelData
                 required property int index

@@ -21,7 +21,7 @@ Rectangle {
             text: cartao.temEntrada ? cartao.entrada.start : "—"
             color: Tema.accent
             font.family: Tema.fonteTexto
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             font.weight: Font.Bold
         }
         Text {

@@ -44,16 +44,25 @@ Item {
             }
         }
 
-        Row {
+        // Over any picture: on a dark pill, like the quality one.
+        Rectangle {
             anchors { left: parent.left; top: parent.top; margins: 18 }
-            spacing: 6
-            Pulse { anchors.verticalCenter: parent.verticalCenter }
-            Text {
-                text: "AO VIVO"
-                color: "#FFE53935"
-                font.family: Tema.fonteTexto
-                font.pixelSize: 11
-                font.weight: Font.Bold
+            width: aoVivo.implicitWidth + 20
+            height: 26
+            radius: 13
+            color: "#99000000"
+            Row {
+                id: aoVivo
+                anchors.centerIn: parent
+                spacing: 6
+                Pulse { anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: "AO VIVO"
+                    color: "#FFE53935"
+                    font.family: Tema.fonteTexto
+                    font.pixelSize: 11
+                    font.weight: Font.Bold
+                }
             }
         }
 
@@ -70,7 +79,7 @@ Item {
                 text: "1080p · 50 fps"
                 color: Tema.textoSuave
                 font.family: Tema.fonteTexto
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 font.weight: Font.DemiBold
             }
         }
@@ -166,7 +175,7 @@ Item {
                     text: palco.atual.start ?? ""
                     color: Tema.textoSuave
                     font.family: Tema.fonteTexto
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -185,7 +194,7 @@ Item {
                     text: palco.atual.end ?? ""
                     color: Tema.textoSuave
                     font.family: Tema.fonteTexto
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                 }
             }
             Row {
@@ -193,11 +202,22 @@ Item {
                 Btn { principal: true; icone: "play_arrow"; rotulo: "Ver agora"; onAoTocar: palco.estado.verAgora() }
                 FavButton { item: palco.canal }
                 Btn {
+                    objectName: "guiaDoCanal"
                     icone: "calendar_month"
                     rotulo: "Guia do canal"
                     onAoTocar: guiaCanal.open()
                 }
             }
+        }
+
+        // The picture is clipped square; a frame in the page's colour rounds
+        // its corners (its inner edge is the card's rounded outline).
+        Rectangle {
+            anchors { fill: parent; margins: -Tema.raioCartao }
+            radius: 2 * Tema.raioCartao
+            color: "transparent"
+            border.width: Tema.raioCartao
+            border.color: Tema.pagina
         }
     }
 
@@ -207,7 +227,7 @@ Item {
         text: "A SEGUIR NESTE CANAL"
         color: Tema.textoDica
         font.family: Tema.fonteTexto
-        font.pixelSize: 11.5
+        font.pixelSize: 12
         font.weight: Font.Bold
         font.letterSpacing: 1.2
     }

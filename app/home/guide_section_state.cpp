@@ -82,6 +82,12 @@ QCoro::Task<> GuideSectionState::replay(EpgEntry entrada) {
     Navegacao::empurrar(QStringLiteral("player"), args);
 }
 
+int GuideSectionState::linhaAgora() const {
+    for (qsizetype i = 0; i < m_guia.size(); ++i)
+        if (m_guia[i].nowPlaying) return int(i);
+    return -1;
+}
+
 int GuideSectionState::linhaEscolhida() const { return m_escolhido ? m_canais->indiceDe(m_escolhido->id) : -1; }
 
 QVariantList GuideSectionState::guia() const {

@@ -27,6 +27,8 @@ class GuideSectionState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList guia READ guia NOTIFY guiaChanged)
     Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY aCarregarChanged)
     Q_PROPERTY(bool aCarregarGuia READ aCarregarGuia NOTIFY guiaChanged)
+    // The guide's entry on now, or -1.
+    Q_PROPERTY(int linhaAgora READ linhaAgora NOTIFY guiaChanged)
 
 public:
     explicit GuideSectionState(QObject* parent = nullptr);
@@ -51,6 +53,7 @@ public:
     [[nodiscard]] int linhaEscolhida() const;
     [[nodiscard]] QVariantList guia() const;
     [[nodiscard]] bool aCarregar() const { return m_aCarregar; }
+    [[nodiscard]] int linhaAgora() const;
     [[nodiscard]] bool aCarregarGuia() const { return m_aCarregarGuia; }
     [[nodiscard]] const QList<EpgEntry>& guiaEntradas() const { return m_guia; }
 
