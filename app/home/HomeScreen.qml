@@ -45,17 +45,13 @@ Item {
                 Layout.fillHeight: true
                 currentIndex: estado.secao
 
+                // In rail order (Secoes); each placeholder gives way to its section.
                 Direto {}
                 GuideSection {}
-                // Each section replaces its placeholder as it lands.
-                Repeater {
-                    model: Secoes.lista.length - 2
-                    delegate: SecaoProvisoria {
-                        required property int index
-                        titulo: Secoes.lista[index + 2].rotulo
-                        icone: Secoes.lista[index + 2].icone
-                    }
-                }
+                SecaoProvisoria { titulo: Secoes.lista[2].rotulo; icone: Secoes.lista[2].icone }  // Filmes
+                SecaoProvisoria { titulo: Secoes.lista[3].rotulo; icone: Secoes.lista[3].icone }  // Séries
+                SecaoProvisoria { titulo: Secoes.lista[4].rotulo; icone: Secoes.lista[4].icone }  // Resultados
+                SecaoProvisoria { titulo: Secoes.lista[5].rotulo; icone: Secoes.lista[5].icone }  // Rádio
             }
         }
     }
