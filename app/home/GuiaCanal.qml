@@ -8,7 +8,6 @@ import Velora.Componentes
 
 Popup {
     id: folha
-    objectName: "guiaCanal"
     property var canal: ({})
     property var guia: []
 
@@ -49,6 +48,7 @@ Popup {
     }
 
     contentItem: Item {
+        objectName: "guiaCanal"
         Row {
             id: cabecalho
             anchors { left: parent.left; top: parent.top; margins: 20 }

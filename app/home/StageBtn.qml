@@ -8,7 +8,7 @@ Rectangle {
     property string icone
     property string rotulo
     signal aoTocar()
-    objectName: "stageBtn:" + rotulo
+    objectName: "stageBtn:" + icone
     width: 38
     height: 38
     radius: 19

@@ -21,10 +21,11 @@ Rectangle {
     // Set by the page stack when it pushes the page by name.
     property string nomePagina
 
-    // Keys belong to the full-window page only: the preview sits among the
-    // home page's own controls.
+    // Keys belong to the full-window page, and to the preview only while it
+    // fills the screen (Escape takes it back): otherwise the preview sits
+    // among the home page's own controls.
     focus: !raiz.embutido
-    Keys.enabled: !raiz.embutido
+    Keys.enabled: !raiz.embutido || ecra.ecraInteiro
     Keys.onPressed: (evento) => { evento.accepted = ecra.tecla(evento.key, evento.isAutoRepeat) }
     StackView.onActivated: raiz.forceActiveFocus()
 
@@ -41,6 +42,8 @@ Rectangle {
     Connections {
         target: ecra
         function onVoltarPedido() { raiz.StackView.view.pop() }
+        // The preview gone full screen takes the keys, so Escape brings it back.
+        function onEcraInteiroChanged() { if (raiz.embutido && ecra.ecraInteiro) raiz.forceActiveFocus() }
     }
 
     Rectangle {

@@ -80,9 +80,17 @@ QString executar(const QString& linha) {
     if (comando == QLatin1String("tecla")) {
         static const QHash<QString, int> teclas{{QStringLiteral("Return"), Qt::Key_Return},
                                                 {QStringLiteral("Tab"), Qt::Key_Tab},
-                                                {QStringLiteral("Escape"), Qt::Key_Escape}};
+                                                {QStringLiteral("Escape"), Qt::Key_Escape},
+                                                {QStringLiteral("Up"), Qt::Key_Up},
+                                                {QStringLiteral("Down"), Qt::Key_Down},
+                                                {QStringLiteral("F"), Qt::Key_F},
+                                                {QStringLiteral("Space"), Qt::Key_Space}};
         if (!teclas.contains(resto)) return QStringLiteral("erro tecla desconhecida");
-        tecla(teclas.value(resto), resto == QLatin1String("Return") ? QStringLiteral("\r") : QString());
+        QString texto;
+        if (resto == QLatin1String("Return")) texto = QStringLiteral("\r");
+        else if (resto == QLatin1String("F")) texto = QStringLiteral("f");
+        else if (resto == QLatin1String("Space")) texto = QStringLiteral(" ");
+        tecla(teclas.value(resto), texto);
         return QStringLiteral("ok");
     }
     const QString nome = resto.section(QLatin1Char(' '), 0, 0);
@@ -90,6 +98,10 @@ QString executar(const QString& linha) {
     if (comando == QLatin1String("visivel")) return QStringLiteral("ok ") + (item ? "true" : "false");
     if (!item) return QStringLiteral("erro não encontrado: ") + nome;
     if (comando == QLatin1String("texto")) return QStringLiteral("ok ") + item->property("text").toString();
+    if (comando == QLatin1String("retangulo")) {
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return QStringLiteral("ok %1 %2 %3 %4").arg(qRound(r.x())).arg(qRound(r.y())).arg(qRound(r.width())).arg(qRound(r.height()));
+    }
     if (comando == QLatin1String("clicar")) {
         clicarEm(item);
         return QStringLiteral("ok");

@@ -6,10 +6,11 @@
 //
 //   pagina                 -> objectName of the page on top of the stack
 //   texto NOME             -> the "text" of the first visible item named NOME
+//   retangulo NOME         -> its place in the window: "X Y W H"
 //   visivel NOME           -> "true" / "false"
 //   clicar NOME            -> a mouse click in the middle of that item
 //   escrever NOME TEXTO    -> clicks the item, then types TEXTO key by key
-//   tecla NOME_DA_TECLA    -> Return, Tab, Escape...
+//   tecla NOME_DA_TECLA    -> Return, Tab, Escape, Up, Down, F, Space
 //   captura CAMINHO        -> saves a screenshot of the window
 //   janela                 -> the window's geometry and state: "X Y W H Visibilidade"
 //   leitor ID URL TITULO   -> pushes the full-window player on URL (resume id

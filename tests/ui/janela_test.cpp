@@ -275,6 +275,111 @@ private slots:
         QVERIFY(sim->servico().retoma(QStringLiteral("demo"), QStringLiteral("default:4242"))->first >= 1000);
     }
 
+    // Live TV: the home page opens on "Direto" with the first channel playing
+    // on the stage (its pixels move); another channel gets its own player;
+    // "Parar", leaving the section and a full-window player all turn the
+    // preview off; the guide sheet opens and closes; the keyboard moves the
+    // selection; a past programme replays in the full-window player.
+    void diretoComPreviaGuiaERever() {
+        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        const auto canais = sim->catalogo().canais();
+        const QString id1 = QString::number(canais.at(0).id), id2 = QString::number(canais.at(1).id);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("true"), 15000);
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto contagem")), QString::number(canais.size()) + QStringLiteral(" canais"));
+
+        // Two frames of the preview a moment apart differ: it plays.
+        const QStringList r = app.pedir(QStringLiteral("retangulo stage-") + id1).split(QLatin1Char(' '));
+        QCOMPARE(r.size(), 4);
+        const QRect zona(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt() / 2);  // above the programme text
+        const QString dir = QDir(casaTemporaria.path()).filePath(QStringLiteral("quadro"));
+        const auto quadro = [&](int n) {
+            const QString f = dir + QString::number(n) + QStringLiteral(".png");
+            app.pedir(QStringLiteral("captura ") + f);
+            return QImage(f).copy(zona);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(quadro(1) != quadro(2), 15000);
+        app.capturar(QStringLiteral("direto"));
+
+        // Another channel: its own player; the first one is gone.
+        QCOMPARE(app.pedir(QStringLiteral("clicar canal:") + id2), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel stage-") + id2), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("false"));
+        // ↑ goes back to the first channel, and its preview.
+        QCOMPARE(app.pedir(QStringLiteral("tecla Up")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("true"));
+
+        // "Parar": the big play button; it starts the preview again.
+        QCOMPARE(app.pedir(QStringLiteral("clicar stageBtn:close")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel playGrande")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("false"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar playGrande")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("true"));
+
+        // The stage's "Ecra inteiro": the window goes full screen; Escape brings it back.
+        const QString janela = app.pedir(QStringLiteral("janela"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar stageBtn:fullscreen")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("janela")).endsWith(QStringLiteral(" FullScreen")));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("janela")), janela);
+
+        // The channel guide sheet.
+        QCOMPARE(app.pedir(QStringLiteral("clicar guiaDoCanal")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("true"));
+        app.capturar(QStringLiteral("direto-guia-do-canal"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("false"));
+
+        // Leaving "Direto" stops the preview; coming back shows the play button.
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Guia")), QString());
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Direto")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel playGrande")), QStringLiteral("true"));
+
+        // A full-window player turns the preview off too.
+        QCOMPARE(app.pedir(QStringLiteral("clicar playGrande")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("true"));
+        const QString filme = sim->urlMedia(sim::ExemploMedia::FilmeSemTitulos);
+        QCOMPARE(app.pedir(QStringLiteral("leitor - ") + filme + QStringLiteral(" Filme")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel playGrande")), QStringLiteral("true"));
+
+        // Replay: the first channel keeps an archive; its guide now holds a
+        // programme that ended an hour ago (whatever the time of day).
+        QVERIFY(canais.at(0).arquivo);
+        const qint64 agora = QDateTime::currentSecsSinceEpoch();
+        const QString inicio = QDateTime::fromSecsSinceEpoch(agora - 7200).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QByteArray guia = QStringLiteral(
+            R"({"epg_listings":[{"title":"%1","start":"%2","end":"x","start_timestamp":"%3","stop_timestamp":"%4"},)"
+            R"({"title":"%5","now_playing":1,"start_timestamp":"%4","stop_timestamp":"%6"}]})")
+                                    .arg(QString::fromLatin1(QByteArrayLiteral("Programa Antigo").toBase64()), inicio)
+                                    .arg(agora - 7200).arg(agora - 3600)
+                                    .arg(QString::fromLatin1(QByteArrayLiteral("Agora").toBase64()))
+                                    .arg(agora + 3600)
+                                    .toUtf8();
+        sim->roteiro(QStringLiteral("/api/v1/xt"), [guia, id1](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+            if (p.parametro(QStringLiteral("action")) == QLatin1String("get_simple_data_table") &&
+                p.parametro(QStringLiteral("stream_id")) == id1)
+                return sim::Resposta::json(200, guia);
+            return std::nullopt;
+        });
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Guia")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel guiaCanal:") + id2), QStringLiteral("true"), 15000);
+        // Its guide was asked for at start, before the script: select it again.
+        QCOMPARE(app.pedir(QStringLiteral("clicar guiaCanal:") + id2), QString());
+        QCOMPARE(app.pedir(QStringLiteral("clicar guiaCanal:") + id1), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel rever")), QStringLiteral("true"), 15000);
+        app.capturar(QStringLiteral("guia"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar rever")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("texto playerTitulo")), canais.at(0).nome + QStringLiteral(" · Programa Antigo"));
+        app.capturar(QStringLiteral("rever"));
+    }
+
     // A build with a placeholder key refuses to start, on standard error.
     void definicoesDeMarcadorRecusadas() {
         App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
@@ -286,6 +391,7 @@ private slots:
 
 private:
     std::unique_ptr<sim::Simulador> sim;
+    QTemporaryDir casaTemporaria;
 };
 
 QTEST_MAIN(JanelaTest)
