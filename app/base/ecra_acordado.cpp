@@ -13,6 +13,8 @@ QCoro::Task<> pedir(QString metodo, QString dono) {
 
 }  // namespace
 
+bool EcraAcordado::registar() { return CanalPlataforma::instalado(); }
+
 void EcraAcordado::segurar(const QString& dono) { pedir(QStringLiteral("acquire"), dono); }
 
 void EcraAcordado::largar(const QString& dono) { pedir(QStringLiteral("release"), dono); }

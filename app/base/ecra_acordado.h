@@ -11,6 +11,10 @@ namespace velora {
 class EcraAcordado {
 public:
     EcraAcordado() = delete;
+    // Registers the app's end with the runner's channel, before start-up
+    // runs; false when there is no channel to speak through (the players then
+    // play without holding the screen awake).
+    [[nodiscard]] static bool registar();
     static void segurar(const QString& dono);
     static void largar(const QString& dono);
 };

@@ -2,6 +2,7 @@
 #include "arranque.h"
 #include "base/canal_plataforma.h"
 #include "base/ciclo_de_vida.h"
+#include "base/ecra_acordado.h"
 #include "channel/host_abi.h"
 
 #include <QQuickView>
@@ -25,6 +26,9 @@ extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHo
         hooks->requestExit = &pedirSaida;
         hooks->appCtx = nullptr;
     }
-    // The wake-lock plug-in's app side registers here with the player.
+    // The wake lock's app side registers before start-up; without it the app
+    // still starts, and says so.
+    if (!velora::EcraAcordado::registar())
+        std::printf("Velora: aviso: o bloqueio de suspensão do ecrã não ficou registado.\n");
     return velora::Arranque::main(static_cast<QQuickView*>(host->window)) ? 0 : 2;
 }
