@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velora.Home
+import Velora.Catalogo
 
 Item {
     id: pagina
@@ -48,8 +49,8 @@ Item {
                 // In rail order (Secoes); each placeholder gives way to its section.
                 Direto {}
                 GuideSection {}
-                SecaoProvisoria { titulo: Secoes.lista[2].rotulo; icone: Secoes.lista[2].icone }  // Filmes
-                SecaoProvisoria { titulo: Secoes.lista[3].rotulo; icone: Secoes.lista[3].icone }  // Séries
+                PosterSection { tipo: "movie"; titulo: "Filmes" }  // Filmes
+                PosterSection { tipo: "series"; titulo: "Séries" }  // Séries
                 SecaoProvisoria { titulo: Secoes.lista[4].rotulo; icone: Secoes.lista[4].icone }  // Resultados
                 SecaoProvisoria { titulo: Secoes.lista[5].rotulo; icone: Secoes.lista[5].icone }  // Rádio
             }

@@ -4,14 +4,36 @@
 // by row: 150 000 films are one reset, not 150 000 insertions. The roles are
 // named once here; a favourite that changes reaches its own row through the
 // observable favourites, without rebuilding the list.
+//
+// A list may be shown in an order of its own and narrowed by a typed filter
+// (the poster grids). The rows shown are then a view over the loaded list (its
+// indexes, in order). For a large list the view is computed on a worker thread
+// and swapped in whole, together with the list it belongs to, so neither
+// sorting nor typing holds the interface thread for more than one reset.
 #include "gateway/xt_item.h"
 
 #include <QAbstractListModel>
+#include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QQmlEngine>
+#include <atomic>
+#include <memory>
+#include <optional>
 
 namespace velora {
+
+// How a list is shown: its order and its filter.
+struct ConsultaCatalogo {
+    // "novos" (added date, newest first), "antigos" (oldest first), "nome"
+    // (A to Z ignoring case); anything else keeps the gateway's order.
+    QString ordem;
+    // Kept are the names whose lower case contains the filter's lower case,
+    // exactly as typed (no trimming, no accent folding); empty keeps all.
+    QString filtro;
+
+    friend bool operator==(const ConsultaCatalogo&, const ConsultaCatalogo&) = default;
+};
 
 class ModeloCatalogo : public QAbstractListModel {
     Q_OBJECT
@@ -32,29 +54,66 @@ public:
     };
     Q_ENUM(Papel)
 
+    // Lists up to this size get their view computed on the spot; larger ones
+    // on a worker (a view of 150 000 films takes tens of milliseconds).
+    static constexpr qsizetype kLimiarFundo = 4000;
+
     explicit ModeloCatalogo(QObject* parent = nullptr);
+    ~ModeloCatalogo() override;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    // Replaces the whole list in one reset.
+    // Replaces the whole list in one reset, shown in the gateway's order
+    // unfiltered. Supersedes a view still being computed.
     void substituir(QList<XtItem> itens);
+    // Shows `itens` (or, when none, the list already loaded) ordered and
+    // filtered by `consulta`, in one reset once the view is ready. A later
+    // call (or substituir) supersedes this one: its result is then dropped.
+    // Gives true when this call's result was applied.
+    QCoro::Task<bool> mostrar(std::optional<QList<XtItem>> itens, ConsultaCatalogo consulta);
+
+    // The loaded list, in the gateway's order (not the rows shown).
     [[nodiscard]] const QList<XtItem>& itens() const { return m_itens; }
-    [[nodiscard]] int count() const { return int(m_itens.size()); }
+    [[nodiscard]] const ConsultaCatalogo& consulta() const { return m_consulta; }
+    // The rows shown.
+    [[nodiscard]] int count() const;
     // The row of an id, or -1 (an index is built on first use and kept until
     // the next replacement).
     [[nodiscard]] Q_INVOKABLE int indiceDe(const QString& id) const;
+    // The item shown at a row.
     [[nodiscard]] const XtItem* item(int linha) const;
+    [[nodiscard]] Q_INVOKABLE QVariantMap itemQml(int linha) const;
+
+    // The view of `consulta` over `itens`: the indexes of the items kept, in
+    // their order. `dentroDe`, when given, holds the only indexes that can
+    // qualify (the view of a filter the new one narrows), in the same order.
+    // Pure; safe on any thread.
+    [[nodiscard]] static QList<qint32> vista(const QList<XtItem>& itens, const ConsultaCatalogo& consulta,
+                                             const QList<qint32>* dentroDe = nullptr);
+    // The order of two names under "nome": lower case (locale-independent),
+    // then code unit by code unit, with no collation.
+    [[nodiscard]] static bool antesPorNome(const QString& a, const QString& b);
 
 signals:
     void countChanged();
 
 private:
     void favoritoMudou(const QString& kind, const QString& id);
+    void aplicar(std::optional<QList<XtItem>> itens, std::optional<QList<qint32>> linhas, ConsultaCatalogo c);
+    [[nodiscard]] int paraIndice(int linha) const;
 
     QList<XtItem> m_itens;
+    // The rows shown, as indexes of m_itens; none: all of them in order.
+    std::optional<QList<qint32>> m_linhas;
+    ConsultaCatalogo m_consulta;
+    // The list of the newest request while its view is computed.
+    std::optional<QList<XtItem>> m_pendentes;
     mutable QHash<QString, int> m_indice;
+    int m_geracao = 0;  // the newest request; older results are dropped
+    // The same, read by the worker to skip a request superseded before it starts.
+    std::shared_ptr<std::atomic<int>> m_vez = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace velora

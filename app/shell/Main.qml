@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import Velora.Base
 import Velora.Brand
+import Velora.Catalogo
 import Velora.Home
 import Velora.Player
 import Velora.Shell
@@ -37,6 +38,7 @@ Item {
     Component { id: paginaHome; HomeScreen {} }
     Component { id: paginaProvisoria; PaginaProvisoria {} }
     Component { id: paginaPlayer; PlayerScreen {} }
+    Component { id: paginaDetalhe; DetailScreen {} }
 
     function componente(nome) {
         switch (nome) {
@@ -44,6 +46,7 @@ Item {
         case "login": return paginaLogin
         case "home": return paginaHome
         case "player": return paginaPlayer
+        case "detalhe": return paginaDetalhe
         default: return paginaProvisoria
         }
     }

@@ -1,0 +1,129 @@
+// An episode card: the thumbnail (the still with a number badge once it has
+// loaded, or the number large in the accent colour without one), the title,
+// "Episódio N  ·  45 min", the synopsis in two lines at most, and a round
+// play icon. A click anywhere plays the episode.
+import QtQuick
+import Velora.Brand
+import Velora.Imagens
+
+Rectangle {
+    id: cartao
+    // The episode as the detail page hands it over (title, episodeNum, image,
+    // plot, linha, url, id).
+    property var episodio: ({})
+    signal aoTocar()
+    readonly property bool emCima: rato.containsMouse
+    readonly property bool temImagem: (cartao.episodio.image ?? "") !== ""
+    objectName: "episodio:" + (cartao.episodio.episodeNum ?? "")
+    implicitHeight: Math.max(72, textos.implicitHeight) + 20
+    radius: 12
+    color: cartao.emCima ? "#FF303030" : "#FF262626"
+    border.width: 1
+    border.color: cartao.emCima ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.4) : "#1AFFFFFF"
+    Behavior on color { ColorAnimation { duration: 130 } }
+    Behavior on border.color { ColorAnimation { duration: 130 } }
+
+    Rectangle {
+        id: miniatura
+        objectName: "miniatura"
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 128
+        height: 72
+        radius: 8
+        color: "#FF0E0E0E"
+        clip: true
+
+        // Drawn only once it has loaded: nothing over the ground meanwhile, nor on failure.
+        ImagemRede {
+            anchors.fill: parent
+            visible: cartao.temImagem && pronta
+            endereco: cartao.temImagem ? cartao.episodio.image : ""
+            larguraDescodificada: 256
+            fillMode: Image.PreserveAspectCrop
+        }
+        Rectangle {
+            objectName: "selo"
+            visible: cartao.temImagem
+            anchors { left: parent.left; bottom: parent.bottom; margins: 4 }
+            width: selo.implicitWidth + 10
+            height: selo.implicitHeight + 4
+            radius: 4
+            color: "#A8000000"
+            Text {
+                id: selo
+                anchors.centerIn: parent
+                text: cartao.episodio.episodeNum ?? ""
+                color: "white"
+                font.family: Tema.fonteTexto
+                font.pixelSize: 11
+                font.weight: Font.Bold
+            }
+        }
+        Text {
+            objectName: "numeroGrande"
+            visible: !cartao.temImagem
+            anchors.centerIn: parent
+            text: cartao.episodio.episodeNum ?? ""
+            color: Tema.accent
+            font.family: Tema.fonteTexto
+            font.pixelSize: 30
+            font.weight: Font.Black
+        }
+    }
+
+    Column {
+        id: textos
+        anchors { left: miniatura.right; leftMargin: 14; right: play.left; rightMargin: 14; verticalCenter: parent.verticalCenter }
+        spacing: 4
+        Text {
+            objectName: "tituloEp"
+            width: parent.width
+            text: cartao.episodio.title ?? ""
+            color: "white"
+            font.family: Tema.fonteTexto
+            font.pixelSize: 14
+            font.weight: Font.Bold
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "linhaEp"
+            width: parent.width
+            text: cartao.episodio.linha ?? ""
+            color: "#FF9E9E9E"
+            font.family: Tema.fonteTexto
+            font.pixelSize: 12
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "sinopseEp"
+            visible: text !== ""
+            width: parent.width
+            text: cartao.episodio.plot ?? ""
+            color: "#FFBDBDBD"
+            font.family: Tema.fonteTexto
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+
+    Text {
+        id: play
+        anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
+        text: "play_circle"
+        font.family: Tema.fonteIcones
+        font.pixelSize: 30
+        color: cartao.emCima ? Tema.accent : "#FF9E9E9E"
+    }
+
+    MouseArea {
+        id: rato
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: cartao.aoTocar()
+    }
+}

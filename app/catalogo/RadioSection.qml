@@ -1,0 +1,86 @@
+// The radio section: the stations as a grid of tiles (columns at most 220
+// points wide, 14 points apart, each tile three times as wide as high).
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Velora.Brand
+import Velora.Catalogo
+
+Item {
+    id: secao
+    objectName: "secao:Rádio"
+    property alias estado: estado
+
+    RadioSectionState { id: estado }
+
+    Row {
+        id: cabecalho
+        anchors { left: parent.left; top: parent.top; margins: 24 }
+        spacing: 10
+        Text {
+            id: titulo
+            text: "Rádio"
+            color: Tema.texto
+            font.family: Tema.fonteTexto
+            font.pixelSize: Tema.letraDestaque
+            font.weight: Font.Bold
+        }
+        Text {
+            objectName: "contagemRadio"
+            anchors.baseline: titulo.baseline
+            text: estado.contagem
+            color: Tema.textoDica
+            font.family: Tema.fonteTexto
+            font.pixelSize: Tema.letraCorpo
+        }
+    }
+
+    Item {
+        id: corpo
+        anchors { left: parent.left; right: parent.right; top: cabecalho.bottom; bottom: parent.bottom
+                  leftMargin: 24; rightMargin: 24; topMargin: 18 }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: estado.aCarregar
+            visible: estado.aCarregar
+        }
+        Text {
+            anchors.centerIn: parent
+            visible: !estado.aCarregar && estado.estacoes.count === 0
+            text: "Não há estações de rádio neste serviço."
+            color: Tema.textoDica
+            font.family: Tema.fonteTexto
+            font.pixelSize: Tema.letraCorpo
+        }
+        GridView {
+            id: grelha
+            objectName: "grelhaRadio"
+            anchors.fill: parent
+            visible: !estado.aCarregar
+            clip: true
+            readonly property real espaco: 14
+            readonly property int colunas: Math.max(1, Math.ceil((width + espaco) / (220 + espaco)))
+            cellWidth: width / colunas
+            cellHeight: (cellWidth - espaco) / 3 + espaco
+            model: estado.estacoes
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: Item {
+                id: celula
+                required property int index
+                required property string itemId
+                required property string nome
+                required property string icone
+                objectName: "estacao:" + itemId
+                width: grelha.cellWidth
+                height: grelha.cellHeight
+                RadioTile {
+                    anchors { fill: parent; rightMargin: grelha.espaco; bottomMargin: grelha.espaco }
+                    nome: celula.nome
+                    icone: celula.icone
+                    onAoTocar: estado.tocar(celula.index)
+                }
+            }
+        }
+    }
+}

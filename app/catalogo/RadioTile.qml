@@ -1,0 +1,54 @@
+// A station: its logo, its name on up to two lines and a round play icon;
+// lit with the accent under the pointer.
+import QtQuick
+import Velora.Brand
+import Velora.Componentes
+
+Rectangle {
+    id: tile
+    property string nome
+    property string icone
+    property bool emCima: false
+    signal aoTocar()
+
+    radius: 14
+    color: emCima ? "#1AFFFFFF" : "#0DFFFFFF"
+    border.width: 1
+    border.color: emCima ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.4) : "#14FFFFFF"
+    Behavior on color { ColorAnimation { duration: 140 } }
+
+    ChLogo {
+        id: logo
+        anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+        icone: tile.icone
+        largura: 50
+        altura: 50
+    }
+    Text {
+        anchors { left: logo.right; leftMargin: 10; right: tocar.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+        text: tile.nome
+        color: Tema.texto
+        wrapMode: Text.Wrap
+        elide: Text.ElideRight
+        maximumLineCount: 2
+        font.family: Tema.fonteTexto
+        font.pixelSize: Tema.letraCorpo
+        font.weight: Font.DemiBold
+    }
+    Text {
+        id: tocar
+        anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
+        text: "play_circle_filled"
+        font.family: Tema.fonteIcones
+        font.pixelSize: 26
+        color: tile.emCima ? Tema.accent : Tema.textoApagado
+    }
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onEntered: tile.emCima = true
+        onExited: tile.emCima = false
+        onClicked: tile.aoTocar()
+    }
+}
