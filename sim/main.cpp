@@ -1,6 +1,7 @@
 // velora-sim: the local gateway simulator as a program, for the demo and for
 // benchmarks. See sim/README.md.
 
+#include "sim/marca.h"
 #include "sim/simulador.h"
 
 #include "velora/build_settings.h"
@@ -96,8 +97,17 @@ int main(int argc, char** argv) {
     const QCommandLineOption media(QStringLiteral("media"),
                                    QStringLiteral("Serve real streams at the playable addresses, generated with "
                                                   "ffmpeg into --state-dir/media on the first run."));
+    const QCommandLineOption desporto(QStringLiteral("sports"),
+                                      QStringLiteral("What /api/v1/sports answers: normal, vazio, sem-jogos, "
+                                                     "nao-lista, nao-objeto, estranho or erro (see sim/desporto.h)."),
+                                      QStringLiteral("scenario"), QStringLiteral("normal"));
+    const QCommandLineOption marca(QStringLiteral("brand"),
+                                   QStringLiteral("Serve the JSON value in the file as the account's hello \"brand\" "
+                                                  "({base} becomes the simulator's URL; an empty file: no brand). "
+                                                  "Repeatable; ready-made files in sim/marcas/."),
+                                   QStringLiteral("user=file"));
     opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar, canais, radios, filmes, series,
-                       baseMedia, respostaPainel, media});
+                       baseMedia, respostaPainel, media, desporto, marca});
     opcoes.process(app);
 
     bool ok = false;
@@ -131,6 +141,12 @@ int main(int argc, char** argv) {
     o.porta = quint16(numeroPorta);
     o.demo = opcoes.isSet(demo);
     o.baseMedia = opcoes.value(baseMedia);
+    if (const auto c = velora::sim::Desporto::cenario(opcoes.value(desporto))) {
+        o.desporto = *c;
+    } else {
+        queixar(QStringLiteral("invalid --sports %1").arg(opcoes.value(desporto)));
+        return 2;
+    }
     for (const auto& [opcao, destino] : {std::pair{&canais, &o.escala.canais}, {&radios, &o.escala.radios},
                                          {&filmes, &o.escala.filmes}, {&series, &o.escala.series}}) {
         const int n = opcoes.value(*opcao).toInt(&ok);
@@ -163,6 +179,18 @@ int main(int argc, char** argv) {
     if (!sim.iniciar()) {
         queixar(sim.erro());
         return 1;
+    }
+    // Brands from files, read now that the base URL is known.
+    for (const QString& m : opcoes.values(marca)) {
+        const qsizetype igual = m.indexOf(u'=');
+        const QString utilizador = m.left(qMax<qsizetype>(0, igual));
+        const auto valor = igual > 0 ? velora::sim::Marca::lerFicheiro(m.mid(igual + 1), sim.urlBase())
+                                     : std::nullopt;
+        if (!valor || !sim.servico().temConta(utilizador)) {
+            queixar(QStringLiteral("cannot serve --brand %1 (expected user=readable JSON file of a known account)").arg(m));
+            return 2;
+        }
+        sim.servico().definirMarca(utilizador, *valor);
     }
     dizer(dirEstado.isEmpty()
               ? QStringLiteral("velora-sim: a servir %1 (CA só em memória)").arg(sim.urlBase())

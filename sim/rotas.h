@@ -17,6 +17,7 @@ enum class ConjuntoCabecalhos {
     Chave,          // "X-Api-Key" alone
     ChaveAssinada,  // "X-Api-Key", "X-VL-Ts", "X-VL-Sig"
     Sessao,         // "X-Api-Key", "Authorization: Bearer <token>"
+    Nenhum,         // nothing: an image host the simulator stands in for
 };
 
 struct Rota {

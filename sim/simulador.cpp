@@ -3,6 +3,7 @@
 #include "assinatura.h"
 #include "certificados.h"
 #include "imagens.h"
+#include "marca.h"
 #include "rotas.h"
 
 #include "velora/build_settings.h"
@@ -136,11 +137,15 @@ struct Simulador::Impl {
         if (opcoes.segredo.isEmpty()) opcoes.segredo = QString::fromUtf8(config::signingSecret);
         if (opcoes.demo) servico.adicionarConta(QStringLiteral("demo"), QStringLiteral("velora"),
                                                 QStringLiteral("Conta Demo"));
+        if (opcoes.demo) Marca::adicionarConta(servico);
+        Desporto::registar(rotas, servico, opcoes.desporto);
+        Marca::registar(rotas);
     }
 
     // The checks of the header set; an error answer when one fails.
     std::optional<Resposta> verificar(const Pedido& p, ConjuntoCabecalhos conjunto,
                                       std::optional<Servico::Sessao>& sessao) const {
+        if (conjunto == ConjuntoCabecalhos::Nenhum) return std::nullopt;
         const QString chave = p.cabecalho(QStringLiteral("X-Api-Key"));
         if (chave.isEmpty()) return Resposta::erro(401, QStringLiteral("missing api key"));
         if (chave != opcoes.chave) return Resposta::erro(403, QStringLiteral("invalid api key"));
@@ -335,6 +340,8 @@ struct Simulador::Impl {
         const QString baseNaoConfiavel = QStringLiteral("https://127.0.0.1:%1").arg(naoConfiavel.porta);
         if (!catalogo.gerado() || catalogo.baseMedia() != base || naoConfiavel.porta != portaAnterior)
             catalogo.gerar(opcoes.escala, servico.agora(), base, baseNaoConfiavel);
+        // The demo brand's logo lives on this host, known now.
+        if (opcoes.demo) Marca::semear(servico, QStringLiteral("https://127.0.0.1:%1").arg(principal.porta));
         principal.comecar();
         naoConfiavel.comecar();
         return true;

@@ -54,6 +54,7 @@
 // file "<pastaEstado>/ca.pem".
 
 #include "catalogo.h"
+#include "desporto.h"
 #include "imagens.h"
 #include "media.h"
 #include "pedido.h"
@@ -82,6 +83,7 @@ public:
         qint64 toleranciaS = 300;  // how far "X-VL-Ts" may be from the clock
         Escala escala;             // size of the generated catalogue
         QString baseMedia;         // scheme and host of playable addresses; empty: urlBase()
+        CenarioDesporto desporto = CenarioDesporto::Normal;  // what "/api/v1/sports" answers
         // Told of every request and the status it got, on the server's threads.
         std::function<void(const Pedido&, int status)> observador;
     };
