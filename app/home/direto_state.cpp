@@ -40,25 +40,35 @@ void DiretoState::iniciar() {
 
 QCoro::Task<> DiretoState::init() {
     QPointer self(this);
+    // The first list is asked for together with the categories, not after
+    // them: with tens of thousands of channels it is the long wait. It is
+    // applied only once the categories are in, as if asked then.
+    const int geracao = ++m_geracaoLista;
+    auto pedidoCanais = Gateway::items(kLive, m_categoria);
     const auto cats = co_await Gateway::categories(kLive);
     if (!self) co_return;
     if (!cats.ok()) {
-        // Only "★ Favoritos" remains; the list keeps its progress indicator.
+        // Only "★ Favoritos" remains, no list is shown and the list keeps its
+        // progress indicator (the early answer is dropped).
         emit iniciado();
         co_return;
     }
     m_categorias = *cats;
     emit categoriasChanged();
-    co_await load();
+    co_await aplicarLista(geracao, std::move(pedidoCanais));
     if (self) emit self->iniciado();
 }
 
 QCoro::Task<> DiretoState::load() {
-    QPointer self(this);
     const int geracao = ++m_geracaoLista;
     setACarregar(true);
-    const QString categoria = m_categoria;
-    auto canais = co_await Gateway::items(kLive, categoria);
+    auto pedido = Gateway::items(kLive, m_categoria);
+    co_await aplicarLista(geracao, std::move(pedido));
+}
+
+QCoro::Task<> DiretoState::aplicarLista(int geracao, QCoro::Task<Resultado<QList<XtItem>>> pedido) {
+    QPointer self(this);
+    auto canais = co_await std::move(pedido);
     if (!self) co_return;
     // A newer load (another chip) owns the list now.
     if (geracao != m_geracaoLista) {

@@ -4,6 +4,7 @@
 // Lives as long as the home page. Stale answers are dropped: a day guide for
 // a channel no longer selected, and a channel list for a chip no longer
 // active (the newest load wins).
+#include "base/resultado.h"
 #include "gateway/epg_entry.h"
 #include "gateway/xt_item.h"
 #include "listas/modelo_catalogo.h"
@@ -57,6 +58,8 @@ public:
 
     QCoro::Task<> init();
     QCoro::Task<> load();
+    // The end of a load: applies the list asked for, unless a newer load started since.
+    QCoro::Task<> aplicarLista(int geracao, QCoro::Task<Resultado<QList<XtItem>>> pedido);
     QCoro::Task<> select(XtItem canal);
 
     // Chips, rows and the stage's buttons.
