@@ -36,8 +36,8 @@ Item {
                 required property string modelData
                 objectName: modelData
                 anchors.fill: parent
-                titulo: palco.noPalco.name
-                url: palco.noPalco.url
+                titulo: palco.noPalco.name ?? ""
+                url: palco.noPalco.url ?? ""
                 live: true
                 embutido: true
                 pega: palco.estado.pega
