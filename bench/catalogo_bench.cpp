@@ -43,37 +43,6 @@ void reiniciarPico() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-// The longest gap between the ticks of a 1 ms timer on this thread.
-class Vigia : public QObject {
-public:
-    Vigia() {
-        t_.setTimerType(Qt::PreciseTimer);
-        t_.setInterval(1);
-        QObject::connect(&t_, &QTimer::timeout, this, [this] {
-            const qint64 agora = relogio_.nsecsElapsed();
-            maior_ = qMax(maior_, agora - ultimo_);
-            ultimo_ = agora;
-        });
-    }
-    void iniciar() {
-        maior_ = 0;
-        relogio_.start();
-        ultimo_ = 0;
-        t_.start();
-    }
-    double parar() {
-        t_.stop();
-        maior_ = qMax(maior_, relogio_.nsecsElapsed() - ultimo_);
-        return double(maior_) / 1e6;
-    }
-
-private:
-    QTimer t_;
-    QElapsedTimer relogio_;
-    qint64 ultimo_ = 0;
-    qint64 maior_ = 0;
-};
-
 QList<XtItem> pelaQt(const QByteArray& corpo) {
     const QJsonArray a = QJsonDocument::fromJson(corpo).array();
     QList<XtItem> r;
@@ -150,7 +119,7 @@ int main(int argc, char** argv) {
     // ---- the load through the real path ----
     const qint64 rssAntes = kbDe("VmRSS:");
     reiniciarPico();
-    Vigia vigia;
+    bench::Vigia vigia;
     vigia.iniciar();
     QElapsedTimer relogio;
     relogio.start();

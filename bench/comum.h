@@ -3,7 +3,10 @@
 // and the process's memory figures as the kernel reports them.
 #include <QByteArray>
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QObject>
+#include <QTimer>
 #include <QCoroTask>
 #include <exception>
 #include <optional>
@@ -39,5 +42,36 @@ inline qint64 kbDe(const char* campo) {
         if (linha.startsWith(campo)) return linha.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
+
+// The longest gap between the ticks of a 1 ms timer on this thread.
+class Vigia : public QObject {
+public:
+    Vigia() {
+        t_.setTimerType(Qt::PreciseTimer);
+        t_.setInterval(1);
+        QObject::connect(&t_, &QTimer::timeout, this, [this] {
+            const qint64 agora = relogio_.nsecsElapsed();
+            maior_ = qMax(maior_, agora - ultimo_);
+            ultimo_ = agora;
+        });
+    }
+    void iniciar() {
+        maior_ = 0;
+        relogio_.start();
+        ultimo_ = 0;
+        t_.start();
+    }
+    double parar() {
+        t_.stop();
+        maior_ = qMax(maior_, relogio_.nsecsElapsed() - ultimo_);
+        return double(maior_) / 1e6;
+    }
+
+private:
+    QTimer t_;
+    QElapsedTimer relogio_;
+    qint64 ultimo_ = 0;
+    qint64 maior_ = 0;
+};
 
 }  // namespace velora::bench

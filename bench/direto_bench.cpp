@@ -1,0 +1,257 @@
+// The live TV section at scale: 50 000 channels from the embedded simulator,
+// through the real gateway path, in a real window.
+//
+// - Start: from the section shown to the first frame with channel rows drawn.
+// - Flick: the channel list scrolled from the top to the bottom of "Todos" in
+//   about four seconds; the interface thread's work in each frame (animations,
+//   polish, synchronisation: afterAnimating to afterSynchronizing), the
+//   longest block of the interface thread overall, and the now-on-air
+//   requests the flick sent against the rows it created.
+//
+//   direto_bench [--canais N] [--segundos S]
+#include "bench/comum.h"
+#include "base/definicoes.h"
+#include "base/rede.h"
+#include "gateway/gateway.h"
+#include "home/direto_state.h"
+#include "home/fila_agora.h"
+#include "imagens/cache_imagens.h"
+#include "sim/simulador.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+
+extern void qml_register_types_Velora_Base();
+extern void qml_register_types_Velora_Brand();
+extern void qml_register_types_Velora_Imagens();
+extern void qml_register_types_Velora_Componentes();
+extern void qml_register_types_Velora_Gateway();
+extern void qml_register_types_Velora_Stores();
+extern void qml_register_types_Velora_Listas();
+extern void qml_register_types_Velora_Player();
+extern void qml_register_types_Velora_Home();
+
+using namespace velora;
+
+namespace {
+
+qint64 agoraNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+template <typename F>
+bool esperarAte(F pronto, int ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pronto()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// The channel rows on screen (delegates are items, not QObject children).
+void linhas(QQuickItem* item, QList<QQuickItem*>& r) {
+    for (QQuickItem* c : item->childItems()) {
+        if (c->objectName().startsWith(QLatin1String("canal:"))) {
+            if (c->isVisible()) r << c;
+            continue;
+        }
+        linhas(c, r);
+    }
+}
+
+int pedidosAgora(const sim::Simulador& s) {
+    int n = 0;
+    for (const auto& p : s.registo())
+        if (p.parametro(QStringLiteral("action")) == QLatin1String("get_short_epg")) ++n;
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QCommandLineParser args;
+    args.addOption({QStringLiteral("canais"), QStringLiteral("channels"), QStringLiteral("N"), QStringLiteral("50000")});
+    args.addOption({QStringLiteral("segundos"), QStringLiteral("flick length"), QStringLiteral("S"), QStringLiteral("4")});
+    args.process(app);
+    const int nCanais = args.value(QStringLiteral("canais")).toInt();
+
+    QTemporaryDir casa;
+    qputenv("HOME", casa.path().toUtf8());
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    sim::Simulador::Opcoes op;
+    op.escala.canais = nCanais;
+    sim::Simulador s(op);
+    if (!s.iniciar()) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(s.erro()));
+        return 1;
+    }
+    s.servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("x"), QStringLiteral("Ana"));
+    Gateway::token = s.servico().registarDispositivo(QStringLiteral("MAC-0A1B-2C3D-4E5F"), QStringLiteral("ana"));
+    Definicoes d = Definicoes::atual();
+    d.gatewayUrl = s.urlBase();
+    Definicoes::substituirParaTestes(d);
+    Rede::confiarCa(s.caPem());
+
+    qml_register_types_Velora_Base();
+    qml_register_types_Velora_Brand();
+    qml_register_types_Velora_Imagens();
+    qml_register_types_Velora_Componentes();
+    qml_register_types_Velora_Gateway();
+    qml_register_types_Velora_Stores();
+    qml_register_types_Velora_Listas();
+    qml_register_types_Velora_Player();
+    qml_register_types_Velora_Home();
+
+    // The two requests on their own, before any window (the connection is
+    // made by the first).
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const bool cats = bench::esperar(Gateway::categories(QStringLiteral("live"))).ok();
+        const double catsMs = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        const auto canais = bench::esperar(Gateway::items(QStringLiteral("live"), QStringLiteral("*")));
+        std::printf("requests alone (%s)         categories %.0f ms%s, all channels %.0f ms (%lld)\n", i ? "warm" : "cold",
+                    catsMs, cats ? "" : " FAILED", double(t.nsecsElapsed()) / 1e6,
+                    static_cast<long long>(canais.ok() ? canais->size() : -1));
+    }
+
+    QQuickView vista;
+    vista.engine()->addImportPath(QStringLiteral("qrc:/"));
+    Rede::instalar(vista.engine());
+    CacheImagens::instalar(vista.engine());
+    vista.setResizeMode(QQuickView::SizeRootObjectToView);
+    vista.resize(1280, 740);
+
+    std::atomic<qint64> inicioFrame{0}, fimSync{0};
+    QList<double> framesMs;
+    bool aMedir = false;
+    QObject::connect(&vista, &QQuickWindow::afterAnimating, &vista, [&] { inicioFrame = agoraNs(); }, Qt::DirectConnection);
+    QObject::connect(&vista, &QQuickWindow::afterSynchronizing, &vista, [&] {
+        fimSync = agoraNs();
+    }, Qt::DirectConnection);
+    int swaps = 0;
+    QObject::connect(&vista, &QQuickWindow::frameSwapped, &vista, [&] {
+        ++swaps;
+        if (aMedir && inicioFrame && fimSync > inicioFrame) framesMs << double(fimSync - inicioFrame) / 1e6;
+    }, Qt::QueuedConnection);
+
+    // The section alone, as the home page holds it.
+    QQmlComponent comp(vista.engine());
+    comp.setData("import QtQuick\nimport Velora.Home\nDireto {}\n", QUrl());
+    QElapsedTimer relogio, absoluto;
+    relogio.start();
+    absoluto.start();
+    auto* raiz = qobject_cast<QQuickItem*>(comp.create());
+    if (!raiz) {
+        std::fprintf(stderr, "%s\n", qPrintable(comp.errorString()));
+        return 1;
+    }
+    vista.setContent(QUrl(), &comp, raiz);
+    vista.show();
+    auto* estado = raiz->findChild<DiretoState*>();
+    double categoriasMs = -1, listaMs = -1;
+    if (estado) {
+        QObject::connect(estado, &DiretoState::categoriasChanged, estado, [&] { categoriasMs = double(absoluto.nsecsElapsed()) / 1e6; });
+        QObject::connect(estado, &DiretoState::carregado, estado, [&] { if (listaMs < 0) listaMs = double(absoluto.nsecsElapsed()) / 1e6; });
+    }
+    auto* lista = raiz->findChild<QQuickItem*>(QStringLiteral("listaCanais"));
+    const auto linhasDesenhadas = [&] {
+        if (!lista || !lista->isVisible()) return 0;
+        QList<QQuickItem*> r;
+        linhas(lista, r);
+        return int(r.size());
+    };
+    // The section is shown with its first frame; the clock starts there.
+    esperarAte([&] { return swaps > 0; });
+    const double primeiroFrameMs = double(relogio.nsecsElapsed()) / 1e6;
+    relogio.restart();
+    int swapsAntes = 0;
+    const bool pronto = esperarAte([&] {
+        if (linhasDesenhadas() == 0) {
+            swapsAntes = swaps;
+            return false;
+        }
+        return swaps > swapsAntes;  // a frame swapped after the rows existed
+    });
+    const double arranqueMs = double(relogio.nsecsElapsed()) / 1e6;
+    if (!pronto || !estado) {
+        std::fprintf(stderr, "the channel rows never showed\n");
+        return 1;
+    }
+    std::printf("channels                       %d (%d rows in \"Todos\")\n", nCanais, estado->lista()->count());
+    std::printf("section created to first frame %.0f ms\n", primeiroFrameMs);
+    std::printf("shown to first rows drawn      %.0f ms (target <= 400): categories at %.0f ms, channel list at %.0f ms\n",
+                arranqueMs, categoriasMs - primeiroFrameMs, listaMs - primeiroFrameMs);
+
+    // Let the first rows' answers and the selected channel's guide arrive.
+    esperarAte([] { return false; }, 1500);
+
+    const double alturaConteudo = lista->property("contentHeight").toDouble();
+    const double alturaVista = lista->height();
+    const double fim = alturaConteudo - alturaVista;
+    const int segundos = args.value(QStringLiteral("segundos")).toInt();
+    const int pedidosAntes = pedidosAgora(s);
+    const int enviadosAntes = FilaAgora::enviados();
+    int linhasCriadas = 0;
+    QSet<QString> vistas;
+    bench::Vigia vigia;
+    vigia.iniciar();
+    aMedir = true;
+    QElapsedTimer flick;
+    flick.start();
+    // One step per swapped frame, evenly to the bottom over the flick.
+    QObject::connect(&vista, &QQuickWindow::frameSwapped, lista, [&] {
+        const double t = std::min(1.0, double(flick.elapsed()) / (segundos * 1000.0));
+        lista->setProperty("contentY", fim * t);
+        QList<QQuickItem*> r;
+        linhas(lista, r);
+        for (QQuickItem* c : std::as_const(r)) {
+            const QString n = c->objectName();
+            if (!vistas.contains(n)) {
+                vistas.insert(n);
+                ++linhasCriadas;
+            }
+        }
+        vista.update();
+    }, Qt::QueuedConnection);
+    vista.update();
+    esperarAte([&] { return flick.elapsed() > segundos * 1000 + 300; }, segundos * 1000 + 5000);
+    aMedir = false;
+    const double bloqueio = vigia.parar();
+    const double yFinal = lista->property("contentY").toDouble();
+    esperarAte([] { return false; }, 3000);  // the queue drains
+    const int pedidos = pedidosAgora(s) - pedidosAntes;
+
+    std::sort(framesMs.begin(), framesMs.end());
+    const auto pct = [&](double p) { return framesMs.isEmpty() ? 0.0 : framesMs[qsizetype(p * (framesMs.size() - 1))]; };
+    const int acima = int(std::count_if(framesMs.begin(), framesMs.end(), [](double v) { return v >= 16.0; }));
+    std::printf("flick                          %.0f px to the bottom in %d s, %lld frames, reached %s\n", fim, segundos,
+                static_cast<long long>(framesMs.size()), yFinal >= fim - 1 ? "yes" : "no");
+    std::printf("interface thread per frame     median %.2f ms, p99 %.2f ms, max %.2f ms; %d frames >= 16 ms\n",
+                pct(0.5), pct(0.99), framesMs.isEmpty() ? 0.0 : framesMs.last(), acima);
+    std::printf("longest interface-thread block %.1f ms (largest gap of a 1 ms timer during the flick)\n", bloqueio);
+    std::printf("rows shown during the flick    %d\n", linhasCriadas);
+    std::printf("now-on-air requests sent       %d (queue counted %d; %d in flight at most)\n", pedidos,
+                FilaAgora::enviados() - enviadosAntes, FilaAgora::maximoEmVoo);
+    std::printf("peak RSS                       %lld MB\n", static_cast<long long>(bench::kbDe("VmHWM:") / 1024));
+    delete raiz;
+    return 0;
+}
