@@ -52,7 +52,7 @@ Item {
                 PosterSection { tipo: "movie"; titulo: "Filmes" }  // Filmes
                 PosterSection { tipo: "series"; titulo: "Séries" }  // Séries
                 SecaoProvisoria { titulo: Secoes.lista[4].rotulo; icone: Secoes.lista[4].icone }  // Resultados
-                SecaoProvisoria { titulo: Secoes.lista[5].rotulo; icone: Secoes.lista[5].icone }  // Rádio
+                RadioSection {}  // Rádio
             }
         }
     }
