@@ -1,8 +1,12 @@
 // The brand emblem: the stored logo, or the initial letter on an accent
-// gradient with a soft accent shadow.
+// gradient with a soft accent shadow (also while the logo loads, and when it
+// cannot be decoded). The logo goes through the image cache like every image,
+// so a replaced file shows at once (Brand forgets its decoded image).
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Velora.Brand
+import Velora.Imagens
 
 Item {
     id: emblema
@@ -12,48 +16,51 @@ Item {
     width: tamanho
     height: tamanho
 
-    readonly property bool comLogo: Tema.marcaLogo !== "" && imagem.status !== Image.Error
+    readonly property bool comLogo: imagem.pronta
 
-    Item {
-        id: inicial
+    Loader {
         anchors.fill: parent
-        visible: !emblema.comLogo
-        layer.enabled: true
-        layer.effect: DropShadow {
-            verticalOffset: 6
-            radius: Tema.raioGrande
-            samples: 37
-            transparentBorder: true
-            color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.28)
-        }
-        // Diagonal gradient, top left to bottom right, clipped to the rounded square.
-        LinearGradient {
-            anchors.fill: parent
-            start: Qt.point(0, 0)
-            end: Qt.point(width, height)
-            source: Rectangle { width: emblema.tamanho; height: emblema.tamanho; radius: emblema.raio }
-            gradient: Gradient {
-                GradientStop { position: 0; color: Tema.accent }
-                GradientStop { position: 1; color: Tema.accentDeep }
+        active: !emblema.comLogo
+        sourceComponent: Item {
+            id: inicial
+            layer.enabled: true
+            layer.effect: DropShadow {
+                verticalOffset: 6
+                radius: Tema.raioGrande
+                samples: 37
+                transparentBorder: true
+                color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.28)
             }
-        }
-        Text {
-            objectName: "emblemaInicial"
-            anchors.centerIn: parent
-            text: Tema.marcaInicial
-            color: Tema.onAccent
-            font.family: Tema.fonteTexto
-            font.weight: Font.ExtraBold
-            font.pixelSize: emblema.tamanho * 0.45
+            // Diagonal gradient, top left to bottom right, clipped to the rounded square.
+            LinearGradient {
+                anchors.fill: parent
+                start: Qt.point(0, 0)
+                end: Qt.point(width, height)
+                source: Rectangle { width: emblema.tamanho; height: emblema.tamanho; radius: emblema.raio }
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Tema.accent }
+                    GradientStop { position: 1; color: Tema.accentDeep }
+                }
+            }
+            Text {
+                objectName: "emblemaInicial"
+                anchors.centerIn: parent
+                text: Tema.marcaInicial
+                color: Tema.onAccent
+                font.family: Tema.fonteTexto
+                font.weight: Font.ExtraBold
+                font.pixelSize: emblema.tamanho * 0.45
+            }
         }
     }
 
-    Image {
+    ImagemRede {
         id: imagem
+        objectName: "emblemaLogo"
         anchors.fill: parent
         visible: emblema.comLogo
-        source: Tema.marcaLogo
-        sourceSize.width: emblema.tamanho * 2
+        endereco: Tema.marcaLogo
+        larguraDescodificada: Math.ceil(emblema.tamanho * 2)
         fillMode: Image.PreserveAspectCrop
         layer.enabled: visible
         // The effect's type comes from a module without type information, so the

@@ -1,37 +1,51 @@
 // The brand title: the brand's name in the accent colour or, without a brand,
 // the wordmark "Vel" in white and "ora" in the accent colour, with no gap.
+// A long name ends in an ellipsis at `larguraMaxima` instead of pushing the
+// views beside it away.
 import QtQuick
 import Velora.Brand
 
-Row {
+Item {
     id: titulo
     property real tamanho: 42
+    property real larguraMaxima: tamanho * 14
     objectName: "brandTitulo"
-    spacing: 0
+    implicitWidth: Tema.marcaTemNome ? nome.width : marca.implicitWidth
+    implicitHeight: Tema.marcaTemNome ? nome.implicitHeight : marca.implicitHeight
 
     Text {
+        id: nome
+        objectName: "brandTituloNome"
         visible: Tema.marcaTemNome
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, titulo.larguraMaxima)
         text: Tema.marcaNome
         color: Tema.accent
+        elide: Text.ElideRight
+        maximumLineCount: 1
         font.family: Tema.fonteTexto
         font.weight: Font.Black
         font.pixelSize: titulo.tamanho
         horizontalAlignment: Text.AlignHCenter
     }
-    Text {
+    Row {
+        id: marca
         visible: !Tema.marcaTemNome
-        text: "Vel"
-        color: Tema.texto
-        font.family: Tema.fonteTexto
-        font.weight: Font.Black
-        font.pixelSize: titulo.tamanho
-    }
-    Text {
-        visible: !Tema.marcaTemNome
-        text: "ora"
-        color: Tema.accent
-        font.family: Tema.fonteTexto
-        font.weight: Font.Black
-        font.pixelSize: titulo.tamanho
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 0
+        Text {
+            text: "Vel"
+            color: Tema.texto
+            font.family: Tema.fonteTexto
+            font.weight: Font.Black
+            font.pixelSize: titulo.tamanho
+        }
+        Text {
+            text: "ora"
+            color: Tema.accent
+            font.family: Tema.fonteTexto
+            font.weight: Font.Black
+            font.pixelSize: titulo.tamanho
+        }
     }
 }

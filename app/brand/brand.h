@@ -1,13 +1,18 @@
 #pragma once
-// The service's brand identity: display name, change counter and the stored
-// logo. Without a brand the app is "Velora", drawn as the "Vel" + "ora"
-// wordmark and the initial-letter emblem (BrandTitulo.qml, BrandEmblema.qml).
+// The service's brand identity: display name, accent colour, logo and support
+// contact. The hello hands over its "brand" value on every hello (silent ones
+// too); the brand is kept in "brand.json" and the logo in "brand_logo.img" in
+// the support folder, so the next start shows it before the first screen.
+// Without a brand the app is "Velora", drawn as the "Vel" + "ora" wordmark and
+// the initial-letter emblem (BrandTitulo.qml, BrandEmblema.qml).
+#include <QByteArray>
+#include <QColor>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QCoroTask>
+#include <chrono>
 #include <optional>
-
-class QObject;
 
 namespace velora {
 
@@ -15,21 +20,57 @@ class Brand {
 public:
     Brand() = delete;
 
-    static inline std::optional<QString> nome;
-    static inline std::optional<QString> logoFicheiro;
-    static inline int versao = 0;
+    static inline std::optional<QString> nome;          // none: the product name
+    static inline std::optional<QColor> acento;         // none: the system accent
+    static inline std::optional<QString> logo;          // the logo's address as the service gives it
+    static inline std::optional<QString> logoOk;        // the address whose image is in "brand_logo.img"
+    static inline std::optional<QString> suporte;       // support contact
+    static inline std::optional<QString> logoFicheiro;  // "brand_logo.img" while a stored logo is in use
+    static inline int versao = 0;                       // raised on every visible change
 
-    // Restores the stored brand at start-up. The brand store arrives with the
-    // brand work; until then there is nothing stored to restore.
+    // The logo's bounds: smaller or larger bodies are not a logo.
+    static constexpr qint64 kLogoMinimo = 64;
+    static constexpr qint64 kLogoMaximo = 4 * 1024 * 1024;
+    // The longest name kept: a name is a title and a window title, not a text.
+    static constexpr int kNomeMaximo = 60;
+    static constexpr int kSuporteMaximo = 200;
+    // The logo download's deadline; tests shorten it.
+    static inline std::chrono::milliseconds prazoLogo{20000};
+
+    // Restores the stored brand at start-up, after Fx::initFromSystem.
     static void carregar();
-    // Takes the hello's "brand" value. Until the brand work lands the value is
-    // not applied, and the app keeps its product identity.
+    // Takes the hello's "brand" value (none when the answer had no "brand").
     static QCoro::Task<> doServidor(std::optional<QJsonValue> valor);
+
+    // ---- the rules, public for their tests --------------------------------
+    // A value's text form, trimmed; none for none, null and empty text.
+    [[nodiscard]] static std::optional<QString> texto(const QJsonValue& v);
+    // "#RRGGBB", "RRGGBB" or "AARRGGBB" with an alpha of at least 0x20.
+    [[nodiscard]] static std::optional<QColor> cor(const QJsonValue& v);
+    // "#RRGGBB" in upper case; alpha is not written.
+    [[nodiscard]] static QString hex(const QColor& c);
+    // PNG, JPEG, GIF, BMP or WebP by their first bytes.
+    [[nodiscard]] static bool pareceImagem(const QByteArray& bytes);
+    // Name, accent, logo and support from a brand object; logoOk untouched.
+    static void aplicarMapa(const QJsonObject& o);
+    // The accent through Fx: the brand's, or the system's again.
+    static void pintar();
+    // Writes "brand.json" (errors ignored).
+    static void guardar();
+    // Fetches, checks and stores the logo, or removes it when the brand has
+    // none; true when the logo on screen changed.
+    static QCoro::Task<bool> tratarLogo();
+
+    [[nodiscard]] static QString ficheiro();       // "brand.json"
+    [[nodiscard]] static QString ficheiroLogo();   // "brand_logo.img"
 
     // The name shown where the product names itself.
     [[nodiscard]] static QString nomeOuProduto() { return nome.value_or(QStringLiteral("Velora")); }
     // The emblem's letter: the first character of the name, or "V".
     [[nodiscard]] static QString inicial();
+
+    // Back to no brand (tests).
+    static void reiniciar();
 };
 
 }  // namespace velora

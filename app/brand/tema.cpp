@@ -30,11 +30,14 @@ QString Tema::marcaInicial() const { return Brand::inicial(); }
 QString Tema::marcaLogo() const {
     return Brand::logoFicheiro ? QUrl::fromLocalFile(*Brand::logoFicheiro).toString() : QString();
 }
+QString Tema::marcaSuporte() const { return Brand::suporte.value_or(QString()); }
 int Tema::versao() const { return Brand::versao; }
 
 void Tema::marcaAlterada() {
     ++Brand::versao;
     emit instancia()->marcaMudou();
 }
+
+void Tema::avisarMarca() { emit instancia()->marcaMudou(); }
 
 }  // namespace velora

@@ -77,6 +77,8 @@ class Tema : public QObject {
     Q_PROPERTY(bool marcaTemNome READ marcaTemNome NOTIFY marcaMudou)
     Q_PROPERTY(QString marcaInicial READ marcaInicial NOTIFY marcaMudou)
     Q_PROPERTY(QString marcaLogo READ marcaLogo NOTIFY marcaMudou)
+    // The support contact, or empty.
+    Q_PROPERTY(QString marcaSuporte READ marcaSuporte NOTIFY marcaMudou)
     Q_PROPERTY(int versao READ versao NOTIFY marcaMudou)
 
 public:
@@ -94,10 +96,13 @@ public:
     [[nodiscard]] bool marcaTemNome() const;
     [[nodiscard]] QString marcaInicial() const;
     [[nodiscard]] QString marcaLogo() const;
+    [[nodiscard]] QString marcaSuporte() const;
     [[nodiscard]] int versao() const;
 
-    // The brand changed: raise the counter that the app root listens to.
+    // The brand changed visibly: raise the counter that the app root listens to.
     static void marcaAlterada();
+    // The brand was restored or forgotten: views read it again, the counter stays.
+    static void avisarMarca();
 
 signals:
     void mudou();

@@ -26,8 +26,8 @@
 
 // The QML modules of the layers (static, so registered by hand, bottom up).
 extern void qml_register_types_Velora_Base();
-extern void qml_register_types_Velora_Brand();
 extern void qml_register_types_Velora_Imagens();
+extern void qml_register_types_Velora_Brand();
 extern void qml_register_types_Velora_Componentes();
 extern void qml_register_types_Velora_Gateway();
 extern void qml_register_types_Velora_Stores();
@@ -46,8 +46,8 @@ bool Arranque::main(QQuickView* view) {
     // every text of the app is Portuguese and written out in full.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     qml_register_types_Velora_Base();
-    qml_register_types_Velora_Brand();
     qml_register_types_Velora_Imagens();
+    qml_register_types_Velora_Brand();
     qml_register_types_Velora_Componentes();
     qml_register_types_Velora_Gateway();
     qml_register_types_Velora_Stores();
