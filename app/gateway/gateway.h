@@ -202,6 +202,13 @@ public:
     [[nodiscard]] static QCoro::Task<std::optional<qint64>> retomaDe(QString id);  // only above 10 s
     static QCoro::Task<> guardarRetoma(QString id, qint64 posicaoMs, qint64 duracaoMs);
 
+    // Football results (desporto.cpp): the "jogos" list of GET
+    // "/api/v1/sports?sn=<serial>" with the gateway key alone. Fails with the
+    // exchange's failure, Estado "HTTP <n>" for a status other than 200, or
+    // Formato for a body that is not JSON or not an object whose "jogos" is a
+    // list ("resposta inesperada").
+    [[nodiscard]] static QCoro::Task<Resultado<QJsonArray>> sports();
+
     // A value as a URI component: only A-Z a-z 0-9 - _ . ! ~ * ' ( ) stay as
     // they are, everything else is percent-encoded (":" as %3A, space as %20).
     [[nodiscard]] static QByteArray componenteUri(const QString& valor);

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velora.Home
+import Velora.Desporto
 import Velora.Catalogo
 
 Item {
@@ -51,7 +52,7 @@ Item {
                 GuideSection {}
                 PosterSection { tipo: "movie"; titulo: "Filmes" }  // Filmes
                 PosterSection { tipo: "series"; titulo: "Séries" }  // Séries
-                SecaoProvisoria { titulo: Secoes.lista[4].rotulo; icone: Secoes.lista[4].icone }  // Resultados
+                SportsSection {}  // Resultados
                 RadioSection {}  // Rádio
             }
         }

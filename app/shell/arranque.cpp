@@ -34,6 +34,7 @@ extern void qml_register_types_Velora_Stores();
 extern void qml_register_types_Velora_Listas();
 extern void qml_register_types_Velora_Player();
 extern void qml_register_types_Velora_Catalogo();
+extern void qml_register_types_Velora_Desporto();
 extern void qml_register_types_Velora_Home();
 extern void qml_register_types_Velora_Shell();
 
@@ -54,6 +55,7 @@ bool Arranque::main(QQuickView* view) {
     qml_register_types_Velora_Listas();
     qml_register_types_Velora_Player();
     qml_register_types_Velora_Catalogo();
+    qml_register_types_Velora_Desporto();
     qml_register_types_Velora_Home();
     qml_register_types_Velora_Shell();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));

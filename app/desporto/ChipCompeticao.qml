@@ -1,0 +1,39 @@
+// A competition filter chip: tinted and outlined with the accent, its label
+// bold in the accent, when active; transparent with a faint outline and a grey
+// label otherwise. A long name ends in an ellipsis.
+import QtQuick
+import Velora.Brand
+
+Rectangle {
+    id: chip
+    property string rotulo
+    property bool ativo: false
+    signal aoTocar()
+    objectName: "chipCompeticao:" + rotulo
+
+    implicitWidth: Math.min(texto.implicitWidth, 240) + 2 * Tema.espacoGrande
+    implicitHeight: 34
+    radius: height / 2
+    color: ativo ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.18) : "transparent"
+    border.width: 1
+    border.color: ativo ? Tema.accent : Tema.contorno
+
+    Text {
+        id: texto
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, 240)
+        text: chip.rotulo
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        color: chip.ativo ? Tema.accent : Tema.textoApagado
+        font.family: Tema.fonteTexto
+        font.pixelSize: 13
+        font.weight: chip.ativo ? Font.Bold : Font.Medium
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: chip.aoTocar()
+    }
+}
