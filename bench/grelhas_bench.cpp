@@ -1,0 +1,226 @@
+// The poster grids at catalogue scale: 150 000 films and 30 000 series from
+// velora-sim (its own process, so its memory is not ours). Prints the memory
+// the loaded film list costs per item, the longest interface-thread block and
+// the time to the grid's update for each character typed in the filter and
+// for each sort order, the longest frame gap while the grid is flicked from
+// top to bottom with the decoded posters against the image cache's limits,
+// and the resident memory with both grids loaded. Software renderer.
+//
+//   grelhas_bench [--films N] [--series N]
+#include "bench/comum.h"
+#include "base/definicoes.h"
+#include "base/rede.h"
+#include "catalogo/poster_section_state.h"
+#include "gateway/gateway.h"
+#include "imagens/cache_imagens.h"
+#include "imagens/carregador_imagens.h"
+#include "imagens/imagens_descodificadas.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QSGRendererInterface>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <malloc.h>
+
+extern void qml_register_types_Velora_Base();
+extern void qml_register_types_Velora_Imagens();
+extern void qml_register_types_Velora_Brand();
+extern void qml_register_types_Velora_Componentes();
+extern void qml_register_types_Velora_Gateway();
+extern void qml_register_types_Velora_Stores();
+extern void qml_register_types_Velora_Listas();
+extern void qml_register_types_Velora_Player();
+extern void qml_register_types_Velora_Catalogo();
+
+using namespace velora;
+using velora::bench::esperar;
+using velora::bench::kbDe;
+
+namespace {
+
+// Runs the event loop until `feito` or the time runs out.
+template <typename F>
+bool ate(F&& feito, int ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (!feito()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A new view of the grid: the time until it is on screen and the longest
+// interface-thread block meanwhile (and during the frames after it).
+struct Medida {
+    double ateMs = 0;
+    double bloqueioMs = 0;
+};
+
+template <typename F>
+Medida medirVista(PosterSectionState* s, QQuickWindow* janela, F&& mudar) {
+    QSignalSpy vista(s, &PosterSectionState::vistaAtualizada);
+    bench::Vigia vigia;
+    vigia.iniciar();
+    QElapsedTimer t;
+    t.start();
+    mudar();
+    ate([&] { return vista.count() > 0; });
+    // The frame that shows it.
+    QSignalSpy quadro(janela, &QQuickWindow::frameSwapped);
+    janela->update();
+    ate([&] { return quadro.count() > 0; }, 2000);
+    Medida m;
+    m.ateMs = double(t.nsecsElapsed()) / 1e6;
+    m.bloqueioMs = vigia.parar();
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    QCommandLineParser cl;
+    cl.addOption({QStringLiteral("films"), QStringLiteral("Films."), QStringLiteral("N"), QStringLiteral("150000")});
+    cl.addOption({QStringLiteral("series"), QStringLiteral("Series."), QStringLiteral("N"), QStringLiteral("30000")});
+    cl.addHelpOption();
+    cl.process(app);
+
+    QTemporaryDir casa;
+    qputenv("HOME", casa.path().toUtf8());
+    QProcess sim;
+    sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velora-sim")),
+              {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"), QStringLiteral("--state-dir"),
+               casa.filePath(QStringLiteral("sim")), QStringLiteral("--films"), cl.value(QStringLiteral("films")),
+               QStringLiteral("--series"), cl.value(QStringLiteral("series"))});
+    QString linha;
+    while (sim.waitForReadyRead(180000)) {
+        linha += QString::fromUtf8(sim.readAllStandardOutput());
+        if (linha.contains(u'\n')) break;
+    }
+    const auto m = QRegularExpression(QStringLiteral(R"(a servir (\S+) \(CA em (.+)\))")).match(linha);
+    if (!m.hasMatch()) return 1;
+    Definicoes d = Definicoes::atual();
+    d.gatewayUrl = m.captured(1);
+    Definicoes::substituirParaTestes(d);
+    QFile ca(m.captured(2));
+    if (!ca.open(QIODevice::ReadOnly)) return 1;
+    Rede::confiarCa(ca.readAll());
+    Gateway::fonteHardware = []() -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9");
+    };
+    if (!esperar(Gateway::login(QStringLiteral("demo"), QStringLiteral("velora")))) return 1;
+    (void)esperar(Gateway::categories(QStringLiteral("movie")));
+
+    // 1. What the loaded film list costs, item by item.
+    {
+        malloc_trim(0);
+        const qint64 antes = kbDe("VmRSS:");
+        auto lista = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
+        if (!lista) return 1;
+        malloc_trim(0);
+        const qint64 depois = kbDe("VmRSS:");
+        std::printf("film list in memory          %.0f bytes per item (%lld items, RSS %.1f -> %.1f MB)\n",
+                    double(depois - antes) * 1024 / double(lista->size()), qlonglong(lista->size()),
+                    double(antes) / 1024, double(depois) / 1024);
+    }
+    malloc_trim(0);
+
+    // 2. Both grids in a window.
+    qml_register_types_Velora_Base();
+    qml_register_types_Velora_Imagens();
+    qml_register_types_Velora_Brand();
+    qml_register_types_Velora_Componentes();
+    qml_register_types_Velora_Gateway();
+    qml_register_types_Velora_Stores();
+    qml_register_types_Velora_Listas();
+    qml_register_types_Velora_Player();
+    qml_register_types_Velora_Catalogo();
+    QQuickView vista;
+    vista.engine()->addImportPath(QStringLiteral("qrc:/"));
+    CacheImagens::instalar(vista.engine());
+    vista.setResizeMode(QQuickView::SizeRootObjectToView);
+    vista.resize(1192, 740);  // the section's area in the 1280 x 800 window
+    QQmlComponent componente(vista.engine());
+    componente.setData("import QtQuick\nimport Velora.Catalogo\nItem {\n"
+                       "  PosterSection { objectName: 'filmes'; anchors.fill: parent; tipo: 'movie'; titulo: 'Filmes' }\n"
+                       "  PosterSection { objectName: 'series'; anchors.fill: parent; visible: false; tipo: 'series'; titulo: 'Séries' }\n"
+                       "}\n",
+                       QUrl());
+    auto* raiz = qobject_cast<QQuickItem*>(componente.create());
+    if (!raiz) {
+        std::fprintf(stderr, "%s\n", qPrintable(componente.errorString()));
+        return 1;
+    }
+    raiz->setParentItem(vista.contentItem());
+    raiz->setSize(QSizeF(1192, 740));
+    vista.show();
+    auto* filmes = raiz->findChild<QQuickItem*>(QStringLiteral("filmes"))->property("estado").value<PosterSectionState*>();
+    auto* series = raiz->findChild<QQuickItem*>(QStringLiteral("series"))->property("estado").value<PosterSectionState*>();
+    if (!ate([&] { return !filmes->aCarregar() && !series->aCarregar(); }, 180000)) return 1;
+    ate([] { return false; }, 1500);  // the first posters arrive
+
+    // 3. Typing in the filter.
+    double piorBloqueio = 0, piorAte = 0;
+    const QString consulta = QStringLiteral("regresso a");
+    for (int i = 1; i <= consulta.size(); ++i) {
+        const Medida md = medirVista(filmes, &vista, [&] { filmes->setFiltro(consulta.left(i)); });
+        piorBloqueio = qMax(piorBloqueio, md.bloqueioMs);
+        piorAte = qMax(piorAte, md.ateMs);
+    }
+    std::printf("typing \"%s\"               worst interface-thread block %.1f ms, grid updated within %.0f ms (%d shown)\n",
+                qPrintable(consulta), piorBloqueio, piorAte, filmes->lista()->count());
+    for (const QString& q : {QStringLiteral("zzzz"), QStringLiteral("e")}) {
+        const Medida md = medirVista(filmes, &vista, [&] { filmes->setFiltro(q); });
+        std::printf("filter \"%s\"                  block %.1f ms, updated within %.0f ms (%d shown)\n", qPrintable(q),
+                    md.bloqueioMs, md.ateMs, filmes->lista()->count());
+    }
+    const Medida limpo = medirVista(filmes, &vista, [&] { filmes->setFiltro(QString()); });
+    std::printf("filter cleared               block %.1f ms, updated within %.0f ms\n", limpo.bloqueioMs, limpo.ateMs);
+
+    // 4. Sort orders over the whole list.
+    for (const char* ordem : {"nome", "antigos", "novos"}) {
+        const Medida md = medirVista(filmes, &vista, [&] { filmes->setOrdem(QString::fromLatin1(ordem)); });
+        std::printf("sort \"%s\"%*s block %.1f ms, sorted grid shown within %.0f ms\n", ordem, int(22 - qstrlen(ordem)), "",
+                    md.bloqueioMs, md.ateMs);
+    }
+
+    // 5. Flicking the grid from top to bottom, a screen per frame.
+    auto* grelha = raiz->findChild<QQuickItem*>(QStringLiteral("grelha:Filmes"));
+    const qreal fim = grelha->property("contentHeight").toReal() - grelha->height();
+    bench::Vigia vigia;
+    vigia.iniciar();
+    double pior = 0;
+    int quadros = 0;
+    QElapsedTimer t;
+    for (qreal y = 0; y < fim && quadros < 400; y += grelha->height() * 3, ++quadros) {
+        t.start();
+        grelha->setProperty("contentY", y);
+        QSignalSpy quadro(&vista, &QQuickWindow::frameSwapped);
+        ate([&] { return quadro.count() > 0; }, 2000);
+        pior = qMax(pior, double(t.nsecsElapsed()) / 1e6);
+    }
+    const double bloqueio = vigia.parar();
+    ImagensDescodificadas& memoria = CacheImagens::carregador()->memoria();
+    std::printf("flick (%d frames)            worst frame %.1f ms, longest block %.1f ms; decoded images %d (limit %d), %.1f MB (limit %.0f)\n",
+                quadros, pior, bloqueio, memoria.quantas(), ImagensDescodificadas::kMaximoImagens,
+                double(memoria.bytes()) / 1048576.0, double(ImagensDescodificadas::kMaximoBytes) / 1048576.0);
+    ate([] { return false; }, 3000);
+    std::printf("RSS with both grids loaded   %.1f MB (films %d, series %d)\n", double(kbDe("VmRSS:")) / 1024,
+                filmes->lista()->count(), series->lista()->count());
+
+    delete raiz;
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return 0;
+}
