@@ -14,7 +14,6 @@ Item {
     property color fundo: Tema.pagina
     signal aoAbrir()
     readonly property bool emCima: rato.containsMouse
-    objectName: "poster:" + nome.substring(0, 60)
 
     Item {
         id: area

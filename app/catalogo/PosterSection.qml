@@ -181,6 +181,8 @@ Item {
             required property int index
             required nome
             required icone
+            // By row: names hold blanks, the probe's separator.
+            objectName: "poster:" + index
             width: grelha.largura
             height: grelha.largura / 0.6
             onAoAbrir: estado.open(index)
