@@ -39,6 +39,7 @@ Item {
     Component { id: paginaProvisoria; PaginaProvisoria {} }
     Component { id: paginaPlayer; PlayerScreen {} }
     Component { id: paginaDetalhe; DetailScreen {} }
+    Component { id: paginaPesquisa; SearchScreen {} }
 
     function componente(nome) {
         switch (nome) {
@@ -47,6 +48,7 @@ Item {
         case "home": return paginaHome
         case "player": return paginaPlayer
         case "detalhe": return paginaDetalhe
+        case "pesquisa": return paginaPesquisa
         default: return paginaProvisoria
         }
     }
