@@ -188,7 +188,7 @@ void Catalogo::gerarFilmes(const Escala& e, qint64 agora) {
         qint64 adicionado = agora - (30 + qint64(s % 1500)) * kDia - qint64(s % kDia);
         if (k % 50 == 0) adicionado = agora - (k / 50 % 6 + 1) * kDia + qint64(s % 3600);
         if (k % 97 == 5) adicionado = 0;
-        const Filme f{kPrimeiroFilme + k, k % int(categoriasFilmes_.size()), adicionado, s};
+        const Filme f{kPrimeiroFilme + k, k % kCategoriasFilmesComItens, adicionado, s};
         filmes_.append(f);
         const QString nome = nomeFilme(k);
         const QString id = QString::number(f.id);

@@ -57,32 +57,77 @@ QByteArray Catalogo::infoFilme(const QString& id) const {
     const QString sinopse = QStringLiteral("%1: uma história de %2 entre %3 e %4.")
                                 .arg(nome, categoriasFilmes_[f.categoria].nome.toLower(), lugar(s), lugar(s >> 5));
 
+    // Original titles: another one, or the same one in capitals (which the page hides).
+    QString original = nome;
+    if (k % 4 == 1) original = QStringLiteral("The Road to %1").arg(lugar(s >> 9));
+    if (k % 4 == 2) original = nome.toUpper();
+    QString dataEstreia = estreia;
+    if (k % 9 == 4) dataEstreia = QStringLiteral("2019-5-7");
+    if (k % 9 == 7) dataEstreia = QStringLiteral("2019-13-01");
+    QString trailer = k % 11 == 0 ? QString() : idTrailer(s);
+    if (k % 11 == 5) trailer = QStringLiteral("abc def");  // a blank: outside the links' allow-list
+    QString tmdb = QString::number(100000 + s % 800000);
+    if (k % 17 == 6) tmdb = QStringLiteral("603/../../x");
+
     EscritorJson w;
     w.objeto().chave("info").objeto();
-    w.texto("name", nome).texto("o_name", nome).texto("cover_big", capa).texto("movie_image", capa);
-    w.texto("tmdb_id", QString::number(100000 + s % 800000));
-    w.texto("youtube_trailer", k % 11 == 0 ? QString() : idTrailer(s));
-    w.texto("genre", categoriasFilmes_[f.categoria].nome);
-    // Panels differ in these keys; the details vary the same way.
-    w.texto(k % 7 == 0 ? "description" : "plot", sinopse);
-    w.texto("cast", pessoas(s, 4)).texto("director", pessoas(s >> 7, 1));
-    w.texto(k % 6 == 0 ? "release_date" : "releasedate", estreia);
-    w.texto("country", pais(s));
-    w.texto("rating", QString::number(notaFilme(s), 'f', 1));
-    w.inteiro("duration_secs", segundos).texto("duration", duracaoTexto(segundos));
-    w.inteiro("bitrate", 1800 + s % 4000);
-    if (k % 5 == 0) {
-        w.texto("backdrop_path", capa);
+    if (k % 13 == 8) {
+        // Details that know nothing but the name, every other field empty.
+        w.texto("name", nome).texto("o_name", QString()).texto("cover_big", QString()).texto("movie_image", QString());
+        w.texto("tmdb_id", QString()).texto("youtube_trailer", QString()).texto("genre", QString());
+        w.texto("plot", QString()).texto("cast", QString()).texto("director", QString());
+        w.texto("releasedate", QString()).texto("country", QString()).texto("rating", QString());
+        w.texto("duration", QString());
+        w.chave("backdrop_path").lista().fim();
+        w.chave("subtitles").lista().fim();
+    } else if (k % 13 == 9) {
+        // The first choices null, so the alternative keys give the values.
+        w.texto("name", nome).chave("o_name").nulo().chave("cover_big").nulo().texto("movie_image", capa);
+        w.texto("tmdb_id", tmdb).texto("youtube_trailer", trailer).texto("genre", categoriasFilmes_[f.categoria].nome);
+        w.chave("plot").nulo().texto("description", sinopse);
+        w.chave("cast").nulo().texto("actors", pessoas(s, 2)).chave("director").nulo();
+        w.chave("releasedate").nulo().texto("release_date", dataEstreia).chave("country").nulo();
+        w.texto("rating", notaTexto(int(k), notaFilme(s)));
+        w.inteiro("duration_secs", segundos).texto("duration", duracaoTexto(segundos));
+        w.texto("bitrate", QStringLiteral("4500"));
+        w.texto("backdrop_path", base_ + QStringLiteral("/img/movie/%1-fundo-1.jpg").arg(f.id));
+        w.chave("subtitles").texto(QStringLiteral("pt"));  // not a list: no languages
     } else {
-        w.chave("backdrop_path").lista();
-        w.texto(base_ + QStringLiteral("/img/movie/%1-fundo-1.jpg").arg(f.id));
-        w.texto(base_ + QStringLiteral("/img/movie/%1-fundo-2.jpg").arg(f.id));
+        w.texto("name", nome).texto("o_name", original).texto("cover_big", capa).texto("movie_image", capa);
+        w.texto("tmdb_id", tmdb);
+        w.texto("youtube_trailer", trailer);
+        w.texto("genre", categoriasFilmes_[f.categoria].nome);
+        // Panels differ in these keys; the details vary the same way.
+        w.texto(k % 7 == 0 ? "description" : "plot", sinopse);
+        w.texto("cast", pessoas(s, 4)).texto("director", pessoas(s >> 7, 1));
+        w.texto(k % 6 == 0 ? "release_date" : "releasedate", dataEstreia);
+        w.texto("country", pais(s));
+        w.texto("rating", notaTexto(int(k), notaFilme(s)));
+        w.inteiro("duration_secs", segundos).texto("duration", duracaoTexto(segundos));
+        if (k % 8 != 7) w.inteiro("bitrate", 1800 + s % 4000);
+        if (k % 5 == 0) {
+            w.texto("backdrop_path", capa);
+        } else {
+            w.chave("backdrop_path").lista();
+            w.texto(base_ + QStringLiteral("/img/movie/%1-fundo-1.jpg").arg(f.id));
+            w.texto(base_ + QStringLiteral("/img/movie/%1-fundo-2.jpg").arg(f.id));
+            w.fim();
+        }
+        w.chave("subtitles").lista();
+        if (k % 5 == 2) {
+            // Codes in any case, a bare text, a blank, a repeat and a null.
+            w.objeto().texto("language", QStringLiteral("POR")).fim();
+            w.objeto().texto("language", QStringLiteral("en")).fim();
+            w.texto(QStringLiteral("xyz"));
+            w.objeto().texto("language", QStringLiteral(" ")).fim();
+            w.objeto().texto("language", QStringLiteral("en")).fim();
+            w.objeto().chave("language").nulo().fim();
+        } else {
+            w.objeto().texto("language", QStringLiteral("pt")).fim();
+            if (s % 2) w.objeto().texto("language", QStringLiteral("en")).fim();
+        }
         w.fim();
     }
-    w.chave("subtitles").lista();
-    w.objeto().texto("language", QStringLiteral("pt")).fim();
-    if (s % 2) w.objeto().texto("language", QStringLiteral("en")).fim();
-    w.fim();
     w.fim();  // info
     w.chave("movie_data").objeto();
     w.inteiro("stream_id", f.id).texto("name", nome).texto("added", f.adicionado ? QString::number(f.adicionado) : QString());
@@ -104,10 +149,14 @@ QByteArray Catalogo::infoSerie(const QString& id) const {
     const QString capa = base_ + QStringLiteral("/img/series/%1.jpg").arg(serie.id);
 
     // Seasons 1..n, and the specials season 0 for some (listed first, as some panels do).
+    // Some series have only specials, none at all, or keys that are not plain numbers.
     QList<int> temporadas;
     if (serie.especiais) temporadas.append(0);
     for (int t = 1; t <= serie.temporadas; ++t) temporadas.append(t);
+    if (k % 10 == 9) temporadas = {0};
+    if (k % 20 == 15) temporadas.clear();
     const auto episodiosDe = [&](int t) { return t == 0 ? 2 : 6 + int((s >> t) % 7); };
+    const bool vazia = k % 13 == 8;  // details that know nothing but the name
 
     EscritorJson w;
     w.objeto().chave("seasons").lista();
@@ -120,58 +169,75 @@ QByteArray Catalogo::infoSerie(const QString& id) const {
             .fim();
     w.fim();
     w.chave("info").objeto();
-    w.texto("name", nome).texto("cover", capa);
-    w.texto("plot", QStringLiteral("Em %1, nada é o que parece.").arg(lugarSerie(int(k))));
-    w.texto("cast", pessoas(s, 3)).texto("director", pessoas(s >> 3, 1));
-    w.texto("genre", categoriasSeries_[serie.categoria].nome);
-    w.texto("releaseDate", estreiaSerie(serie.modificado, serie.semente));
+    w.texto("name", nome).texto("cover", vazia ? QString() : capa);
+    w.texto("plot", vazia ? QString() : QStringLiteral("Em %1, nada é o que parece.").arg(lugarSerie(int(k))));
+    w.texto("cast", vazia ? QString() : pessoas(s, 3)).texto("director", vazia ? QString() : pessoas(s >> 3, 1));
+    w.texto("genre", vazia ? QString() : categoriasSeries_[serie.categoria].nome);
+    w.texto("releaseDate", vazia ? QString() : estreiaSerie(serie.modificado, serie.semente));
     w.texto("last_modified", QString::number(serie.modificado));
-    w.texto("rating", QString::number(notaSerie(s), 'f', 1));
+    w.texto("rating", vazia ? QString() : notaTexto(int(k), notaSerie(s)));
     w.chave("backdrop_path").lista().texto(base_ + QStringLiteral("/img/series/%1-fundo.jpg").arg(serie.id)).fim();
     w.texto("youtube_trailer", idTrailer(s)).texto("episode_run_time", QString::number(25 + s % 35));
     w.texto("category_id", categoriasSeries_[serie.categoria].id);
     w.fim();
+
+    const auto escreverEpisodio = [&](int t, int e, int n) {
+        const quint32 se = semente(s + quint32(t * 100 + e));
+        const QString idEp = QString::number(qint64(serie.id) * 1000 + t * 50 + e);
+        const int segundos = 1200 + int(se % 2400);
+        const QString base = tituloEpisodio(se);
+        QString titulo;
+        if (e % 5 == 0)
+            titulo = QStringLiteral("Episode %1").arg(e);
+        else if (e % 7 == 3)
+            titulo = base;
+        else
+            titulo = QStringLiteral("%1 S%2E%3 - %4")
+                         .arg(nome)
+                         .arg(t, 2, 10, QLatin1Char('0'))
+                         .arg(e, 2, 10, QLatin1Char('0'))
+                         .arg(base);
+        w.objeto().texto("id", idEp);
+        if (e % 4 == 1)
+            w.texto("episode_num", QString::number(e));
+        else
+            w.inteiro("episode_num", e);
+        w.texto("title", titulo).texto("container_extension", QStringLiteral("mkv"));
+        w.chave("info").objeto();
+        if (e % 3 != 0) w.inteiro("duration_secs", segundos);  // the others give only "duration"
+        w.texto("duration", duracaoTexto(segundos));
+        w.texto("plot", QStringLiteral("%1, episódio %2.").arg(base).arg(e));
+        w.texto("movie_image", base_ + QStringLiteral("/img/episode/") + idEp + QStringLiteral(".jpg"));
+        w.fim();
+        w.inteiro("season", t)
+            .texto("added", QString::number(serie.modificado - qint64(n - e) * 7 * kDia))
+            .texto("vl_url", urlEpisodio(idEp))
+            .fim();
+    };
+    // Episodes numbered a to b of season t under the key, in the series' order.
+    const auto escreverTemporada = [&](const QString& chave, int t, int a, int b, int n) {
+        w.chave(chave).lista();
+        for (int i = a; i <= b; ++i) escreverEpisodio(t, k % 2 ? b + a - i : i, n);  // every other one backwards
+        w.fim();
+    };
+
+    if (k % 20 == 15) {
+        w.chave("episodes").lista().fim();  // not an object: no seasons at all
+        return w.fim().json();
+    }
     w.chave("episodes").objeto();
     for (int t : temporadas) {
         const int n = episodiosDe(t);
-        w.chave(QString::number(t)).lista();
-        for (int i = 1; i <= n; ++i) {
-            // Every other series lists its episodes backwards; the app sorts them.
-            const int e = k % 2 ? n + 1 - i : i;
-            const quint32 se = semente(s + quint32(t * 100 + e));
-            const QString idEp = QString::number(qint64(serie.id) * 1000 + t * 50 + e);
-            const int segundos = 1200 + int(se % 2400);
-            const QString base = tituloEpisodio(se);
-            QString titulo;
-            if (e % 5 == 0)
-                titulo = QStringLiteral("Episode %1").arg(e);
-            else if (e % 7 == 3)
-                titulo = base;
-            else
-                titulo = QStringLiteral("%1 S%2E%3 - %4")
-                             .arg(nome)
-                             .arg(t, 2, 10, QLatin1Char('0'))
-                             .arg(e, 2, 10, QLatin1Char('0'))
-                             .arg(base);
-            w.objeto().texto("id", idEp);
-            if (e % 4 == 1)
-                w.texto("episode_num", QString::number(e));
-            else
-                w.inteiro("episode_num", e);
-            w.texto("title", titulo).texto("container_extension", QStringLiteral("mkv"));
-            w.chave("info").objeto();
-            if (e % 3 != 0) w.inteiro("duration_secs", segundos);  // the others give only "duration"
-            w.texto("duration", duracaoTexto(segundos));
-            w.texto("plot", QStringLiteral("%1, episódio %2.").arg(base).arg(e));
-            w.texto("movie_image", base_ + QStringLiteral("/img/episode/") + idEp + QStringLiteral(".jpg"));
-            w.fim();
-            w.inteiro("season", t)
-                .texto("added", QString::number(serie.modificado - qint64(n - e) * 7 * kDia))
-                .texto("vl_url", urlEpisodio(idEp))
-                .fim();
+        if (t == 1 && k % 10 == 7) {
+            // The first season split over the keys "1" and "01"; both are season 1.
+            escreverTemporada(QStringLiteral("1"), 1, 1, n / 2, n);
+            escreverTemporada(QStringLiteral("01"), 1, n / 2 + 1, n, n);
+        } else {
+            escreverTemporada(QString::number(t), t, 1, n, n);
         }
-        w.fim();
     }
+    // A key that is not a number: its episodes belong to the specials season.
+    if (k % 10 == 3) escreverTemporada(QStringLiteral("extras"), 0, 1, 2, 2);
     w.fim().fim();
     return w.json();
 }

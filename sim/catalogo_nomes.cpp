@@ -25,7 +25,7 @@ const char* const kNomesRadio[] = {"Rádio", "Clássica FM", "World Radio"};
 const char* const kCategoriasFilmes[] = {"Ação", "Comédia", "Drama", "Animação", "Documentários",
                                          "Terror", "Ficção Científica", "Romance", "Thriller", "Família",
                                          "Clássicos", "Cinema Português", "Aventura", "Crime", "Musicais",
-                                         "Guerra"};
+                                         "Guerra", "Curtas-Metragens"};
 const char* const kCategoriasSeries[] = {"Drama", "Comédia", "Policial", "Ficção Científica", "Documentais",
                                          "Infantis", "Novelas", "Minisséries", "Anime", "Reality"};
 
@@ -90,7 +90,24 @@ quint32 semente(quint32 x) {
     return x;
 }
 
+namespace {
+
+QString nomeLongo(const QString& inicio) {
+    QString nome = inicio;
+    while (nome.size() < kTamanhoNomeLongo) nome += QStringLiteral(" e depois outra vez");
+    nome.truncate(kTamanhoNomeLongo);
+    return nome;
+}
+
+} // namespace
+
 QString nomeFilme(int k) {
+    switch (k) {
+    case kNomeForaBmp: return QStringLiteral(u"\U0001D4E5er\u00E3o em Lisboa \U0001F3AC\U0001F30A");
+    case kNomeDireitaEsquerda: return QStringLiteral(u"\u0644\u064A\u0644\u0629 \u0641\u064A \u0644\u0634\u0628\u0648\u0646\u0629");
+    case kNomeLongo: return nomeLongo(QStringLiteral("A Noite Que Nunca Acabou"));
+    default: break;
+    }
     const int combinacoes = tamanho(kInicioFilme) * tamanho(kFimFilme);
     QString nome = txt(kInicioFilme[k % tamanho(kInicioFilme)]) + u' '
         + txt(kFimFilme[k / tamanho(kInicioFilme) % tamanho(kFimFilme)]);
@@ -101,6 +118,12 @@ QString nomeFilme(int k) {
 QString lugarSerie(int k) { return txt(kFimSerie[k / tamanho(kInicioSerie) % tamanho(kFimSerie)]); }
 
 QString nomeSerie(int k) {
+    switch (k) {
+    case kNomeForaBmp: return QStringLiteral(u"Cr\u00F3nicas \U0001F47B do Porto \U00020BB7");
+    case kNomeDireitaEsquerda: return QStringLiteral(u"\u05DC\u05D9\u05DC\u05D4 \u05D1\u05E4\u05D5\u05E8\u05D8\u05D5");
+    case kNomeLongo: return nomeLongo(QStringLiteral("Os Dias Que Nunca Acabaram"));
+    default: break;
+    }
     const int combinacoes = tamanho(kInicioSerie) * tamanho(kFimSerie);
     QString nome = txt(kInicioSerie[k % tamanho(kInicioSerie)]) + u' ' + lugarSerie(k);
     if (k >= combinacoes) nome += u' ' + QString::number(k / combinacoes + 1);
@@ -139,6 +162,16 @@ QString pessoas(quint32 s, int n) {
 
 QString extensaoFilme(int k) { return k % 4 == 0 ? QStringLiteral("mkv") : QStringLiteral("mp4"); }
 double notaFilme(quint32 s) { return double(s % 51 + 40) / 10.0; }
+QString notaTexto(int k, double nota) {
+    switch (k % 10) {
+    case 3: return QStringLiteral("8");
+    case 4: return QStringLiteral("7.25");
+    case 5: return QStringLiteral("0");
+    case 6: return QStringLiteral("8,5");
+    case 7: return QStringLiteral("abc");
+    default: return QString::number(nota, 'f', 1);
+    }
+}
 double notaSerie(quint32 s) { return double(s % 41 + 50) / 10.0; }
 QString estreiaSerie(qint64 modificada, quint32 s) { return data(modificada - qint64(s % 4000 + 200) * kDia); }
 

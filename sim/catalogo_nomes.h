@@ -23,15 +23,23 @@ inline constexpr int kCanaisPorCategoria = 150;
 inline constexpr int kMaxCategoriasCanais = 400;
 // Radio categories, each radio by name ("Rádios Portugal", "FM Clássica", "Radio Mundo").
 [[nodiscard]] QStringList categoriasRadio();
+// Film categories; the last one ("Curtas-Metragens") never holds a film.
 [[nodiscard]] QStringList categoriasFilmes();
+inline constexpr int kCategoriasFilmesComItens = 16;
 [[nodiscard]] QStringList categoriasSeries();
 
 // A well-mixed 32-bit number for an index.
 [[nodiscard]] quint32 semente(quint32 x);
 
 [[nodiscard]] QString nomeRadio(int categoriaRadio, int n);
+// Names by index. A few are hard to lay out, for films and series alike: index
+// kNomeForaBmp has characters outside the Basic Multilingual Plane (surrogate
+// pairs), kNomeDireitaEsquerda is Arabic or Hebrew text (right to left), and
+// kNomeLongo is kTamanhoNomeLongo characters long.
 [[nodiscard]] QString nomeFilme(int k);
 [[nodiscard]] QString nomeSerie(int k);
+inline constexpr int kNomeForaBmp = 2, kNomeDireitaEsquerda = 3, kNomeLongo = 6;
+inline constexpr int kTamanhoNomeLongo = 2000;
 [[nodiscard]] QString lugarSerie(int k);  // the place in the series' name
 [[nodiscard]] QString lugar(quint32 s);
 [[nodiscard]] QString tituloEpisodio(quint32 s);
@@ -52,6 +60,9 @@ inline constexpr int kMaxCategoriasCanais = 400;
 // Facts that a listing and the details both give, so they agree.
 [[nodiscard]] QString extensaoFilme(int k);
 [[nodiscard]] double notaFilme(quint32 s);
+// The "rating" of a film's or series' details (by index): modulo 10, 3 gives "8",
+// 4 "7.25", 5 "0", 6 "8,5", 7 "abc"; the others the rating with one decimal.
+[[nodiscard]] QString notaTexto(int k, double nota);
 [[nodiscard]] double notaSerie(quint32 s);
 [[nodiscard]] QString estreiaSerie(qint64 modificada, quint32 s);
 

@@ -163,6 +163,145 @@ private slots:
         QCOMPARE(doc(xt("action=get_vod_info&vod_id=1")).object(), (QJsonObject{{"info", QJsonArray()}}));
     }
 
+    // Details in the awkward shapes panels send, by film or series index: ratings
+    // that are not plain decimals, details that know only the name, null first
+    // choices beside their alternative keys, dates and link ids the page must not
+    // trust, subtitles in every shape.
+    void detalhesInvulgares_data() {
+        QTest::addColumn<QByteArray>("consulta");
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QJsonValue>("esperado");
+        QTest::addColumn<QString>("alternativa");  // when the value is null: the key that must give one
+        const auto filme = [](int k) { return "action=get_vod_info&vod_id=" + QByteArray::number(20001 + k); };
+        const auto serie = [](int k) { return "action=get_series_info&series_id=" + QByteArray::number(30001 + k); };
+        QTest::newRow("rating 8") << filme(3) << "rating" << QJsonValue("8") << QString();
+        QTest::newRow("rating 7.25") << filme(4) << "rating" << QJsonValue("7.25") << QString();
+        QTest::newRow("rating 0") << filme(5) << "rating" << QJsonValue("0") << QString();
+        QTest::newRow("rating 8,5") << filme(6) << "rating" << QJsonValue("8,5") << QString();
+        QTest::newRow("rating abc") << filme(7) << "rating" << QJsonValue("abc") << QString();
+        QTest::newRow("series rating abc") << serie(7) << "rating" << QJsonValue("abc") << QString();
+        QTest::newRow("bare film: plot") << filme(8) << "plot" << QJsonValue("") << QString();
+        QTest::newRow("bare film: cover") << filme(8) << "cover_big" << QJsonValue("") << QString();
+        QTest::newRow("bare film: backdrops") << filme(8) << "backdrop_path" << QJsonValue(QJsonArray()) << QString();
+        QTest::newRow("bare film: no bitrate") << filme(8) << "bitrate" << QJsonValue(QJsonValue::Undefined) << QString();
+        QTest::newRow("bare series: plot") << serie(8) << "plot" << QJsonValue("") << QString();
+        QTest::newRow("null plot, a description") << filme(9) << "plot" << QJsonValue(QJsonValue::Null) << "description";
+        QTest::newRow("null cast, actors") << filme(9) << "cast" << QJsonValue(QJsonValue::Null) << "actors";
+        QTest::newRow("null date, the other key") << filme(9) << "releasedate" << QJsonValue(QJsonValue::Null)
+                                                 << "release_date";
+        QTest::newRow("bitrate as text") << filme(9) << "bitrate" << QJsonValue("4500") << QString();
+        QTest::newRow("subtitles not a list") << filme(9) << "subtitles" << QJsonValue("pt") << QString();
+        QTest::newRow("short date") << filme(13) << "releasedate" << QJsonValue("2019-5-7") << QString();
+        QTest::newRow("month 13") << filme(16) << "releasedate" << QJsonValue("2019-13-01") << QString();
+        QTest::newRow("trailer with a blank") << filme(5) << "youtube_trailer" << QJsonValue("abc def") << QString();
+        QTest::newRow("tmdb id with a path") << filme(6) << "tmdb_id" << QJsonValue("603/../../x") << QString();
+        QTest::newRow("no trailer") << filme(11) << "youtube_trailer" << QJsonValue("") << QString();
+        QTest::newRow("subtitles in every shape")
+            << filme(2) << "subtitles"
+            << QJsonValue(QJsonArray{QJsonObject{{"language", "POR"}}, QJsonObject{{"language", "en"}}, "xyz",
+                                     QJsonObject{{"language", " "}}, QJsonObject{{"language", "en"}},
+                                     QJsonObject{{"language", QJsonValue::Null}}})
+            << QString();
+    }
+    void detalhesInvulgares() {
+        QFETCH(QByteArray, consulta);
+        QFETCH(QString, chave);
+        QFETCH(QJsonValue, esperado);
+        QFETCH(QString, alternativa);
+        const QJsonObject info = doc(xt(consulta)).object().value("info").toObject();
+        QVERIFY(!info.value("name").toString().isEmpty());
+        QCOMPARE(info.value(chave), esperado);
+        if (!alternativa.isEmpty()) QVERIFY(!info.value(alternativa).toString().trimmed().isEmpty());
+    }
+
+    // Names that are hard to lay out agree between the listing and the details,
+    // and their pictures are still drawn.
+    void nomesDificeis_data() {
+        QTest::addColumn<QByteArray>("listagem");
+        QTest::addColumn<QByteArray>("detalhes");
+        QTest::addColumn<QByteArray>("imagem");
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<QString>("caso");
+        const std::pair<int, const char*> casos[] = {{2, "fora do BMP"}, {3, "direita para a esquerda"}, {6, "longo"}};
+        for (const auto& [k, caso] : casos) {
+            QTest::addRow("film %s", caso) << QByteArray("get_vod_streams") << QByteArray("get_vod_info&vod_id=")
+                                           << QByteArray("/img/movie/") << k << QString::fromUtf8(caso);
+            QTest::addRow("series %s", caso) << QByteArray("get_series") << QByteArray("get_series_info&series_id=")
+                                             << QByteArray("/img/series/") << k << QString::fromUtf8(caso);
+        }
+    }
+    void nomesDificeis() {
+        QFETCH(QByteArray, listagem);
+        QFETCH(QByteArray, detalhes);
+        QFETCH(QByteArray, imagem);
+        QFETCH(int, indice);
+        QFETCH(QString, caso);
+        const QJsonObject item = lista("action=" + listagem)[indice].toObject();
+        const QString nome = item.value("name").toString();
+        const QByteArray id = texto(item.contains("series_id") ? item.value("series_id") : item.value("stream_id")).toUtf8();
+        QCOMPARE(doc(xt("action=" + detalhes + id)).object().value("info").toObject().value("name").toString(), nome);
+        if (caso == QLatin1String("fora do BMP"))
+            QVERIFY(std::any_of(nome.cbegin(), nome.cend(), [](QChar c) { return c.isHighSurrogate(); }));
+        else if (caso == QLatin1String("direita para a esquerda"))
+            QVERIFY(nome.isRightToLeft());
+        else
+            QCOMPARE(nome.size(), 2000);
+        QCOMPARE(cliente->get(imagem + id + ".jpg", {}).status, 200);
+    }
+
+    // Seasons under keys that are not plain season numbers: only specials, one
+    // season split over "1" and "01", a key that is not a number (the specials'
+    // episodes), and "episodes" that is not an object at all.
+    void temporadasInvulgares_data() {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<QStringList>("chaves");
+        QTest::addColumn<int>("temporada");
+        QTest::addColumn<bool>("soEssas");
+        QTest::newRow("only specials") << 9 << QStringList{"0"} << 0 << true;
+        QTest::newRow("1 and 01") << 7 << QStringList{"1", "01"} << 1 << false;
+        QTest::newRow("unnumbered key") << 3 << QStringList{"extras"} << 0 << false;
+        QTest::newRow("no episodes") << 15 << QStringList{} << 0 << true;
+    }
+    void temporadasInvulgares() {
+        QFETCH(int, indice);
+        QFETCH(QStringList, chaves);
+        QFETCH(int, temporada);
+        QFETCH(bool, soEssas);
+        const QJsonObject r = doc(xt("action=get_series_info&series_id=" + QByteArray::number(30001 + indice))).object();
+        const QJsonValue episodios = r.value("episodes");
+        if (chaves.isEmpty()) {
+            QCOMPARE(episodios, QJsonValue(QJsonArray()));
+            return;
+        }
+        const QJsonObject porChave = episodios.toObject();
+        if (soEssas) QCOMPARE(porChave.keys(), chaves);
+        QSet<int> numeros;
+        int total = 0;
+        for (const QString& chave : chaves) {
+            const QJsonArray lista = porChave.value(chave).toArray();
+            QVERIFY2(!lista.isEmpty(), qPrintable(chave));
+            for (const QJsonValue& e : lista) {
+                QCOMPARE(e.toObject().value("season").toInt(), temporada);
+                QVERIFY(e.toObject().value("vl_url").toString().endsWith(".mkv"));
+                numeros.insert(texto(e.toObject().value("episode_num")).toInt());
+                ++total;
+            }
+        }
+        QCOMPARE(numeros.size(), total);  // a season split over two keys repeats no episode
+    }
+
+    // A film category without films answers an empty listing, not an error.
+    void categoriaDeFilmesVazia() {
+        QString id;
+        for (const QJsonValue& c : lista("action=get_vod_categories"))
+            if (c.toObject().value("category_name").toString() == QStringLiteral("Curtas-Metragens"))
+                id = c.toObject().value("category_id").toString();
+        QVERIFY(!id.isEmpty());
+        const auto r = xt("action=get_vod_streams&category_id=" + id.toUtf8());
+        QCOMPARE(r.status, 200);
+        QCOMPARE(doc(r).array(), QJsonArray());
+    }
+
     // Seasons (with a specials season 0 for some series) and episodes with both
     // duration forms and their own playable addresses.
     void temporadasEEpisodios() {
