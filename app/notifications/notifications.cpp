@@ -76,6 +76,20 @@ QCoro::Task<> ContentNotifications::init() {
             if (const auto a = inteiro(o, QLatin1String("lastAnnounced"))) s_lastAnnounced = *a;
         }
     }
+    // A mark well ahead of the clock (written while the clock was wrong, or by
+    // hand) would keep everything from being new or announced until that day
+    // comes: it is brought back to now. Marks a little ahead are left alone;
+    // the service's clock may run ahead of ours and an announced item must not
+    // be announced again.
+    const qint64 limite = now() + kFolgaS;
+    if (s_lastSeen > limite) {
+        s_lastSeen = now();
+        save();
+    }
+    if (s_lastAnnounced > limite) {
+        s_lastAnnounced = now();
+        save();
+    }
     // A stored 0 counts as missing.
     if (s_lastSeen == 0) {
         s_lastSeen = now() - kSemanaS;
@@ -97,9 +111,12 @@ QCoro::Task<> ContentNotifications::refresh() {
         todos.append(co_await std::move(series));
 
         const qint64 desde = s_lastSeen;
+        // A date far in the future is a fault of the service: such an item would
+        // stay new after every look and drag the announcement mark with it.
+        const qint64 limite = now() + kFolgaS;
         QList<XtItem> novos;
         for (XtItem& it : todos)
-            if (it.added != 0 && it.added > desde) novos.append(std::move(it));
+            if (it.added != 0 && it.added > desde && it.added <= limite) novos.append(std::move(it));
         const qsizetype n = std::min<qsizetype>(novos.size(), kMaximo);
         std::partial_sort(novos.begin(), novos.begin() + n, novos.end(),
                           [](const XtItem& a, const XtItem& b) { return a.added > b.added; });
@@ -136,14 +153,18 @@ void ContentNotifications::markAnnounced() {
     save();
 }
 
+QString ContentNotifications::titulo(int n) {
+    if (n == 1) return QStringLiteral("Chegou 1 novidade");
+    return QStringLiteral("Chegaram %1 novidades").arg(n);
+}
+
 QCoro::Task<> ContentNotifications::toastMac(int n, QString corpo) {
     if (n <= 0) co_return;
-    // (Plain ifs, no conditional expressions: g++ 12 frees their temporaries
-    // too early in coroutines, which corrupted the heap here.)
-    QString titulo = QStringLiteral("Chegou 1 novidade");
-    if (n != 1) titulo = QStringLiteral("Chegaram %1 novidades").arg(n);
+    // (Plain statements, no conditional expressions: g++ 12 frees their
+    // temporaries too early in coroutines, which corrupted the heap here.)
+    QString t = titulo(n);
     if (corpo.isEmpty()) corpo = QStringLiteral("Filmes e series novos no catalogo.");
-    co_await MacPlatform::notify(titulo, corpo);
+    co_await MacPlatform::notify(t, corpo);
 }
 
 void ContentNotifications::save() {

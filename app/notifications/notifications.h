@@ -26,6 +26,9 @@ public:
 
     static constexpr int kMaximo = 60;               // new items kept, newest first
     static constexpr qint64 kSemanaS = 7 * 24 * 3600;
+    // How far ahead of this device's clock the service's dates (and marks taken
+    // from them) may run before they are taken for wrong.
+    static constexpr qint64 kFolgaS = 24 * 3600;
 
     // Loads "notif.json" and fills in the defaults (seven days back), writing
     // the file when a default was taken.
@@ -40,6 +43,9 @@ public:
     [[nodiscard]] static QList<XtItem> porAnunciar();
     // Everything in `fresh` has been announced.
     static void markAnnounced();
+    // "Chegou 1 novidade" / "Chegaram n novidades": the title of the prompt and
+    // of the system notification alike.
+    [[nodiscard]] static QString titulo(int n);
     // Raises the system notification for n new items.
     static QCoro::Task<> toastMac(int n, QString corpo);
 
