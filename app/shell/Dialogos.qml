@@ -1,4 +1,10 @@
-// Renders the modal dialogs that C++ asks for through Navegacao.dialogo.
+// Renders the modal dialogs that C++ asks for through Navegacao.dialogo. Beyond
+// "titulo", "corpo" and "botoes" a dialog may ask for: "icone" (an icon before
+// the title, in the accent colour), "linhas" (a list of one-line rows, each a
+// map with "texto", an optional "icone" and "discreta" for grey text),
+// "largura" (the content's width), "veu" (the backdrop's colour) and
+// "fecharFora" (a click on the backdrop closes it with no answer). A button
+// with "discreto" is plain grey text.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -19,27 +25,81 @@ Item {
             objectName: "dialogo"
             parent: Overlay.overlay
             anchors.centerIn: parent
-            width: Math.min(520, camada.width - 80)
+            width: dialogo.conteudo.largura ? Math.min(dialogo.conteudo.largura + 2 * padding, camada.width - 80)
+                                            : Math.min(520, camada.width - 80)
             modal: true
-            closePolicy: Popup.NoAutoClose  // a click outside does not close it
+            // Unless asked otherwise a click outside does not close it; one that
+            // a click outside closes takes Escape as well.
+            closePolicy: dialogo.conteudo.fecharFora ? (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
+                                                     : Popup.NoAutoClose
+            focus: !!dialogo.conteudo.fecharFora
             padding: 24
             background: Rectangle { color: Tema.superficie; radius: Tema.raioGrande; border.color: Tema.contornoForte }
-            Overlay.modal: Rectangle { color: Tema.veu }
+            Overlay.modal: Rectangle {
+                objectName: "dialogoVeu"
+                color: dialogo.conteudo.veu || Tema.veu
+            }
 
             contentItem: ColumnLayout {
                 spacing: Tema.espacoGrande
-                Text {
-                    objectName: "dialogoTitulo"
+                RowLayout {
                     Layout.fillWidth: true
-                    text: dialogo.conteudo.titulo || ""
-                    color: Tema.texto
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: Tema.letraTitulo
-                    font.weight: Font.Bold
-                    wrapMode: Text.Wrap
+                    spacing: Tema.espacoPequeno
+                    Text {
+                        visible: !!dialogo.conteudo.icone
+                        text: dialogo.conteudo.icone || ""
+                        color: Tema.accent
+                        font.family: Tema.fonteIcones
+                        font.pixelSize: Tema.letraTitulo + 4
+                    }
+                    Text {
+                        objectName: "dialogoTitulo"
+                        Layout.fillWidth: true
+                        text: dialogo.conteudo.titulo || ""
+                        color: Tema.texto
+                        font.family: Tema.fonteTexto
+                        font.pixelSize: Tema.letraTitulo
+                        font.weight: Font.Bold
+                        wrapMode: Text.Wrap
+                    }
+                }
+                ColumnLayout {
+                    visible: linhas.count > 0
+                    Layout.fillWidth: true
+                    spacing: Tema.espacoPequeno
+                    Repeater {
+                        id: linhas
+                        model: dialogo.conteudo.linhas || []
+                        delegate: RowLayout {
+                            id: linha
+                            required property var modelData
+                            required property int index
+                            objectName: "dialogoLinha:" + index
+                            Layout.fillWidth: true
+                            spacing: Tema.espacoPequeno
+                            Text {
+                                visible: !!linha.modelData.icone
+                                text: linha.modelData.icone || ""
+                                color: Tema.textoApagado
+                                font.family: Tema.fonteIcones
+                                font.pixelSize: 18
+                            }
+                            Text {
+                                objectName: "dialogoLinhaTexto:" + linha.index
+                                Layout.fillWidth: true
+                                text: linha.modelData.texto || ""
+                                color: linha.modelData.discreta ? Tema.textoDica : Tema.texto
+                                font.family: Tema.fonteTexto
+                                font.pixelSize: Tema.letraCorpo
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
                 }
                 Text {
                     objectName: "dialogoCorpo"
+                    visible: text !== ""
                     Layout.fillWidth: true
                     text: dialogo.conteudo.corpo || ""
                     color: Tema.textoSuave
@@ -64,7 +124,8 @@ Item {
                             contentItem: Text {
                                 text: botao.text
                                 font: botao.font
-                                color: botao.modelData.principal ? Tema.onAccent : Tema.accent
+                                color: botao.modelData.principal ? Tema.onAccent
+                                                                 : (botao.modelData.discreto ? Tema.textoSuave : Tema.accent)
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                             }
