@@ -1,4 +1,4 @@
-// The top bar: wordmark, search pill, the bell's place, clock and account pill.
+// The top bar: wordmark, search pill, the news bell, clock and account pill.
 import QtQuick
 import QtQuick.Layouts
 import Velora.Brand
@@ -65,8 +65,7 @@ Rectangle {
 
         Item { Layout.fillWidth: true }
 
-        // The notification bell takes this place when it lands.
-        Item { objectName: "lugarSino"; Layout.preferredWidth: 0 }
+        NotifBell {}
 
         Text {
             objectName: "relogio"

@@ -2,6 +2,7 @@
 
 #include "gateway/gateway.h"
 #include "gateway/sessao_estado.h"
+#include "notifications/notifications.h"
 #include "player/palco.h"
 #include "base/mac_platform.h"
 #include "base/navegacao.h"
@@ -27,6 +28,10 @@ QVariantMap dialogoConflito() {
                                   {QStringLiteral("principal"), true}}}},
     };
 }
+
+constexpr int kLinhasNovidades = 4;     // names listed in the prompt
+constexpr int kNomesNotificacao = 3;    // names in the system notification
+const QString kVer = QStringLiteral("ver");
 }  // namespace
 
 
@@ -83,8 +88,63 @@ void HomeScreenState::abrirPesquisa() { Navegacao::empurrar(QStringLiteral("pesq
 void HomeScreenState::aposPrimeiroFrame() {
     if (m_primeiroFrame) return;
     m_primeiroFrame = true;
-    // The silent update download and the new-content check start here once
-    // the updater and the news dialog land.
+    // The silent update download starts here too once the updater lands.
+    novidades();
+}
+
+QVariantMap HomeScreenState::dialogoNovidades(const QList<XtItem>& itens) {
+    const int n = int(itens.size());
+    if (n == 0) return {};
+    QVariantList linhas;
+    for (int i = 0; i < std::min(n, kLinhasNovidades); ++i)
+        linhas << QVariantMap{{QStringLiteral("texto"), itens[i].name},
+                              {QStringLiteral("icone"), QStringLiteral("play_circle_outline")}};
+    if (n > kLinhasNovidades)
+        linhas << QVariantMap{{QStringLiteral("texto"), QStringLiteral("e mais %1…").arg(n - kLinhasNovidades)},
+                              {QStringLiteral("discreta"), true}};
+    return {
+        {QStringLiteral("titulo"), ContentNotifications::titulo(n)},
+        {QStringLiteral("icone"), QStringLiteral("auto_awesome")},
+        {QStringLiteral("linhas"), linhas},
+        {QStringLiteral("largura"), 380},
+        // Black at 54 %; a click on it closes the prompt as "Mais tarde" does.
+        {QStringLiteral("veu"), QStringLiteral("#8a000000")},
+        {QStringLiteral("fecharFora"), true},
+        {QStringLiteral("botoes"),
+         QVariantList{QVariantMap{{QStringLiteral("texto"), QStringLiteral("Mais tarde")},
+                                  {QStringLiteral("valor"), QStringLiteral("mais-tarde")},
+                                  {QStringLiteral("discreto"), true}},
+                      QVariantMap{{QStringLiteral("texto"), QStringLiteral("Ver")},
+                                  {QStringLiteral("valor"), kVer},
+                                  {QStringLiteral("principal"), true}}}},
+    };
+}
+
+QString HomeScreenState::corpoNovidades(const QList<XtItem>& itens) {
+    QStringList nomes;
+    for (int i = 0; i < std::min(int(itens.size()), kNomesNotificacao); ++i) nomes << itens[i].name;
+    return nomes.join(QStringLiteral(" · "));
+}
+
+QCoro::Task<> HomeScreenState::novidades() {
+    QPointer<HomeScreenState> self(this);
+    if (!ContentNotifications::carregado()) co_await ContentNotifications::refresh();
+    // A home screen gone while the listings came gets nothing, and nothing is
+    // marked as announced.
+    if (!self) co_return;
+    const QList<XtItem> porAnunciar = ContentNotifications::porAnunciar();
+    const int n = int(porAnunciar.size());
+    if (n == 0) co_return;
+    // Best effort and not waited for: the prompt does not depend on it.
+    ContentNotifications::toastMac(n, corpoNovidades(porAnunciar));
+    // Marked before the prompt shows: whatever the viewer does with it (or
+    // if the app quits with it open), these items are not announced again.
+    ContentNotifications::markAnnounced();
+    const QVariantMap conteudo = dialogoNovidades(porAnunciar);
+    const QVariant escolha = co_await Navegacao::dialogo(conteudo);
+    if (!self) co_return;
+    // "Ver" goes to the films even when the news are series.
+    if (escolha.toString() == kVer) escolher(kSecaoFilmes);
 }
 
 void HomeScreenState::iniciarSessao() {

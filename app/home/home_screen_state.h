@@ -1,5 +1,9 @@
 #pragma once
-// The home page's state: the visible section and the session keep-alive.
+// The home page's state: the visible section, the session keep-alive and the
+// news prompt shown once after the first frame.
+#include "gateway/xt_item.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -40,6 +44,17 @@ public:
     Q_INVOKABLE void aposPrimeiroFrame();
 
     QCoro::Task<> bater();
+    // The news check: announces what came since the last announcement, with the
+    // system notification and the prompt, once per home screen.
+    QCoro::Task<> novidades();
+
+    // The prompt for these unannounced items (newest first): a sparkle title,
+    // a line for each of the first four names, "e mais N…" after them, and
+    // "Mais tarde" / "Ver". Empty for no items.
+    [[nodiscard]] static QVariantMap dialogoNovidades(const QList<XtItem>& itens);
+    // The system notification's body: the first three names joined with " · ".
+    [[nodiscard]] static QString corpoNovidades(const QList<XtItem>& itens);
+    static constexpr int kSecaoFilmes = 2;
 
     // The clock text for a moment: weekday, " · ", HH:MM.
     [[nodiscard]] static QString textoRelogio(const QDateTime& quando);

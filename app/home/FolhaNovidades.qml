@@ -1,0 +1,155 @@
+// The news sheet: rises from the bottom over the home page with the posters of
+// what was new when the bell was clicked; closed by its × button, Escape or a
+// click outside it. A poster closes it and opens the item's page.
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Velora.Brand
+import Velora.Catalogo
+import Velora.Home
+
+Popup {
+    id: folha
+    required property NotifBellState estado
+
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: parent ? Math.min(parent.width - 80, 1100) : 0
+    height: parent ? parent.height * 0.85 : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height : 0
+    padding: 0
+
+    visible: folha.estado.folhaAberta
+    // Closed from outside (a click off it, Escape): the state follows.
+    onClosed: folha.estado.fecharFolha()
+
+    Overlay.modal: Rectangle { color: Tema.veu }
+
+    enter: Transition {
+        NumberAnimation { property: "y"; from: folha.parent ? folha.parent.height : 0
+                          to: folha.parent ? folha.parent.height - folha.height : 0
+                          duration: 260; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "y"; to: folha.parent ? folha.parent.height : 0
+                          duration: 200; easing.type: Easing.InCubic }
+    }
+
+    background: Rectangle {
+        color: "#FF141416"
+        radius: Tema.raioCartao
+        border.width: 1
+        border.color: Tema.contornoForte
+        // Square bottom corners: the sheet sits on the window's edge.
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: Tema.raioCartao
+            color: parent.color
+        }
+    }
+
+    contentItem: Item {
+        objectName: "folhaNovidades"
+        Row {
+            id: cabecalho
+            anchors { left: parent.left; top: parent.top; margins: 20 }
+            spacing: 10
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "notifications_active"
+                font.family: Tema.fonteIcones
+                font.pixelSize: 22
+                color: Tema.accent
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Novidades"
+                color: Tema.texto
+                font.family: Tema.fonteTexto
+                font.pixelSize: Tema.letraSubtitulo
+                font.weight: Font.Bold
+            }
+            Text {
+                objectName: "folhaContagem"
+                anchors.verticalCenter: parent.verticalCenter
+                // "1 novos" for one item too: the header reads as a tally.
+                text: folha.estado.folha.length + " novos"
+                color: Tema.textoDica
+                font.family: Tema.fonteTexto
+                font.pixelSize: Tema.letraCorpo
+            }
+        }
+        Rectangle {
+            objectName: "fecharNovidades"
+            anchors { right: parent.right; rightMargin: 20; verticalCenter: cabecalho.verticalCenter }
+            width: 34
+            height: 34
+            radius: 17
+            color: fechar.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+            Text {
+                anchors.centerIn: parent
+                text: "close"
+                font.family: Tema.fonteIcones
+                font.pixelSize: 20
+                color: Tema.texto
+            }
+            MouseArea {
+                id: fechar
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: folha.estado.fecharFolha()
+            }
+        }
+        Rectangle {
+            id: divisoria
+            anchors { left: parent.left; right: parent.right; top: cabecalho.bottom; topMargin: 16 }
+            height: 1
+            color: Tema.linha
+        }
+        Text {
+            objectName: "semNovidades"
+            anchors.centerIn: grelha
+            visible: folha.estado.folha.length === 0
+            text: "Sem novidades por agora."
+            color: Tema.textoDica
+            font.family: Tema.fonteTexto
+            font.pixelSize: Tema.letraCorpo
+        }
+        GridView {
+            id: grelha
+            objectName: "grelhaNovidades"
+            // The grid runs 14 points past the right margin: every cell holds a
+            // tile and the gap to its right.
+            anchors { left: parent.left; right: parent.right; top: divisoria.bottom; bottom: parent.bottom
+                      leftMargin: 20; rightMargin: 20 - grelha.espaco; topMargin: 20 }
+            clip: true
+            readonly property real espaco: 14
+            // As many columns as fit with no tile wider than 150 points; a
+            // tile's width is 0.58 of its height.
+            readonly property int colunas: Math.max(1, Math.ceil(grelha.width / (150 + grelha.espaco)))
+            readonly property real largura: grelha.width / grelha.colunas - grelha.espaco
+            cellWidth: grelha.width / grelha.colunas
+            cellHeight: grelha.largura / 0.58 + grelha.espaco
+            bottomMargin: 20
+            boundsBehavior: Flickable.StopAtBounds
+            model: folha.estado.folha
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: Poster {
+                required property int index
+                required property var modelData
+                objectName: "novidade:" + index
+                width: grelha.largura
+                height: grelha.largura / 0.58
+                nome: modelData.name
+                icone: modelData.icon
+                fundo: "#FF141416"
+                onAoAbrir: folha.estado.abrirItem(index)
+            }
+        }
+    }
+}

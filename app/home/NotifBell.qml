@@ -1,0 +1,63 @@
+// The top bar's bell: an outlined grey bell with nothing new; a white filled
+// one with a red badge of the count otherwise. A click marks the news seen and
+// opens the news sheet.
+import QtQuick
+import Velora.Brand
+import Velora.Home
+
+Item {
+    id: sino
+    objectName: "sino"
+    implicitWidth: 38
+    implicitHeight: 38
+
+    NotifBellState { id: estado }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: rato.containsMouse ? Tema.superficieRealce : "transparent"
+    }
+
+    Text {
+        anchors.centerIn: parent
+        text: estado.contagem > 0 ? "notifications" : "notifications_none"
+        font.family: Tema.fonteIcones
+        font.pixelSize: 22
+        color: estado.contagem > 0 ? Tema.texto : Tema.textoApagado
+    }
+
+    Rectangle {
+        objectName: "sinoContagem"
+        visible: estado.contagem > 0
+        anchors { right: parent.right; top: parent.top; rightMargin: 2; topMargin: 3 }
+        width: Math.max(15, digitos.implicitWidth + 7)
+        height: 15
+        radius: height / 2
+        color: "#E53935"
+        border.width: 1.5
+        border.color: Tema.pagina  // sets the badge off the bell
+        Text {
+            id: digitos
+            objectName: "sinoNumero"
+            anchors.centerIn: parent
+            text: estado.contagem
+            color: "white"
+            font.family: Tema.fonteTexto
+            font.pixelSize: 9
+            font.weight: Font.Bold
+        }
+    }
+
+    MouseArea {
+        id: rato
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: estado.open()
+    }
+
+    FolhaNovidades {
+        estado: estado
+    }
+}
