@@ -174,20 +174,30 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
     for (auto it = porCategoria.begin(); it != porCategoria.end(); ++it) listagens.insert(it.key(), it->fim().json());
 }
 
+namespace {
+// The added date of the i-th title past the base catalogue: its batch's
+// moment, a minute earlier for each title before it in the batch.
+qint64 dataEstreia(const Escala& e, int i) {
+    return e.estreias[i / e.porEstreia] - 60 * qint64(i % e.porEstreia);
+}
+}  // namespace
+
 void Catalogo::gerarFilmes(const Escala& e, qint64 agora) {
     const QStringList nomes = categoriasFilmes();
     for (int i = 0; i < nomes.size(); ++i) categoriasFilmes_.append({QString::number(101 + i), nomes[i]});
     QList<EscritorJson> porCategoria(categoriasFilmes_.size());
     for (EscritorJson& w : porCategoria) w.lista();
     EscritorJson todos;
-    todos.reservar(qsizetype(e.filmes) * 400);
+    const int total = e.filmes + e.porEstreia * int(e.estreias.size());
+    todos.reservar(qsizetype(total) * 400);
     todos.lista();
-    for (int k = 0; k < e.filmes; ++k) {
+    for (int k = 0; k < total; ++k) {
         const quint32 s = semente(quint32(k) + 1);
         // A few were added in the last days (new to the viewer), a few have no date.
         qint64 adicionado = agora - (30 + qint64(s % 1500)) * kDia - qint64(s % kDia);
         if (k % 50 == 0) adicionado = agora - (k / 50 % 6 + 1) * kDia + qint64(s % 3600);
         if (k % 97 == 5) adicionado = 0;
+        if (k >= e.filmes) adicionado = dataEstreia(e, k - e.filmes);
         const Filme f{kPrimeiroFilme + k, k % kCategoriasFilmesComItens, adicionado, s};
         filmes_.append(f);
         const QString nome = nomeFilme(k);
@@ -226,12 +236,14 @@ void Catalogo::gerarSeries(const Escala& e, qint64 agora) {
     QList<EscritorJson> porCategoria(categoriasSeries_.size());
     for (EscritorJson& w : porCategoria) w.lista();
     EscritorJson todos;
-    todos.reservar(qsizetype(e.series) * 900);
+    const int total = e.series + e.porEstreia * int(e.estreias.size());
+    todos.reservar(qsizetype(total) * 900);
     todos.lista();
-    for (int k = 0; k < e.series; ++k) {
+    for (int k = 0; k < total; ++k) {
         const quint32 s = semente(quint32(k) + 7777);
         qint64 modificado = agora - (20 + qint64(s % 1200)) * kDia - qint64(s % kDia);
         if (k % 25 == 0) modificado = agora - (k / 25 % 5 + 1) * kDia;
+        if (k >= e.series) modificado = dataEstreia(e, k - e.series);
         const Serie serie{kPrimeiraSerie + k, k % int(categoriasSeries_.size()), modificado, s, int(1 + s % 4),
                           k % 4 == 0};
         series_.append(serie);

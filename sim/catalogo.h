@@ -43,6 +43,12 @@ struct Escala {
     int radios = 14;    // radio stations
     int filmes = 600;
     int series = 80;
+    // Moments (seconds since 1970-01-01 UTC) at which batches of new titles
+    // arrived: each adds porEstreia films and porEstreia series after the ones
+    // above, added a minute apart going back from that moment. velora-sim keeps
+    // one per start in its state folder, so the bell has news on every run.
+    QList<qint64> estreias;
+    int porEstreia = 3;
 };
 
 // How a channel's logo answers on the image host.

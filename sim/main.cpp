@@ -10,7 +10,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 
 #include <csignal>
@@ -50,6 +54,30 @@ int segundoDispositivo(const QString& utilizador, quint16 porta, const QString& 
     dizer(QStringLiteral("velora-sim: segundo dispositivo ativo na conta %1 (%2)")
               .arg(utilizador, QString::fromStdString(r->body)));
     return 0;
+}
+
+// The moments of this and earlier starts, from "estreias.json" in the state
+// folder (the last 20 kept), this start added and written back. Without a
+// state folder only this start counts.
+QList<qint64> estreias(const QString& pasta, qint64 agora) {
+    QList<qint64> r;
+    const QString caminho = pasta.isEmpty() ? QString() : QDir(pasta).filePath(QStringLiteral("estreias.json"));
+    if (!caminho.isEmpty()) {
+        QFile f(caminho);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array())
+                if (v.isDouble() && v.toInteger() > 0 && v.toInteger() < agora) r << v.toInteger();
+    }
+    r << agora;
+    r = r.mid(qMax<qsizetype>(0, r.size() - 20));
+    if (!caminho.isEmpty()) {
+        QDir().mkpath(pasta);
+        QJsonArray a;
+        for (qint64 t : r) a.append(t);
+        QFile f(caminho);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QJsonDocument(a).toJson(QJsonDocument::Compact));
+    }
+    return r;
 }
 
 } // namespace
@@ -106,8 +134,13 @@ int main(int argc, char** argv) {
                                                   "({base} becomes the simulator's URL; an empty file: no brand). "
                                                   "Repeatable; ready-made files in sim/marcas/."),
                                    QStringLiteral("user=file"));
+    const QCommandLineOption novidades(QStringLiteral("new-per-start"),
+                                       QStringLiteral("Films and series that arrive on each start, added at that "
+                                                      "moment (earlier starts' ones keep their moment; kept in "
+                                                      "--state-dir/estreias.json). 0: none."),
+                                       QStringLiteral("n"), QString::number(omissao.porEstreia));
     opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar, canais, radios, filmes, series,
-                       baseMedia, respostaPainel, media, desporto, marca});
+                       baseMedia, respostaPainel, media, desporto, marca, novidades});
     opcoes.process(app);
 
     bool ok = false;
@@ -156,6 +189,13 @@ int main(int argc, char** argv) {
         }
         *destino = n;
     }
+    o.escala.porEstreia = opcoes.value(novidades).toInt(&ok);
+    if (!ok || o.escala.porEstreia < 0 || o.escala.porEstreia > 1000) {
+        queixar(QStringLiteral("invalid --new-per-start %1").arg(opcoes.value(novidades)));
+        return 2;
+    }
+    if (o.escala.porEstreia > 0)
+        o.escala.estreias = estreias(dirEstado, QDateTime::currentSecsSinceEpoch());
     if (opcoes.isSet(registar))
         o.observador = [](const velora::sim::Pedido& p, int status) {
             dizer(QStringLiteral("%1 %2 -> %3").arg(p.metodo, p.alvo()).arg(status));
