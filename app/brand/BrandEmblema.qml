@@ -18,56 +18,61 @@ Item {
 
     readonly property bool comLogo: imagem.pronta
 
-    Loader {
+    // A plain child, not a Loader's: its effect is a component bound to this
+    // file and can only be made for an item of this file's own context.
+    Item {
+        id: inicial
         anchors.fill: parent
-        active: !emblema.comLogo
-        sourceComponent: Item {
-            id: inicial
-            layer.enabled: true
-            layer.effect: DropShadow {
-                verticalOffset: 6
-                radius: Tema.raioGrande
-                samples: 37
-                transparentBorder: true
-                color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.28)
+        visible: !emblema.comLogo
+        layer.enabled: visible
+        layer.effect: DropShadow {
+            verticalOffset: 6
+            radius: Tema.raioGrande
+            samples: 37
+            transparentBorder: true
+            color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.28)
+        }
+        // Diagonal gradient, top left to bottom right, clipped to the rounded square.
+        LinearGradient {
+            anchors.fill: parent
+            start: Qt.point(0, 0)
+            end: Qt.point(width, height)
+            source: Rectangle { width: emblema.tamanho; height: emblema.tamanho; radius: emblema.raio }
+            gradient: Gradient {
+                GradientStop { position: 0; color: Tema.accent }
+                GradientStop { position: 1; color: Tema.accentDeep }
             }
-            // Diagonal gradient, top left to bottom right, clipped to the rounded square.
-            LinearGradient {
-                anchors.fill: parent
-                start: Qt.point(0, 0)
-                end: Qt.point(width, height)
-                source: Rectangle { width: emblema.tamanho; height: emblema.tamanho; radius: emblema.raio }
-                gradient: Gradient {
-                    GradientStop { position: 0; color: Tema.accent }
-                    GradientStop { position: 1; color: Tema.accentDeep }
-                }
-            }
-            Text {
-                objectName: "emblemaInicial"
-                anchors.centerIn: parent
-                text: Tema.marcaInicial
-                color: Tema.onAccent
-                font.family: Tema.fonteTexto
-                font.weight: Font.ExtraBold
-                font.pixelSize: emblema.tamanho * 0.45
-            }
+        }
+        Text {
+            objectName: "emblemaInicial"
+            anchors.centerIn: parent
+            text: Tema.marcaInicial
+            color: Tema.onAccent
+            font.family: Tema.fonteTexto
+            font.weight: Font.ExtraBold
+            font.pixelSize: emblema.tamanho * 0.45
         }
     }
 
-    ImagemRede {
-        id: imagem
-        objectName: "emblemaLogo"
+    // The mask sits on an item of this file: an effect (a component bound to
+    // this file) can only be made for an item of this file's own context.
+    Item {
         anchors.fill: parent
         visible: emblema.comLogo
-        endereco: Tema.marcaLogo
-        larguraDescodificada: Math.ceil(emblema.tamanho * 2)
-        fillMode: Image.PreserveAspectCrop
         layer.enabled: visible
         // The effect's type comes from a module without type information, so the
         // linter cannot see the ids around it.
         // qmllint disable
         layer.effect: OpacityMask { maskSource: mascara }
         // qmllint enable
+        ImagemRede {
+            id: imagem
+            objectName: "emblemaLogo"
+            anchors.fill: parent
+            endereco: Tema.marcaLogo
+            larguraDescodificada: Math.ceil(emblema.tamanho * 2)
+            fillMode: Image.PreserveAspectCrop
+        }
     }
     Rectangle {
         id: mascara

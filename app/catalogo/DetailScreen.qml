@@ -112,17 +112,19 @@ Item {
                     id: capa
                     width: 190
                     height: 285
+                    // The mask is on this file's own item: an effect (a component
+                    // bound to this file) cannot be made for ImagemRede's inside.
+                    layer.enabled: true
+                    // qmllint disable
+                    layer.effect: OpacityMask { maskSource: mascaraCapa }
+                    // qmllint enable
                     ImagemRede {
                         id: imagemCapa
                         anchors.fill: parent
                         endereco: estado.poster
                         larguraDescodificada: 400
                         fillMode: Image.PreserveAspectCrop
-                        placeholder: Component { PosterPh {} }
-                        layer.enabled: true
-                        // qmllint disable
-                        layer.effect: OpacityMask { maskSource: mascaraCapa }
-                        // qmllint enable
+                        PosterPh { anchors.fill: parent }
                     }
                     Rectangle {
                         id: mascaraCapa

@@ -206,23 +206,19 @@ Rectangle {
                             width: 38
                             height: 54
                             radius: 6
-                            color: "#FF2A2A2A"
+                            color: "#FF333333"
                             clip: true
                             ImagemRede {
                                 anchors.fill: parent
                                 endereco: linha.icone
                                 larguraDescodificada: 110
                                 fillMode: Image.PreserveAspectCrop
-                                placeholder: Component {
-                                    Item {
-                                        Text {
-                                            anchors.centerIn: parent
-                                            text: "movie"
-                                            font.family: Tema.fonteIcones
-                                            font.pixelSize: 16
-                                            color: Tema.textoDica
-                                        }
-                                    }
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: "movie"
+                                    font.family: Tema.fonteIcones
+                                    font.pixelSize: 16
+                                    color: Tema.textoDica
                                 }
                             }
                         }

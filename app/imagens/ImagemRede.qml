@@ -14,6 +14,11 @@ Item {
     property int larguraDescodificada: 0
     property int fillMode: Image.PreserveAspectFit
     property Component placeholder: null
+    // The placeholder may also be given as children: they show exactly when
+    // a placeholder component would. Files whose components are bound to
+    // their context (pragma ComponentBehavior: Bound) must use this form, since
+    // a bound component cannot be made by the Loader in here.
+    default property alias marcador: caixaMarcador.data
     // Whether the placeholder also shows while the image loads.
     property bool placeholderAoCarregar: true
     readonly property int status: imagem.status
@@ -48,6 +53,13 @@ Item {
         anchors.fill: parent
         active: raiz.placeholder !== null && raiz.mostraPlaceholder
         sourceComponent: raiz.placeholder
+    }
+
+    Item {
+        id: caixaMarcador
+        objectName: "imagemRedeMarcador"
+        anchors.fill: parent
+        visible: raiz.placeholder === null && raiz.mostraPlaceholder
     }
 
     Connections {
