@@ -100,6 +100,14 @@ private slots:
         QTest::newRow("json cortado") << j("{'lastSeen':1700000000") << omissao << omissao << true;
         QTest::newRow("utf-8 invalido") << QByteArray("{\"lastSeen\":1,\"\xff\":2}") << omissao << omissao << true;
         QTest::newRow("vazio") << QByteArray("") << omissao << omissao << true;
+        // Marks written while the clock ran years ahead come back to now; the
+        // service's clock a little ahead is no fault, those are kept.
+        const qint64 anos = 10 * 365 * 86400LL;
+        QTest::newRow("marcas no futuro distante") << notif(kAgora + anos, kAgora + anos) << kAgora << kAgora << true;
+        QTest::newRow("so lastAnnounced no futuro") << notif(kAgora - 50, kAgora + anos) << kAgora - 50 << kAgora
+                                                    << true;
+        QTest::newRow("marcas uma hora adiante") << notif(kAgora + 3600, kAgora + 3600) << kAgora + 3600
+                                                 << kAgora + 3600 << false;
     }
     void inicioLeOuPoeOmissoes() {
         QFETCH(QByteArray, conteudo);
@@ -158,6 +166,22 @@ private slots:
         esperar(ContentNotifications::refresh());
         QCOMPARE(ContentNotifications::count(), 0);
         QVERIFY(ContentNotifications::carregado());
+    }
+
+    // An item the service dates far ahead is a fault: it would stay new after
+    // every look and pull the announcement mark along. A few hours ahead is
+    // the service's clock, and counts.
+    void datasNoFuturo() {
+        Ambiente a;
+        Relogio::fonte = [] { return kAgora; };  // the world resets the clock
+        Gateway::token = a.contaComDispositivo();
+        esperar(ContentNotifications::init());
+        roteiro(a, listagem("stream_id", {kAgora + 400 * 86400LL, kAgora + 3 * 3600, kAgora - 60}, 1),
+                listagem("series_id", {kAgora + 2 * 86400}, 9));
+        esperar(ContentNotifications::refresh());
+        QCOMPARE(datas(ContentNotifications::items()), (QList<qint64>{kAgora + 3 * 3600, kAgora - 60}));
+        ContentNotifications::markAnnounced();
+        QCOMPARE(ContentNotifications::lastAnnounced(), kAgora + 3 * 3600);
     }
 
     void vistoEAnunciado() {
