@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QVariant>
+#include <QWheelEvent>
 
 namespace velora {
 namespace {
@@ -44,6 +45,16 @@ void clicarEm(QQuickItem* item) {
     QGuiApplication::sendEvent(g_janela, &prima);
     QMouseEvent solta(QEvent::MouseButtonRelease, centro, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QGuiApplication::sendEvent(g_janela, &solta);
+}
+
+void rolar(QQuickItem* item, int passos) {
+    const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = g_janela->mapToGlobal(centro.toPoint());
+    for (int i = 0; i < qAbs(passos); ++i) {
+        QWheelEvent roda(centro, global, QPoint(), QPoint(0, passos > 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(g_janela, &roda);
+    }
 }
 
 void tecla(int codigo, const QString& texto = {}) {
@@ -101,6 +112,12 @@ QString executar(const QString& linha) {
     if (comando == QLatin1String("retangulo")) {
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         return QStringLiteral("ok %1 %2 %3 %4").arg(qRound(r.x())).arg(qRound(r.y())).arg(qRound(r.width())).arg(qRound(r.height()));
+    }
+    if (comando == QLatin1String("propriedade"))
+        return QStringLiteral("ok ") + item->property(resto.section(QLatin1Char(' '), 1, 1).toUtf8()).toString();
+    if (comando == QLatin1String("rolar")) {
+        rolar(item, resto.section(QLatin1Char(' '), 1, 1).toInt());
+        return QStringLiteral("ok");
     }
     if (comando == QLatin1String("clicar")) {
         clicarEm(item);

@@ -7,6 +7,9 @@
 //   pagina                 -> objectName of the page on top of the stack
 //   texto NOME             -> the "text" of the first visible item named NOME
 //   retangulo NOME         -> its place in the window: "X Y W H"
+//   propriedade NOME PROP  -> that item's property PROP as text (a grid's contentY, say)
+//   rolar NOME PASSOS      -> PASSOS notches of the mouse wheel over the item's
+//                             middle, down (negative: up)
 //   visivel NOME           -> "true" / "false"
 //   clicar NOME            -> a mouse click in the middle of that item
 //   escrever NOME TEXTO    -> clicks the item, then types TEXTO key by key
