@@ -2,6 +2,7 @@
 // stations picked out of the live categories by name.
 #include "gateway.h"
 #include "listagem.h"
+#include "base/em_fundo.h"
 
 #include <QCoroFuture>
 #include <QRegularExpression>
@@ -82,6 +83,20 @@ QCoro::Task<Resultado<QList<XtItem>>> Gateway::items(QString kind, QString categ
         co_return f;
     }
     QList<XtItem> itens = std::move(r->itens);
+    if (categoryId != QLatin1String("*")) co_return itens;
+    // The same whole listing again (the search page opening over the grids,
+    // a chip back on "Todos"): hand out the copy already held. Comparing
+    // 150 000 items takes milliseconds, so it runs on a worker.
+    const QList<XtItem> anterior = listagensInteiras.value(kind);
+    if (!anterior.isEmpty() && anterior.size() == itens.size()) {
+        auto comparacao = emFundo([anterior, itens] { return anterior == itens; });
+        const bool iguais = co_await comparacao;
+        if (iguais) {
+            QList<XtItem> partilhada = anterior;
+            co_return partilhada;
+        }
+    }
+    listagensInteiras.insert(kind, itens);
     co_return itens;
 }
 

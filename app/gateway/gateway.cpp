@@ -176,6 +176,7 @@ namespace {
     Gateway::vpnModo.reset();
     Gateway::epgCache.clear();
     Gateway::perfil.reset();
+    Gateway::listagensInteiras.clear();
 });
 }  // namespace
 

@@ -215,6 +215,10 @@ public:
 
     // Process-wide state of these operations.
     static inline QHash<QString, NowNext> epgCache;  // channel id -> programme on air
+    // The last whole listing ("*") of each kind. A new one equal to it is
+    // handed out as this same list, so the sections and the search page that
+    // hold the whole catalogue share one copy instead of holding one each.
+    static inline QHash<QString, QList<XtItem>> listagensInteiras;
     static inline std::optional<QString> perfil;     // the active profile, once known
 };
 

@@ -331,6 +331,41 @@ private slots:
         }
     }
 
+    // The same whole listing fetched again is handed out as the list already
+    // held (one copy in memory); a changed one, or a category, is its own.
+    void listagemInteiraRepetidaEPartilhada() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        const auto primeira = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
+        const auto segunda = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
+        QCOMPARE(segunda, primeira);
+        QCOMPARE(segunda.constData(), primeira.constData());
+        const auto categoria = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("1"))));
+        const auto terceira = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
+        QCOMPARE(terceira.constData(), primeira.constData());
+        QVERIFY(categoria.constData() != primeira.constData());
+
+        // One film renamed: a list of its own, which is then the one shared.
+        QByteArray corpo = QJsonDocument(QJsonArray::fromVariantList([&] {
+            QVariantList l;
+            for (const XtItem& f : primeira)
+                l << QVariantMap{{"stream_id", f.id}, {"name", f.name}, {"stream_icon", f.icon.value_or(QString())},
+                                 {"added", QString::number(f.added)}, {"vl_url", f.url}};
+            l[0] = QVariantMap{{"stream_id", primeira[0].id}, {"name", "Outro nome"}};
+            return l;
+        }())).toJson(QJsonDocument::Compact);
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [corpo](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+            if (p.parametro("action") == "get_vod_streams") return sim::Resposta::json(200, corpo);
+            return std::nullopt;
+        });
+        const auto mudada = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
+        QCOMPARE(mudada.size(), primeira.size());
+        QCOMPARE(mudada[0].name, QStringLiteral("Outro nome"));
+        QVERIFY(mudada.constData() != primeira.constData());
+        const auto outraVez = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
+        QCOMPARE(outraVez.constData(), mudada.constData());
+    }
+
     // A panel's own answer through the simulator, which adds "vl_url" to it.
     void itemsDeUmPainelPeloSimulador() {
         EXIGIR_PAINEIS();
