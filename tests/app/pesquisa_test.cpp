@@ -80,16 +80,17 @@ private slots:
         QCOMPARE(s.corpo(), QStringLiteral("vazio"));
         QVERIFY(s.consulta().isEmpty());
 
+        // (A worker done before its result is awaited answers at once.)
         QSignalSpy resultados(&s, &SearchScreenState::resultados);
         s.setTexto(QStringLiteral("zzqx"));
-        QVERIFY(resultados.wait(5000));
+        QTRY_COMPARE(resultados.count(), 1);
         QCOMPARE(s.corpo(), QStringLiteral("nada"));
         QCOMPARE(s.textoNada(), QStringLiteral("Nada encontrado para “zzqx”."));
 
         // "a" is in hundreds of films and series: those groups stop at 40; the
         // channels' own limit is separate.
         s.setTexto(QStringLiteral("a"));
-        QVERIFY(resultados.wait(5000));
+        QTRY_COMPARE(resultados.count(), 2);
         QCOMPARE(s.filmes()->count(), int(SearchScreenState::kPorGrupo));
         QCOMPARE(s.series()->count(), int(SearchScreenState::kPorGrupo));
         int canaisComA = 0;
@@ -110,7 +111,7 @@ private slots:
         esperarCarga(s);
         QSignalSpy resultados(&s, &SearchScreenState::resultados);
         s.setTexto(QStringLiteral("a"));
-        QVERIFY(resultados.wait(5000));
+        QTRY_COMPARE(resultados.count(), 1);
         QCOMPARE(s.filmes()->count(), 0);
         QVERIFY(s.canais()->count() > 0);
         QVERIFY(s.series()->count() > 0);
