@@ -1,0 +1,130 @@
+// The search page at catalogue scale: 50 000 channels, 150 000 films and
+// 30 000 series from the embedded simulator.
+//
+// - Memory: RSS with the three whole listings held as the sections hold
+//   them, then after the search page has loaded its own (equal listings are
+//   shared, so only the folded names are new).
+// - Keystrokes: for a query that matches everywhere, one that matches
+//   nothing and one that matches only late items, the longest block of the
+//   interface thread from the keystroke until its rows are in, and the time
+//   until they are in.
+//
+//   pesquisa_bench [--canais N] [--filmes N] [--series N] [--vezes N]
+#include "bench/comum.h"
+#include "base/definicoes.h"
+#include "base/rede.h"
+#include "catalogo/search_screen_state.h"
+#include "gateway/gateway.h"
+#include "sim/simulador.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace velora;
+
+namespace {
+
+double mediana(QList<double> v) {
+    if (v.isEmpty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QCommandLineParser args;
+    args.addOption({QStringLiteral("canais"), QStringLiteral("channels"), QStringLiteral("N"), QStringLiteral("50000")});
+    args.addOption({QStringLiteral("filmes"), QStringLiteral("films"), QStringLiteral("N"), QStringLiteral("150000")});
+    args.addOption({QStringLiteral("series"), QStringLiteral("series"), QStringLiteral("N"), QStringLiteral("30000")});
+    args.addOption({QStringLiteral("vezes"), QStringLiteral("keystrokes per query"), QStringLiteral("N"), QStringLiteral("7")});
+    args.process(app);
+
+    QTemporaryDir casa;
+    qputenv("HOME", casa.path().toUtf8());
+    qunsetenv("XDG_DATA_HOME");
+    sim::Simulador::Opcoes op;
+    op.escala.canais = args.value(QStringLiteral("canais")).toInt();
+    op.escala.filmes = args.value(QStringLiteral("filmes")).toInt();
+    op.escala.series = args.value(QStringLiteral("series")).toInt();
+    sim::Simulador s(op);
+    if (!s.iniciar()) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(s.erro()));
+        return 1;
+    }
+    s.servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("x"), QStringLiteral("Ana"));
+    Gateway::token = s.servico().registarDispositivo(QStringLiteral("MAC-0A1B-2C3D-4E5F"), QStringLiteral("ana"));
+    Definicoes d = Definicoes::atual();
+    d.gatewayUrl = s.urlBase();
+    Definicoes::substituirParaTestes(d);
+    Rede::confiarCa(s.caPem());
+
+    // What the live section and the two grids hold on "Todos".
+    const qint64 antesKb = bench::kbDe("VmRSS:");
+    QList<XtItem> secoes[3];
+    const QString kinds[3] = {QStringLiteral("live"), QStringLiteral("movie"), QStringLiteral("series")};
+    for (int i = 0; i < 3; ++i) {
+        auto r = bench::esperar(Gateway::items(kinds[i], QStringLiteral("*")));
+        if (!r.ok()) {
+            std::fprintf(stderr, "listing %s failed\n", qPrintable(kinds[i]));
+            return 1;
+        }
+        secoes[i] = std::move(r).valor();
+    }
+    const qint64 comSecoesKb = bench::kbDe("VmRSS:");
+
+    SearchScreenState pesquisa;
+    QSignalSpy carregou(&pesquisa, &SearchScreenState::aCarregarChanged);
+    QElapsedTimer t;
+    t.start();
+    pesquisa.load();
+    while (pesquisa.aCarregar()) carregou.wait(60000);
+    const double cargaMs = double(t.nsecsElapsed()) / 1e6;
+    const qint64 comPesquisaKb = bench::kbDe("VmRSS:");
+
+    std::printf("listings                       %lld channels, %lld films, %lld series\n",
+                static_cast<long long>(secoes[0].size()), static_cast<long long>(secoes[1].size()),
+                static_cast<long long>(secoes[2].size()));
+    std::printf("RSS                            %lld MB before the listings, %lld MB with the sections' listings, "
+                "%lld MB with the search page open (+%lld MB)\n",
+                antesKb / 1024, comSecoesKb / 1024, comPesquisaKb / 1024, (comPesquisaKb - comSecoesKb) / 1024);
+    std::printf("search page loaded             %.0f ms (three listings and the folded names)\n", cargaMs);
+
+    // A query that only late items match: the last film's name.
+    const QString tardia = secoes[1].isEmpty() ? QStringLiteral("x") : secoes[1].last().name;
+    const struct {
+        const char* nome;
+        QString consulta;
+    } casos[] = {{"matches everywhere", QStringLiteral("a")},
+                 {"matches nothing", QStringLiteral("zzqxwv")},
+                 {"matches late items only", tardia}};
+    const int vezes = args.value(QStringLiteral("vezes")).toInt();
+    for (const auto& c : casos) {
+        QList<double> bloqueios, prontos;
+        int linhas = 0;
+        for (int i = 0; i < vezes; ++i) {
+            pesquisa.setTexto(QString());
+            QCoreApplication::processEvents();
+            QSignalSpy resultados(&pesquisa, &SearchScreenState::resultados);
+            bench::Vigia vigia;
+            vigia.iniciar();
+            QElapsedTimer k;
+            k.start();
+            pesquisa.setTexto(c.consulta);
+            if (resultados.isEmpty()) resultados.wait(10000);
+            prontos << double(k.nsecsElapsed()) / 1e6;
+            bloqueios << vigia.parar();
+            linhas = pesquisa.canais()->count() + pesquisa.filmes()->count() + pesquisa.series()->count();
+        }
+        std::printf("%-30s %d rows; longest interface-thread block median %.2f ms, max %.2f ms; rows in after %.2f ms (median)\n",
+                    c.nome, linhas, mediana(bloqueios), *std::max_element(bloqueios.begin(), bloqueios.end()),
+                    mediana(prontos));
+    }
+    return 0;
+}
