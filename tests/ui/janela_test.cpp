@@ -3,6 +3,7 @@
 // The app is driven and read through its test probe (real input events).
 #include "sim/simulador.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
@@ -28,6 +29,15 @@ public:
         sn.open(QIODevice::WriteOnly);
         sn.write(kSn.toUtf8());
         sn.close();
+        // A fresh HOME starts with the news seen and announced, so the news
+        // prompt does not cover the home page of tests about other things.
+        if (casaExistente.isEmpty()) {
+            QFile notif(casa.path() + QStringLiteral("/.local/share/Velora/notif.json"));
+            notif.open(QIODevice::WriteOnly);
+            notif.write(QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})")
+                            .arg(QDateTime::currentSecsSinceEpoch())
+                            .toUtf8());
+        }
         QFile ca(casa.path() + QStringLiteral("/ca.pem"));
         ca.open(QIODevice::WriteOnly);
         ca.write(sim.caPem());
@@ -381,6 +391,56 @@ private slots:
     }
 
     // A build with a placeholder key refuses to start, on standard error.
+    // News since a week ago: the prompt comes once after the first frame with
+    // the bell's count in its title; "Ver" lands on Filmes with the preview
+    // stopped. The bell then opens the sheet of those posters, its badge goes,
+    // a poster opens its page and going back finds the home page.
+    void novidadesPromptESino() {
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        QTemporaryDir casa;
+        QDir().mkpath(casa.path() + QStringLiteral("/.local/share/Velora"));
+        QFile notif(casa.path() + QStringLiteral("/.local/share/Velora/notif.json"));
+        QVERIFY(notif.open(QIODevice::WriteOnly));
+        const qint64 semanaAtras = QDateTime::currentSecsSinceEpoch() - 7 * 86400;
+        notif.write(QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})").arg(semanaAtras).toUtf8());
+        notif.close();
+        App app(*sim, {}, casa.path());
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel dialogoTitulo")), QStringLiteral("true"), 15000);
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel sinoContagem")), QStringLiteral("true"));
+        const QString n = app.pedir(QStringLiteral("texto sinoNumero"));
+        QVERIFY(n.toInt() > 4);
+        QCOMPARE(app.pedir(QStringLiteral("texto dialogoTitulo")), QStringLiteral("Chegaram %1 novidades").arg(n));
+        QCOMPARE(app.pedir(QStringLiteral("texto dialogoLinhaTexto:4")),
+                 QStringLiteral("e mais %1…").arg(n.toInt() - 4));
+        app.capturar(QStringLiteral("novidades-prompt"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar botao:Ver")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("visivel dialogo")) != QStringLiteral("true"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel grelha:Filmes")), QStringLiteral("true"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Direto")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel playGrande")), QStringLiteral("true"));
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar sino")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel folhaNovidades")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("texto folhaContagem")), n + QStringLiteral(" novos"));
+        QCOMPARE(app.pedir(QStringLiteral("visivel sinoContagem")), QStringLiteral("false"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel novidade:0")), QStringLiteral("true"));
+        app.capturar(QStringLiteral("novidades-folha"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar novidade:0")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel folhaNovidades")), QStringLiteral("false"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+
+        // Seen now: a second click shows the empty sheet.
+        QCOMPARE(app.pedir(QStringLiteral("clicar sino")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel semNovidades")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("texto folhaContagem")), QStringLiteral("0 novos"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar fecharNovidades")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel folhaNovidades")), QStringLiteral("false"));
+    }
+
     void definicoesDeMarcadorRecusadas() {
         App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
         QVERIFY(app.processo.waitForFinished(15000));
