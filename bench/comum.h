@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QObject>
 #include <QTimer>
+#include <ctime>
 #include <QCoroTask>
 #include <exception>
 #include <optional>
@@ -32,6 +33,14 @@ T esperar(QCoro::Task<T>&& t) {
     if (!r && !erro) ciclo.exec();
     if (erro) std::rethrow_exception(erro);
     return std::move(*r);
+}
+
+// CPU time this thread has used, in milliseconds: what a thread did, unlike a
+// wall-clock span, does not count the time it waited or was not scheduled.
+inline double cpuDoFioMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), or -1.

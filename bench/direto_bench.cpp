@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
     QSet<QString> vistas;
     bench::Vigia vigia;
     vigia.iniciar();
+    const double cpuAntes = bench::cpuDoFioMs();
     aMedir = true;
     QElapsedTimer flick;
     flick.start();
@@ -235,6 +236,7 @@ int main(int argc, char** argv) {
     vista.update();
     esperarAte([&] { return flick.elapsed() > segundos * 1000 + 300; }, segundos * 1000 + 5000);
     aMedir = false;
+    const double cpuFlick = bench::cpuDoFioMs() - cpuAntes;
     const double bloqueio = vigia.parar();
     const double yFinal = lista->property("contentY").toDouble();
     esperarAte([] { return false; }, 3000);  // the queue drains
@@ -248,6 +250,8 @@ int main(int argc, char** argv) {
     std::printf("interface thread per frame     median %.2f ms, p99 %.2f ms, max %.2f ms; %d frames >= 16 ms\n",
                 pct(0.5), pct(0.99), framesMs.isEmpty() ? 0.0 : framesMs.last(), acima);
     std::printf("longest interface-thread block %.1f ms (largest gap of a 1 ms timer during the flick)\n", bloqueio);
+    std::printf("interface-thread CPU           %.0f ms over the flick, %.2f ms a frame on average\n", cpuFlick,
+                framesMs.isEmpty() ? 0.0 : cpuFlick / double(framesMs.size()));
     std::printf("rows shown during the flick    %d\n", linhasCriadas);
     std::printf("now-on-air requests sent       %d (queue counted %d; %d in flight at most)\n", pedidos,
                 FilaAgora::enviados() - enviadosAntes, FilaAgora::maximoEmVoo);

@@ -5,9 +5,10 @@
 //   them, then after the search page has loaded its own (equal listings are
 //   shared, so only the folded names are new).
 // - Keystrokes: for a query that matches everywhere, one that matches
-//   nothing and one that matches only late items, the longest block of the
-//   interface thread from the keystroke until its rows are in, and the time
-//   until they are in.
+//   nothing and one that matches only late items, the interface thread's CPU
+//   time from the keystroke until its rows are in (its own work, whatever the
+//   machine's load), the longest gap of a 1 ms timer meanwhile, and the time
+//   until the rows are in.
 //
 //   pesquisa_bench [--canais N] [--filmes N] [--series N] [--vezes N]
 #include "bench/comum.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
                  {"matches late items only", tardia}};
     const int vezes = args.value(QStringLiteral("vezes")).toInt();
     for (const auto& c : casos) {
-        QList<double> bloqueios, prontos;
+        QList<double> bloqueios, prontos, cpu;
         int linhas = 0;
         for (int i = 0; i < vezes; ++i) {
             pesquisa.setTexto(QString());
@@ -116,15 +117,18 @@ int main(int argc, char** argv) {
             vigia.iniciar();
             QElapsedTimer k;
             k.start();
+            const double cpu0 = bench::cpuDoFioMs();
             pesquisa.setTexto(c.consulta);
             if (resultados.isEmpty()) resultados.wait(10000);
+            cpu << bench::cpuDoFioMs() - cpu0;
             prontos << double(k.nsecsElapsed()) / 1e6;
             bloqueios << vigia.parar();
             linhas = pesquisa.canais()->count() + pesquisa.filmes()->count() + pesquisa.series()->count();
         }
-        std::printf("%-30s %d rows; longest interface-thread block median %.2f ms, max %.2f ms; rows in after %.2f ms (median)\n",
-                    c.nome, linhas, mediana(bloqueios), *std::max_element(bloqueios.begin(), bloqueios.end()),
-                    mediana(prontos));
+        std::printf("%-30s %d rows; interface-thread CPU median %.2f ms, max %.2f ms; longest gap of its 1 ms timer "
+                    "median %.2f ms, max %.2f ms; rows in after %.2f ms (median)\n",
+                    c.nome, linhas, mediana(cpu), *std::max_element(cpu.begin(), cpu.end()), mediana(bloqueios),
+                    *std::max_element(bloqueios.begin(), bloqueios.end()), mediana(prontos));
     }
     return 0;
 }
