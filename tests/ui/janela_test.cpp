@@ -285,6 +285,107 @@ private slots:
         QVERIFY(sim->servico().retoma(QStringLiteral("demo"), QStringLiteral("default:4242"))->first >= 1000);
     }
 
+    // Films: filtered and sorted by name, scrolled, a detail page opened and the
+    // film played from its saved position; back at the grid, scroll, filter and
+    // order are as they were. Series: the newest one's specials season chosen,
+    // an episode played under its own resume id.
+    void filmesESeries() {
+        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        // The controls (and the elapsed time read from them) stay up.
+        App app(*sim, {QStringLiteral("VELORA_TEST_CONTROLOS_MS=3600000")});
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+
+        // The names the filter keeps, and the first of them by name (lower case, code units).
+        QHash<QString, int> idDoNome;
+        QStringList comLisboa;
+        for (int id = 20001; !sim->catalogo().titulo(QStringLiteral("movie"), id).isEmpty(); ++id) {
+            const QString nome = sim->catalogo().titulo(QStringLiteral("movie"), id);
+            idDoNome.insert(nome, id);
+            if (nome.toLower().contains(QStringLiteral("lisboa"))) comLisboa << nome;
+        }
+        std::sort(comLisboa.begin(), comLisboa.end(), [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+        QVERIFY(comLisboa.size() > 20);
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Filmes")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel poster:0")), QStringLiteral("true"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("escrever filtro Lisboa")), QString());
+        QCOMPARE(app.pedir(QStringLiteral("clicar ordenar")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel ordem:nome")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar ordem:nome")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto rotuloOrdem")), QStringLiteral("Nome (A-Z)"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade poster:0 nome")), comLisboa.first(), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("propriedade grelha:Filmes count")), QString::number(comLisboa.size()));
+
+        // Scrolled down, then the first poster wholly inside the grid is opened.
+        QCOMPARE(app.pedir(QStringLiteral("rolar grelha:Filmes 3")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("propriedade grelha:Filmes contentY")).toDouble() > 50);
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade grelha:Filmes moving")), QStringLiteral("false"));
+        const QString rolagem = app.pedir(QStringLiteral("propriedade grelha:Filmes contentY"));
+        const auto retangulo = [&](const QString& nome) {
+            const QStringList r = app.pedir(QStringLiteral("retangulo ") + nome).split(QLatin1Char(' '));
+            return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
+        };
+        const QRect grelha = retangulo(QStringLiteral("grelha:Filmes"));
+        QString poster;
+        for (int i = 0; i < comLisboa.size() && poster.isEmpty(); ++i) {
+            const QString nome = QStringLiteral("poster:") + QString::number(i);
+            if (app.pedir(QStringLiteral("visivel ") + nome) == QLatin1String("true") && i > 0
+                && grelha.contains(retangulo(nome)))
+                poster = nome;
+        }
+        QVERIFY(!poster.isEmpty());
+        const QString titulo = app.pedir(QStringLiteral("propriedade ") + poster + QStringLiteral(" nome"));
+        QVERIFY2(idDoNome.contains(titulo), qPrintable(titulo));
+        const QString id = QString::number(idDoNome.value(titulo));
+        sim->servico().guardarRetoma(QStringLiteral("demo"), QStringLiteral("default:") + id, 12000, 30000);
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar ") + poster), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("texto tituloDetalhe")), titulo);
+        app.capturar(QStringLiteral("filme-detalhe"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar verFilme")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("texto playerTitulo")), titulo);
+        const auto decorrido = [&] {
+            const QString s = app.pedir(QStringLiteral("texto tempo")).section(QLatin1Char(' '), 0, 0);
+            return s.contains(QLatin1Char(':')) ? s.section(QLatin1Char(':'), 0, 0).toInt() * 60 + s.section(QLatin1Char(':'), 1, 1).toInt()
+                                                : -1;
+        };
+        // From the saved 12 s: playing from the start could not get there this soon.
+        QTRY_VERIFY_WITH_TIMEOUT(decorrido() >= 12, 10000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade grelha:Filmes contentY")), rolagem);
+        QCOMPARE(app.pedir(QStringLiteral("texto filtro")), QStringLiteral("Lisboa"));
+        QCOMPARE(app.pedir(QStringLiteral("texto rotuloOrdem")), QStringLiteral("Nome (A-Z)"));
+        QCOMPARE(app.pedir(QStringLiteral("propriedade grelha:Filmes count")), QString::number(comLisboa.size()));
+        app.capturar(QStringLiteral("filmes-de-volta"));
+
+        // The newest series (the first one) has a specials season besides its others.
+        const QString serie = sim->catalogo().titulo(QStringLiteral("series"), 30001);
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Séries")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade poster:0 nome")), serie, 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar poster:0")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("visivel verFilme")), QStringLiteral("false"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel ficha:Esp.")), QStringLiteral("true"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar ficha:Esp.")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("texto cabecalhoTemporada")).startsWith(QStringLiteral("Especiais · ")));
+        app.capturar(QStringLiteral("serie-especiais"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar episodio:1")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 15000);
+        QVERIFY(app.pedir(QStringLiteral("texto playerTitulo")).startsWith(serie + QStringLiteral(" · ")));
+        QTRY_VERIFY_WITH_TIMEOUT(decorrido() >= 1, 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        // Episode ids: the series' id times 1000, 50 per season, then the episode.
+        QTRY_VERIFY(sim->servico().retoma(QStringLiteral("demo"), QStringLiteral("default:30001001")).has_value());
+    }
+
     // Live TV: the home page opens on "Direto" with the first channel playing
     // on the stage (its pixels move); another channel gets its own player;
     // "Parar", leaving the section and a full-window player all turn the
