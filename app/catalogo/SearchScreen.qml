@@ -179,7 +179,7 @@ Rectangle {
 
                 ItemDelegate {
                     id: cartao
-                    objectName: "resultado:" + linha.nome
+                    objectName: "resultado:" + grupo.titulo + ":" + linha.index
                     y: 8
                     width: parent.width
                     height: 62

@@ -491,7 +491,86 @@ private slots:
         app.capturar(QStringLiteral("rever"));
     }
 
-    // A build with a placeholder key refuses to start, on standard error.
+
+    // The search page from the top bar: a channel's name finds that channel
+    // alone and its row opens the full-window player; a film's name opens the
+    // film's page; Escape closes the search.
+    void pesquisaAbreCanalEFilme() {
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+
+        // A name no other of its kind contains: the only row of its group.
+        // Latin-1 only, as the probe types one UTF-16 unit per key.
+        const auto unico = [](const QStringList& nomes) {
+            for (const QString& n : nomes) {
+                if (n.size() < 4 || n.size() > 40 || std::ranges::any_of(n, [](QChar c) { return c.unicode() > 0xFF; }))
+                    continue;
+                const auto contem = [&](const QString& outro) { return outro != n && outro.contains(n, Qt::CaseInsensitive); };
+                if (std::none_of(nomes.begin(), nomes.end(), contem)) return n;
+            }
+            return QString();
+        };
+        QStringList canais, filmes;
+        for (const auto& c : sim->catalogo().canais())
+            if (!c.radio) canais << c.nome;
+        for (int id = 20001; !sim->catalogo().titulo(QStringLiteral("movie"), id).isEmpty(); ++id)
+            filmes << sim->catalogo().titulo(QStringLiteral("movie"), id);
+        const QString canal = unico(canais), filme = unico(filmes);
+        QVERIFY(!canal.isEmpty() && !filme.isEmpty());
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar pesquisa")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pesquisa"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa ") + canal), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto legenda:Canais")), QStringLiteral("Canais · 1"), 10000);
+        app.capturar(QStringLiteral("pesquisa-canal"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar resultado:Canais:0")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("texto playerTitulo")), canal);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pesquisa"), 10000);
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar limparPesquisa")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto campoPesquisa")), QString());
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa ") + filme), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto legenda:Filmes")), QStringLiteral("Filmes · 1"), 10000);
+        app.capturar(QStringLiteral("pesquisa-filme"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar resultado:Filmes:0")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("texto tituloDetalhe")), filme);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pesquisa"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+    }
+
+    // Radio: the section counts the stations, each once; a station's tile
+    // opens the full-window player under the station's name.
+    void radioContaETocaEstacao() {
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QMap<int, QString> estacoes;
+        for (const auto& c : sim->catalogo().canais())
+            if (c.radio) estacoes.insert(c.id, c.nome);
+        QVERIFY(estacoes.size() > 2);
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Rádio")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto contagemRadio")),
+                                  QString::number(estacoes.size()) + QStringLiteral(" estações"), 15000);
+        // The second station, so a tile other than the first is hit.
+        const int id = std::next(estacoes.begin()).key();
+        const QString tile = QStringLiteral("estacao:") + QString::number(id);
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel ") + tile), QStringLiteral("true"));
+        app.capturar(QStringLiteral("radio"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar ") + tile), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("texto playerTitulo")), estacoes.value(id));
+        app.capturar(QStringLiteral("radio-leitor"));
+    }
+
     // News since a week ago: the prompt comes once after the first frame with
     // the bell's count in its title; "Ver" lands on Filmes with the preview
     // stopped. The bell then opens the sheet of those posters, its badge goes,
@@ -542,6 +621,7 @@ private slots:
         QTRY_COMPARE(app.pedir(QStringLiteral("visivel folhaNovidades")), QStringLiteral("false"));
     }
 
+    // A build with a placeholder key refuses to start, on standard error.
     void definicoesDeMarcadorRecusadas() {
         App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
         QVERIFY(app.processo.waitForFinished(15000));
