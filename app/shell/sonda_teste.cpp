@@ -80,6 +80,7 @@ QString executar(const QString& linha) {
         return QStringLiteral("ok %1 %2 %3 %4 ").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                + QString::fromLatin1(QMetaEnum::fromType<QWindow::Visibility>().valueToKey(g_janela->visibility()));
     }
+    if (comando == QLatin1String("titulo")) return QStringLiteral("ok ") + g_janela->title();
     if (comando == QLatin1String("leitor")) {
         const QString id = resto.section(QLatin1Char(' '), 0, 0);
         Navegacao::empurrar(QStringLiteral("player"),

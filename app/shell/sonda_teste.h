@@ -16,6 +16,7 @@
 //   tecla NOME_DA_TECLA    -> Return, Tab, Escape, Up, Down, F, Space
 //   captura CAMINHO        -> saves a screenshot of the window
 //   janela                 -> the window's geometry and state: "X Y W H Visibilidade"
+//   titulo                 -> the window's title
 //   leitor ID URL TITULO   -> pushes the full-window player on URL (resume id
 //                             ID, "-" for none), as the detail screen would
 //

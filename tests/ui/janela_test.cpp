@@ -1,6 +1,7 @@
 // Window-level tests: the real Velora runner, loading the real app library,
 // against the embedded simulator, under the X server that scripts/test starts.
 // The app is driven and read through its test probe (real input events).
+#include "sim/marca.h"
 #include "sim/simulador.h"
 
 #include <QDateTime>
@@ -569,6 +570,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 10000);
         QCOMPARE(app.pedir(QStringLiteral("texto playerTitulo")), estacoes.value(id));
         app.capturar(QStringLiteral("radio-leitor"));
+    }
+
+    // A brand in the hello renames and recolours the app: title, window title,
+    // accent and logo; after a restart in the same HOME it shows while the
+    // first hello is still unanswered.
+    void marcaDoServicoSobreviveAoReinicio() {
+        sim::Marca::adicionarConta(sim->servico());
+        sim::Marca::semear(sim->servico(), sim->urlBase());
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("login"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("visivel brandTituloNome")), QStringLiteral("false"));  // "Vel" + "ora"
+        QCOMPARE(app.pedir(QStringLiteral("titulo")), QStringLiteral("Velora"));
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoUtilizador ") + sim::Marca::kConta), QString());
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPassword velora")), QString());
+        QCOMPARE(app.pedir(QStringLiteral("tecla Return")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto brandTituloNome")), QStringLiteral("Aurora TV"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("propriedade brandTituloNome color")), QStringLiteral("#ff7a1a"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("titulo")), QStringLiteral("Aurora TV"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade brandEmblema comLogo")), QStringLiteral("true"), 15000);
+        app.capturar(QStringLiteral("marca-home"));
+        const QString casa = app.casa.path();
+        app.processo.kill();
+        app.processo.waitForFinished(5000);
+
+        // The hello never answers now: whatever shows comes from what was kept.
+        sim->limparRegisto();
+        sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.nuncaResponder = true});
+        App outra(*sim, {}, casa);
+        QVERIFY(outra.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(outra.pedir(QStringLiteral("texto bootEstado")), QStringLiteral("A ligar ao painel…"), 15000);
+        QTRY_VERIFY(std::ranges::any_of(sim->registo(), [](const sim::Pedido& p) { return p.caminho == QLatin1String("/api/v1/pc/hello"); }));
+        QCOMPARE(outra.pedir(QStringLiteral("texto brandTituloNome")), QStringLiteral("Aurora TV"));
+        QCOMPARE(outra.pedir(QStringLiteral("propriedade brandTituloNome color")), QStringLiteral("#ff7a1a"));
+        QCOMPARE(outra.pedir(QStringLiteral("titulo")), QStringLiteral("Aurora TV"));
+        outra.capturar(QStringLiteral("marca-arranque"));
     }
 
     // News since a week ago: the prompt comes once after the first frame with
