@@ -6,10 +6,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 using namespace velora;
@@ -608,6 +612,63 @@ private slots:
         QCOMPARE(outra.pedir(QStringLiteral("propriedade brandTituloNome color")), QStringLiteral("#ff7a1a"));
         QCOMPARE(outra.pedir(QStringLiteral("titulo")), QStringLiteral("Aurora TV"));
         outra.capturar(QStringLiteral("marca-arranque"));
+    }
+
+    // Football results: the cards of the simulator's matches; the silent
+    // refresh (a second here) brings new scores into the same list, which
+    // keeps its scroll position and never shows the spinner again.
+    void resultadosAtualizamSemReconstruir() {
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        // The usual answer, with a goal more for every home team once asked.
+        auto golos = std::make_shared<std::atomic<int>>(0);
+        auto pedidos = std::make_shared<std::atomic<int>>(0);
+        const QString base = sim->urlBase();
+        sim->roteiro(QStringLiteral("/api/v1/sports"), [golos, pedidos, base](const sim::Pedido&) -> std::optional<sim::Resposta> {
+            ++*pedidos;
+            QJsonObject corpo = QJsonDocument::fromJson(sim::Desporto::corpoNormal(QDateTime::currentSecsSinceEpoch(), base)).object();
+            QJsonArray jogos = corpo.value(QStringLiteral("jogos")).toArray();
+            for (auto&& j : jogos) {
+                QJsonObject jogo = j.toObject();
+                QJsonObject placar = jogo.value(QStringLiteral("score")).toObject();
+                if (!placar.value(QStringLiteral("h")).isDouble()) continue;
+                placar.insert(QStringLiteral("h"), placar.value(QStringLiteral("h")).toInt() + golos->load());
+                jogo.insert(QStringLiteral("score"), placar);
+                j = jogo;
+            }
+            corpo.insert(QStringLiteral("jogos"), jogos);
+            return sim::Resposta::json(200, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
+        });
+        App app(*sim, {QStringLiteral("VELORA_TEST_PERIODO_DESPORTO_MS=1000")});
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Resultados")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel jogo:0")), QStringLiteral("true"), 15000);
+        const int n = app.pedir(QStringLiteral("propriedade listaJogos count")).toInt();
+        QCOMPARE(app.pedir(QStringLiteral("texto contagemJogos")), QString::number(n) + QStringLiteral(" jogos"));
+        QVERIFY(n > 8);
+        app.capturar(QStringLiteral("resultados"));
+
+        QCOMPARE(app.pedir(QStringLiteral("rolar listaJogos 2")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("propriedade listaJogos contentY")).toDouble() > 50);
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade listaJogos moving")), QStringLiteral("false"));
+        const QString rolagem = app.pedir(QStringLiteral("propriedade listaJogos contentY"));
+        // A card on screen with a score.
+        QString cartao, placar;
+        for (int i = n - 1; i >= 0 && cartao.isEmpty(); --i) {
+            const QString nome = QStringLiteral("jogo:") + QString::number(i);
+            if (app.pedir(QStringLiteral("visivel ") + nome) != QLatin1String("true")) continue;
+            placar = app.pedir(QStringLiteral("propriedade ") + nome + QStringLiteral(" placar"));
+            if (!placar.isEmpty()) cartao = nome;
+        }
+        QVERIFY(!cartao.isEmpty());
+        const int antes = pedidos->load();
+        *golos = 1;
+        QTRY_VERIFY_WITH_TIMEOUT(pedidos->load() > antes, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade ") + cartao + QStringLiteral(" placar")) != placar, 10000);
+        QCOMPARE(app.pedir(QStringLiteral("propriedade listaJogos contentY")), rolagem);
+        QCOMPARE(app.pedir(QStringLiteral("propriedade listaJogos count")), QString::number(n));
+        QCOMPARE(app.pedir(QStringLiteral("visivel resultadosACarregar")), QStringLiteral("false"));
+        app.capturar(QStringLiteral("resultados-atualizados"));
     }
 
     // News since a week ago: the prompt comes once after the first frame with
