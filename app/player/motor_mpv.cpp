@@ -1,6 +1,6 @@
 #include "motor_mpv.h"
 
-
+#include <QThreadPool>
 
 namespace velora {
 
@@ -52,10 +52,37 @@ MotorMpv::MotorMpv() : m_handle(mpv_create()) {
     ++s_vivos;
 }
 
+namespace {
+
+// mpv_terminate_destroy waits for the engine's threads to end (the demuxer,
+// a live stream's connection): some hundreds of milliseconds. The last share
+// of a handle often goes on the render thread, where that wait would hold the
+// next frame, and with it the next channel's render context: switching
+// channels took twice as long as opening one. Handles are therefore destroyed
+// here, one after the other; the pool's destructor at exit waits for them.
+QThreadPool& coveiro() {
+    static QThreadPool p;
+    static const bool umSo = [] {
+        p.setMaxThreadCount(1);
+        p.setExpiryTimeout(-1);
+        return true;
+    }();
+    (void)umSo;
+    return p;
+}
+
+}  // namespace
+
 MotorMpv::~MotorMpv() {
     if (!m_handle) return;
-    mpv_terminate_destroy(m_handle);
-    --s_vivos;
+    // Its render context is already gone: that is what the shared ownership ensures.
+    mpv_handle* h = m_handle;
+    coveiro().start([h] {
+        mpv_terminate_destroy(h);
+        --s_vivos;
+    });
 }
+
+bool MotorMpv::esperarDestruicoes(int ms) { return coveiro().waitForDone(ms); }
 
 }  // namespace velora

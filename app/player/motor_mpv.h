@@ -18,7 +18,9 @@ namespace velora {
 class MotorMpv {
 public:
     MotorMpv();
-    ~MotorMpv();  // mpv_terminate_destroy
+    ~MotorMpv();  // mpv_terminate_destroy, on a thread of its own
+    // Waits until every handle let go of has been destroyed; false on time-out.
+    static bool esperarDestruicoes(int ms);
     MotorMpv(const MotorMpv&) = delete;
     MotorMpv& operator=(const MotorMpv&) = delete;
 
@@ -32,9 +34,10 @@ public:
     // Set by the renderer once its render context exists (render thread).
     std::atomic<bool> comContexto{false};
 
-    // Handles alive in the process. A render context never outlives the share
-    // of its handle, so none left also means no render context left; the
-    // benchmarks read it after closing every player.
+    // Handles alive in the process (one let go of counts until its destruction
+    // ends). A render context never outlives the share of its handle, so none
+    // left also means no render context left; the benchmarks read it after
+    // closing every player.
     [[nodiscard]] static int vivos() { return s_vivos.load(); }
 
 private:

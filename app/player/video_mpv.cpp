@@ -6,7 +6,9 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QRunnable>
 
 namespace velora {
 namespace {
@@ -16,20 +18,73 @@ void* enderecoGl(void*, const char* nome) {
     return gl ? reinterpret_cast<void*>(gl->getProcAddress(QByteArray(nome))) : nullptr;
 }
 
+// A render context let go of, with what it needs until it is freed: its share
+// of the handle (the handle must outlive it) and the bridge its callback knew.
+struct ContextoPorLibertar {
+    mpv_render_context* contexto = nullptr;
+    std::shared_ptr<MotorMpv> motor;
+    std::shared_ptr<PonteVideo> ponte;
+
+    // Render thread, OpenGL context current: the context goes first, then the
+    // share of the handle (which may be the last one).
+    void libertar() {
+        if (contexto) mpv_render_context_free(contexto);
+        contexto = nullptr;
+        if (motor) motor->comContexto = false;
+        motor.reset();
+        ponte.reset();
+    }
+};
+
+// Frees a render context after the frame has been shown. Freeing waits for
+// the engine to take its video output down (a playing channel: some 150 ms);
+// done while the scene graph synchronises, as when the item goes, it held
+// the interface thread and the very frame that makes the next channel's
+// render context, so switching channels took twice as long as opening one.
+// After the swap the next channel is already loading on the engine's threads.
+class Libertacao : public QRunnable {
+public:
+    Libertacao(ContextoPorLibertar c, QOpenGLContext* gl, QSurface* superficie)
+        : m_c(std::move(c)), m_gl(gl), m_superficie(superficie) {}
+    ~Libertacao() override {
+        // Not run (the window went first): freed now, as well as can be.
+        if (m_c.contexto) libertar();
+    }
+    void run() override { libertar(); }
+
+private:
+    void libertar() {
+        if (m_gl && QOpenGLContext::currentContext() != m_gl && m_superficie) m_gl->makeCurrent(m_superficie);
+        m_c.libertar();
+    }
+    ContextoPorLibertar m_c;
+    QPointer<QOpenGLContext> m_gl;
+    QSurface* m_superficie;
+};
+
 class Renderizador : public QQuickFramebufferObject::Renderer {
 public:
     ~Renderizador() override {
-        // Render thread, OpenGL context current: the context goes first, then
-        // our share of the handle (which may be the last one).
-        if (m_contexto) mpv_render_context_free(m_contexto);
+        ContextoPorLibertar c{m_contexto, std::move(m_motor), std::move(m_ponte)};
         m_contexto = nullptr;
-        if (m_motor) m_motor->comContexto = false;
-        m_motor.reset();
-        m_ponte.reset();
+        if (!c.contexto) {
+            c.libertar();
+            return;
+        }
+        // Its frames have nowhere to go from now on.
+        mpv_render_context_set_update_callback(c.contexto, nullptr, nullptr);
+        if (m_janela && m_janela->isExposed() && QOpenGLContext::currentContext()) {
+            m_janela->scheduleRenderJob(new Libertacao(std::move(c), QOpenGLContext::currentContext(), m_janela),
+                                        QQuickWindow::AfterSwapStage);
+            return;
+        }
+        // A window that draws no more frames would never run the job.
+        c.libertar();
     }
 
     void synchronize(QQuickFramebufferObject* item) override {
         auto* video = static_cast<VideoMpv*>(item);
+        m_janela = video->window();
         if (!m_ponte) m_ponte = video->ponte();
         // One render context per handle: a player swapped under the item is not drawn.
         if (!m_motor) m_motor = video->motor();
@@ -80,6 +135,7 @@ private:
     std::shared_ptr<MotorMpv> m_motor;
     std::shared_ptr<PonteVideo> m_ponte;
     mpv_render_context* m_contexto = nullptr;
+    QPointer<QQuickWindow> m_janela;
 };
 
 }  // namespace
