@@ -81,26 +81,41 @@ public:
         });
     }
 
+    // Where the time of the last switch went, in milliseconds from its start:
+    // the render context made, the first frame the engine handed over with
+    // something loaded, and the swap that showed it.
+    struct Fases {
+        double leitor = -1, contexto = -1, primeiroFrame = -1, swap = -1;
+    } fases;
+
     // Milliseconds from the open request to the first swap with a frame; -1 on failure.
     double trocar(const QString& url) {
         fechar();
         m_comFrame = m_desenhado = false;
+        fases = {};
         QElapsedTimer t;
         t.start();
         m_leitor = std::make_unique<Leitor>();
+        fases.leitor = double(t.nsecsElapsed()) / 1e6;
         m_video = std::make_unique<VideoMpv>(vista.contentItem());
         m_video->setSize(QSizeF(640, 360));
         // Frames the engine hands over once something is loaded (not the
         // redraws of an idle handle).
-        QObject::connect(m_video->ponte().get(), &PonteVideo::novoFrame, m_video.get(), [this] {
-            if (m_leitor && !m_leitor->ocioso()) m_comFrame = true;
+        QObject::connect(m_video->ponte().get(), &PonteVideo::novoFrame, m_video.get(), [this, t] {
+            if (m_leitor && !m_leitor->ocioso() && !m_comFrame) {
+                m_comFrame = true;
+                fases.primeiroFrame = double(t.nsecsElapsed()) / 1e6;
+            }
         });
+        QObject::connect(m_video->ponte().get(), &PonteVideo::contextoCriado, m_video.get(),
+                         [this, t] { fases.contexto = double(t.nsecsElapsed()) / 1e6; });
         m_video->setLeitor(m_leitor.get());
         // Live channels decode in software, as the player screen sets them.
         m_leitor->setPropriedade(QStringLiteral("hwdec"), QStringLiteral("no"));
         m_leitor->abrir(url);
         if (!esperarAte([this] { return m_desenhado; })) return -1;
-        return double(t.nsecsElapsed()) / 1e6;
+        fases.swap = double(t.nsecsElapsed()) / 1e6;
+        return fases.swap;
     }
 
     void fechar() {
@@ -233,7 +248,7 @@ int main(int argc, char** argv) {
     janela.trocar(canais[0]);
     nu.abrir(canais[0]);
 
-    QList<double> app_, nu_;
+    QList<double> app_, nu_, leitores, contextos, frames;
     int falhas = 0;
     for (int i = 0; i < trocas; ++i) {
         const QString& url = canais[(i + 1) % canais.size()];
@@ -252,11 +267,17 @@ int main(int argc, char** argv) {
         }
         app_ << a;
         nu_ << b;
+        contextos << janela.fases.contexto;
+        leitores << janela.fases.leitor;
+        frames << janela.fases.primeiroFrame;
     }
     janela.fechar();
     const double ma = mediana(app_), mb = mediana(nu_);
     std::printf("zap (%lld trocas, %d falhas): janela %.1f ms, cliente nu %.1f ms (mediana), razão %.2f×\n",
                 static_cast<long long>(app_.size()), falhas, ma, mb, mb > 0 ? ma / mb : 0.0);
+    std::printf("  janela, por fases (mediana): leitor criado aos %.1f ms, contexto de desenho aos %.1f ms, "
+                "primeiro frame do motor aos %.1f ms, mostrado aos %.1f ms\n",
+                mediana(leitores), mediana(contextos), mediana(frames), ma);
     std::printf("  janela: min %.1f max %.1f; cliente nu: min %.1f max %.1f ms\n",
                 *std::min_element(app_.begin(), app_.end()), *std::max_element(app_.begin(), app_.end()),
                 *std::min_element(nu_.begin(), nu_.end()), *std::max_element(nu_.begin(), nu_.end()));
