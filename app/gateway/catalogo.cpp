@@ -5,6 +5,9 @@
 #include "base/em_fundo.h"
 
 #include <QCoroFuture>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -92,6 +95,15 @@ QCoro::Task<Resultado<QList<XtItem>>> Gateway::items(QString kind, QString categ
         auto comparacao = emFundo([anterior, itens] { return anterior == itens; });
         const bool iguais = co_await comparacao;
         if (iguais) {
+            // The new copy (tens of megabytes for 150 000 films) goes on the
+            // worker, and the freed memory back to the system: otherwise the
+            // process keeps it, as if the listing were held twice after all.
+            emFundo([lixo = std::move(itens)]() mutable {
+                lixo = QList<XtItem>();
+#ifdef __GLIBC__
+                malloc_trim(0);
+#endif
+            });
             QList<XtItem> partilhada = anterior;
             co_return partilhada;
         }
