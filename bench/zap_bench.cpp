@@ -290,14 +290,16 @@ int main(int argc, char** argv) {
             if (i == 10) aos10 = rssKb();
         }
         const qint64 fim = rssKb();
+        const int vivosNoFim = MotorMpv::vivos();
         janela.fechar();
         // The render thread frees the last context and lets go of its handle
         // after the next frame.
         janela.vista.update();
         esperarAte([] { return MotorMpv::vivos() == 0; }, 5000);
-        std::printf("memória (%d trocas, %d falhas): RSS aos 10 %lld MB, aos %d %lld MB (%+.1f %%); motores vivos depois de fechar: %d\n",
+        std::printf("memória (%d trocas, %d falhas): RSS aos 10 %lld MB, aos %d %lld MB (%+.1f %%; %d motores vivos nesse momento); "
+                    "motores vivos depois de fechar: %d\n",
                     memoria, falhasM, aos10 / 1024, memoria, fim / 1024, 100.0 * double(fim - aos10) / double(aos10),
-                    MotorMpv::vivos());
+                    vivosNoFim, MotorMpv::vivos());
     }
     return 0;
 }
