@@ -6,6 +6,8 @@
 #include "stores/som.h"
 #include "video_mpv.h"
 
+#include <QCoroSignal>
+
 namespace velora {
 namespace {
 
@@ -364,6 +366,13 @@ QCoro::Task<> PlayerScreenState::openWithVpn() {
         const std::optional<qint64> posicao = co_await Gateway::retomaDe(id);
         if (!eu) co_return;
         if (posicao) {
+            // A seek sent before the file has loaded is lost (or refused), and
+            // the film starts from the beginning: the address was only
+            // accepted, not opened. Its duration being known says it is open.
+            if (p->duracaoMs() <= 0) {
+                co_await qCoro(p, &Leitor::duracaoChanged, esperaCarga);
+                if (!eu) co_return;
+            }
             const qint64 ms = *posicao;
             co_await p->procurar(ms);
             if (!eu) co_return;

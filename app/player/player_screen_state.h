@@ -129,6 +129,8 @@ public:
 
     static constexpr int kCorteMensagem = 300;
     static inline std::chrono::milliseconds periodoRetoma{15000};  // tests shorten it
+    // How long a resume position waits for the file to open before seeking anyway.
+    static inline std::chrono::milliseconds esperaCarga{10000};
     static inline const QString kFiltroLive = QStringLiteral("bwdif=mode=send_field:deint=interlaced");
     static inline const QString kProxyTunel = QStringLiteral("http://127.0.0.1:25344");
 
