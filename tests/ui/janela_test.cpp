@@ -721,6 +721,35 @@ private slots:
         QTRY_COMPARE(app.pedir(QStringLiteral("visivel folhaNovidades")), QStringLiteral("false"));
     }
 
+    // A volume change in one player is where the next player starts, and is
+    // kept on disk for the next run.
+    void volumeSegueParaOProximoLeitor() {
+        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim, {QStringLiteral("VELORA_TEST_CONTROLOS_MS=3600000")});
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        const QString filme = sim->urlMedia(sim::ExemploMedia::FilmeSemTitulos);
+        QCOMPARE(app.pedir(QStringLiteral("leitor - ") + filme + QStringLiteral(" Primeiro")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade volume value")).toDouble() > 0, 10000);
+        const double antes = app.pedir(QStringLiteral("propriedade volume value")).toDouble();
+        // ↓ twice: two volume steps down.
+        QCOMPARE(app.pedir(QStringLiteral("tecla Down")), QString());
+        QCOMPARE(app.pedir(QStringLiteral("tecla Down")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade volume value")).toDouble(), antes - 10);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+
+        QCOMPARE(app.pedir(QStringLiteral("leitor - ") + filme + QStringLiteral(" Segundo")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto playerTitulo")), QStringLiteral("Segundo"), 15000);
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade volume value")).toDouble(), antes - 10);
+        // Written when the first player closed.
+        QFile som(app.casa.path() + QStringLiteral("/.local/share/Velora/som.json"));
+        QVERIFY(som.open(QIODevice::ReadOnly));
+        QVERIFY2(som.readAll().contains(QByteArray::number(antes - 10)), "som.json sem o novo volume");
+    }
+
     // A build with a placeholder key refuses to start, on standard error.
     void definicoesDeMarcadorRecusadas() {
         App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
