@@ -732,10 +732,14 @@ private slots:
         const QString filme = sim->urlMedia(sim::ExemploMedia::FilmeSemTitulos);
         QCOMPARE(app.pedir(QStringLiteral("leitor - ") + filme + QStringLiteral(" Primeiro")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade volume value")).toDouble() > 0, 10000);
+        // Playing: the opening sequence (which sets the stored volume) is over
+        // and the page has the keys.
+        QTRY_VERIFY_WITH_TIMEOUT(!app.pedir(QStringLiteral("texto tempo")).startsWith(QStringLiteral("0:00")), 15000);
         const double antes = app.pedir(QStringLiteral("propriedade volume value")).toDouble();
+        QVERIFY(antes >= 10);
         // ↓ twice: two volume steps down.
         QCOMPARE(app.pedir(QStringLiteral("tecla Down")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade volume value")).toDouble(), antes - 5);
         QCOMPARE(app.pedir(QStringLiteral("tecla Down")), QString());
         QTRY_COMPARE(app.pedir(QStringLiteral("propriedade volume value")).toDouble(), antes - 10);
         QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
