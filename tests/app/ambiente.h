@@ -15,6 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 
 namespace velora::teste {
@@ -74,6 +76,29 @@ public:
 
     QTemporaryDir casa;
     std::unique_ptr<sim::Simulador> sim;
+};
+
+// Holds the simulator's answers to chosen requests (a scripted handler calls
+// esperar) until the test opens it, so a test decides the order in which
+// answers arrive. Opened on destruction, so the simulator never waits on it
+// when it stops.
+class Comporta {
+public:
+    ~Comporta() { abrir(); }
+    void abrir() {
+        std::lock_guard l(m_);
+        aberta_ = true;
+        cv_.notify_all();
+    }
+    void esperar() {
+        std::unique_lock l(m_);
+        cv_.wait(l, [this] { return aberta_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool aberta_ = false;
 };
 
 // The value of a request that must succeed; a failure fails the test with its text.

@@ -16,25 +16,6 @@ using namespace velora::teste;
 
 namespace {
 
-class Comporta {
-public:
-    ~Comporta() { abrir(); }
-    void abrir() {
-        std::lock_guard l(m_);
-        aberta_ = true;
-        cv_.notify_all();
-    }
-    void esperar() {
-        std::unique_lock l(m_);
-        cv_.wait(l, [this] { return aberta_; });
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool aberta_ = false;
-};
-
 XtItem itemDe(const QString& kind, const QString& id, const QString& nome, const QString& icone = {},
               const QString& url = {}) {
     XtItem i;

@@ -24,28 +24,6 @@ using namespace velora::teste;
 
 namespace {
 
-// Holds the simulator's answers to chosen requests until the test opens it,
-// so a test decides the order in which answers arrive. Opened on destruction,
-// so the simulator never waits on it when it stops.
-class Comporta {
-public:
-    ~Comporta() { abrir(); }
-    void abrir() {
-        std::lock_guard l(m_);
-        aberta_ = true;
-        cv_.notify_all();
-    }
-    void esperar() {
-        std::unique_lock l(m_);
-        cv_.wait(l, [this] { return aberta_; });
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool aberta_ = false;
-};
-
 // Counts the app's finished requests whose address contains a text: once it
 // moves, whatever awaited that answer has run (the reply's finished signal
 // resumes the awaiting coroutines before it returns).

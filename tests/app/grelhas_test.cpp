@@ -16,26 +16,6 @@ using namespace velora::teste;
 
 namespace {
 
-// Holds the simulator's answers to chosen requests until the test opens it.
-class Comporta {
-public:
-    ~Comporta() { abrir(); }
-    void abrir() {
-        std::lock_guard l(m_);
-        aberta_ = true;
-        cv_.notify_all();
-    }
-    void esperar() {
-        std::unique_lock l(m_);
-        cv_.wait(l, [this] { return aberta_; });
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool aberta_ = false;
-};
-
 XtItem filme(const QString& nome, qint64 adicionado = 0, const QString& id = {}) {
     XtItem i;
     i.kind = QStringLiteral("movie");
