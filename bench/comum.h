@@ -2,6 +2,7 @@
 // What every benchmark needs: running a coroutine to its end from plain code,
 // and the process's memory figures as the kernel reports them.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,6 +42,26 @@ inline double cpuDoFioMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs the event loop until `feito()` or `ms` have passed (false then), as
+// the app's own loop would run: it sleeps between events (a spinning wait
+// would take a whole core from the threads being measured, two cores here; a
+// short timer wakes it to look), and objects deleted later are deleted (a
+// bare processEvents outside exec() never does, and every delegate a view
+// drops would stay in memory with its images).
+template <typename F>
+bool ate(F&& feito, int ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    QTimer batida;
+    batida.start(2);
+    while (!feito()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 // A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), or -1.

@@ -51,17 +51,6 @@ qint64 agoraNs() {
         .count();
 }
 
-template <typename F>
-bool esperarAte(F pronto, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pronto()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 // The channel rows on screen (delegates are items, not QObject children).
 void linhas(QQuickItem* item, QList<QQuickItem*>& r) {
     for (QQuickItem* c : item->childItems()) {
@@ -180,11 +169,11 @@ int main(int argc, char** argv) {
         return int(r.size());
     };
     // The section is shown with its first frame; the clock starts there.
-    esperarAte([&] { return swaps > 0; });
+    bench::ate([&] { return swaps > 0; });
     const double primeiroFrameMs = double(relogio.nsecsElapsed()) / 1e6;
     relogio.restart();
     int swapsAntes = 0;
-    const bool pronto = esperarAte([&] {
+    const bool pronto = bench::ate([&] {
         if (linhasDesenhadas() == 0) {
             swapsAntes = swaps;
             return false;
@@ -202,7 +191,7 @@ int main(int argc, char** argv) {
                 arranqueMs, categoriasMs - primeiroFrameMs, listaMs - primeiroFrameMs);
 
     // Let the first rows' answers and the selected channel's guide arrive.
-    esperarAte([] { return false; }, 1500);
+    bench::ate([] { return false; }, 1500);
 
     const double alturaConteudo = lista->property("contentHeight").toDouble();
     const double alturaVista = lista->height();
@@ -234,12 +223,12 @@ int main(int argc, char** argv) {
         vista.update();
     }, Qt::QueuedConnection);
     vista.update();
-    esperarAte([&] { return flick.elapsed() > segundos * 1000 + 300; }, segundos * 1000 + 5000);
+    bench::ate([&] { return flick.elapsed() > segundos * 1000 + 300; }, segundos * 1000 + 5000);
     aMedir = false;
     const double cpuFlick = bench::cpuDoFioMs() - cpuAntes;
     const double bloqueio = vigia.parar();
     const double yFinal = lista->property("contentY").toDouble();
-    esperarAte([] { return false; }, 3000);  // the queue drains
+    bench::ate([] { return false; }, 3000);  // the queue drains
     const int pedidos = pedidosAgora(s) - pedidosAntes;
 
     std::sort(framesMs.begin(), framesMs.end());

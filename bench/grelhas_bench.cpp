@@ -47,18 +47,6 @@ using velora::bench::kbDe;
 
 namespace {
 
-// Runs the event loop until `feito` or the time runs out.
-template <typename F>
-bool ate(F&& feito, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!feito()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // A new view of the grid: the time until it is on screen and the longest
 // interface-thread block meanwhile (and during the frames after it).
 struct Medida {
@@ -74,11 +62,11 @@ Medida medirVista(PosterSectionState* s, QQuickWindow* janela, F&& mudar) {
     QElapsedTimer t;
     t.start();
     mudar();
-    ate([&] { return vista.count() > 0; });
+    bench::ate([&] { return vista.count() > 0; });
     // The frame that shows it.
     QSignalSpy quadro(janela, &QQuickWindow::frameSwapped);
     janela->update();
-    ate([&] { return quadro.count() > 0; }, 2000);
+    bench::ate([&] { return quadro.count() > 0; }, 2000);
     Medida m;
     m.ateMs = double(t.nsecsElapsed()) / 1e6;
     m.bloqueioMs = vigia.parar();
@@ -167,14 +155,16 @@ int main(int argc, char** argv) {
     vista.show();
     auto* filmes = raiz->findChild<QQuickItem*>(QStringLiteral("filmes"))->property("estado").value<PosterSectionState*>();
     auto* series = raiz->findChild<QQuickItem*>(QStringLiteral("series"))->property("estado").value<PosterSectionState*>();
-    if (!ate([&] { return !filmes->aCarregar() && !series->aCarregar(); }, 180000)) return 1;
-    ate([] { return false; }, 1500);  // the first posters arrive
+    if (!bench::ate([&] { return !filmes->aCarregar() && !series->aCarregar(); }, 180000)) return 1;
+    bench::ate([] { return false; }, 1500);  // the first posters arrive
 
     // 3. Typing in the filter.
     double piorBloqueio = 0, piorAte = 0;
     const QString consulta = QStringLiteral("regresso a");
     for (int i = 1; i <= consulta.size(); ++i) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setFiltro(consulta.left(i)); });
+        std::printf("  \"%s\"%*s block %.1f ms, updated within %.0f ms (%d shown)\n", qPrintable(consulta.left(i)),
+                    int(12 - i), "", md.bloqueioMs, md.ateMs, filmes->lista()->count());
         piorBloqueio = qMax(piorBloqueio, md.bloqueioMs);
         piorAte = qMax(piorAte, md.ateMs);
     }
@@ -207,7 +197,7 @@ int main(int argc, char** argv) {
         t.start();
         grelha->setProperty("contentY", y);
         QSignalSpy quadro(&vista, &QQuickWindow::frameSwapped);
-        ate([&] { return quadro.count() > 0; }, 2000);
+        bench::ate([&] { return quadro.count() > 0; }, 2000);
         pior = qMax(pior, double(t.nsecsElapsed()) / 1e6);
     }
     const double bloqueio = vigia.parar();
@@ -215,7 +205,7 @@ int main(int argc, char** argv) {
     std::printf("flick (%d frames)            worst frame %.1f ms, longest block %.1f ms; decoded images %d (limit %d), %.1f MB (limit %.0f)\n",
                 quadros, pior, bloqueio, memoria.quantas(), ImagensDescodificadas::kMaximoImagens,
                 double(memoria.bytes()) / 1048576.0, double(ImagensDescodificadas::kMaximoBytes) / 1048576.0);
-    ate([] { return false; }, 3000);
+    bench::ate([] { return false; }, 3000);
     std::printf("RSS with both grids loaded   %.1f MB (films %d, series %d)\n", double(kbDe("VmRSS:")) / 1024,
                 filmes->lista()->count(), series->lista()->count());
 

@@ -57,18 +57,6 @@ double mediana(QList<double> v) {
 
 qint64 rssKb() { return bench::kbDe("VmRSS:"); }
 
-// Runs the loop until pronto() or the deadline; false on the deadline.
-template <typename F>
-bool esperarAte(F pronto, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pronto()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 // The app's way: a new player and video item per channel in one window.
 class Janela {
 public:
@@ -113,7 +101,7 @@ public:
         // Live channels decode in software, as the player screen sets them.
         m_leitor->setPropriedade(QStringLiteral("hwdec"), QStringLiteral("no"));
         m_leitor->abrir(url);
-        if (!esperarAte([this] { return m_desenhado; })) return -1;
+        if (!bench::ate([this] { return m_desenhado; })) return -1;
         fases.swap = double(t.nsecsElapsed()) / 1e6;
         return fases.swap;
     }
@@ -295,7 +283,7 @@ int main(int argc, char** argv) {
         // The render thread frees the last context and lets go of its handle
         // after the next frame.
         janela.vista.update();
-        esperarAte([] { return MotorMpv::vivos() == 0; }, 5000);
+        bench::ate([] { return MotorMpv::vivos() == 0; }, 5000);
         std::printf("memória (%d trocas, %d falhas): RSS aos 10 %lld MB, aos %d %lld MB (%+.1f %%; %d motores vivos nesse momento); "
                     "motores vivos depois de fechar: %d\n",
                     memoria, falhasM, aos10 / 1024, memoria, fim / 1024, 100.0 * double(fim - aos10) / double(aos10),
