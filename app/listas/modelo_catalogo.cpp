@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <QCoroFuture>
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <atomic>
 #include <memory>
 
@@ -28,6 +30,31 @@ QThreadPool& trabalhador() {
     return p;
 }
 
+// Whether `nome` in lower case contains `filtro` (already in lower case), as
+// nome.toLower().contains(filtro), without building the lower-case copy for
+// the usual name: one typed character looks at every name of the list.
+// Latin-1 letters have one-to-one lower cases within Latin-1; any other name
+// takes the general way.
+bool contemEmMinusculas(QStringView nome, QStringView filtro) {
+    static const auto minusculas = [] {
+        std::array<char16_t, 256> t{};
+        for (int c = 0; c < 256; ++c) t[size_t(c)] = QChar(char16_t(c)).toLower().unicode();
+        return t;
+    }();
+    const qsizetype n = nome.size(), m = filtro.size();
+    const char16_t* p = nome.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] > 0xFF) return nome.toString().toLower().contains(filtro);
+    if (m == 0) return true;
+    const char16_t* f = filtro.utf16();
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        qsizetype j = 0;
+        while (j < m && minusculas[p[i + j]] == f[j]) ++j;
+        if (j == m) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ModeloCatalogo::ModeloCatalogo(QObject* parent) : QAbstractListModel(parent) {
@@ -38,7 +65,10 @@ ModeloCatalogo::~ModeloCatalogo() = default;
 
 int ModeloCatalogo::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
-int ModeloCatalogo::count() const { return m_linhas ? int(m_linhas->size()) : int(m_itens.size()); }
+int ModeloCatalogo::count() const {
+    const int n = m_linhas ? int(m_linhas->size()) : int(m_itens.size());
+    return m_limite ? std::min(n, *m_limite) : n;
+}
 
 int ModeloCatalogo::paraIndice(int linha) const {
     if (linha < 0 || linha >= count()) return -1;
@@ -77,15 +107,65 @@ void ModeloCatalogo::substituir(QList<XtItem> itens) {
 
 void ModeloCatalogo::aplicar(std::optional<QList<XtItem>> itens, std::optional<QList<qint32>> linhas,
                              ConsultaCatalogo c) {
+    if (!itens) {
+        trocarVista(std::move(linhas), std::move(c));
+        return;
+    }
+    // Another list: its orders are the ones computed with its view, if any.
+    std::shared_ptr<OrdensDaLista> ordens = std::exchange(m_ordensPendentes, nullptr);
+    if (!ordens) ordens = std::make_shared<OrdensDaLista>();
     const int antes = count();
     beginResetModel();
-    if (itens) m_itens = std::move(*itens);
+    m_itens = std::move(*itens);
+    m_ordens = std::move(ordens);
     m_pendentes.reset();
     m_linhas = std::move(linhas);
     m_consulta = std::move(c);
     m_indice.clear();
     endResetModel();
     if (count() != antes) emit countChanged();
+    if (m_itens.size() > kLimiarFundo) prepararOrdens();
+}
+
+void ModeloCatalogo::trocarVista(std::optional<QList<qint32>> linhas, ConsultaCatalogo c) {
+    const int antes = count();
+    const int depois = linhas ? int(linhas->size()) : int(m_itens.size());
+    m_pendentes.reset();
+    m_ordensPendentes.reset();
+    m_indice.clear();
+    // The rows both views have keep their delegates and are told their data
+    // changed; the rest is removed or inserted at the end. In between, the
+    // model is cut to the shorter length, so every signal holds for the rows
+    // it reports: the old view's first rows while rows are removed, the new
+    // view's first rows before rows are inserted.
+    if (depois < antes) {
+        beginRemoveRows({}, depois, antes - 1);
+        m_limite = depois;
+        endRemoveRows();
+    }
+    m_linhas = std::move(linhas);
+    m_consulta = std::move(c);
+    m_limite = std::min(antes, depois);
+    if (*m_limite > 0) emit dataChanged(index(0), index(*m_limite - 1));
+    if (depois > antes) {
+        beginInsertRows({}, antes, depois - 1);
+        m_limite.reset();
+        endInsertRows();
+    }
+    m_limite.reset();
+    if (depois != antes) emit countChanged();
+}
+
+void ModeloCatalogo::prepararOrdens() {
+    const QList<XtItem> itens = m_itens;  // shared, not copied
+    trabalhador().start([itens, ordens = std::weak_ptr<OrdensDaLista>(m_ordens)] {
+        for (const char* ordem : {"novos", "nome", "antigos"}) {
+            // Another list replaced this one meanwhile: nobody will use them.
+            const auto o = ordens.lock();
+            if (!o) return;
+            (void)ordenacao(itens, QString::fromLatin1(ordem), *o);
+        }
+    });
 }
 
 bool ModeloCatalogo::antesPorNome(const QString& a, const QString& b) {
@@ -93,11 +173,51 @@ bool ModeloCatalogo::antesPorNome(const QString& a, const QString& b) {
     return a.toLower() < b.toLower();
 }
 
+const QList<qint32>* ModeloCatalogo::ordenacao(const QList<XtItem>& itens, const QString& ordem,
+                                               OrdensDaLista& ordens) {
+    std::optional<QList<qint32>>* guardada = nullptr;
+    if (ordem == QLatin1String("nome")) guardada = &ordens.nome;
+    else if (ordem == QLatin1String("novos")) guardada = &ordens.novos;
+    else if (ordem == QLatin1String("antigos")) guardada = &ordens.antigos;
+    else return nullptr;
+
+    const std::lock_guard trinco(ordens.trinco);
+    if (guardada == &ordens.nome) {
+        if (!ordens.nome) {
+            QList<qint32> r(itens.size());
+            std::iota(r.begin(), r.end(), 0);
+            // One lower-case key per item, not two per comparison.
+            QList<QString> chaves;
+            chaves.reserve(itens.size());
+            for (const XtItem& i : itens) chaves.append(i.name.toLower());
+            // Stable, so equal names keep the gateway's order from run to run.
+            std::stable_sort(r.begin(), r.end(), [&](qint32 a, qint32 b) { return chaves[a] < chaves[b]; });
+            ordens.nome = std::move(r);
+        }
+        return &*ordens.nome;
+    }
+    // Dates order the list only when the list has any: without one, both
+    // orders keep the gateway's. Undated items (0) sort as the oldest.
+    if (!ordens.temDatas)
+        ordens.temDatas = std::any_of(itens.cbegin(), itens.cend(), [](const XtItem& i) { return i.added > 0; });
+    if (!*ordens.temDatas) return nullptr;
+    if (!*guardada) {
+        QList<qint32> r(itens.size());
+        std::iota(r.begin(), r.end(), 0);
+        if (guardada == &ordens.novos)
+            std::stable_sort(r.begin(), r.end(), [&](qint32 a, qint32 b) { return itens[a].added > itens[b].added; });
+        else
+            std::stable_sort(r.begin(), r.end(), [&](qint32 a, qint32 b) { return itens[a].added < itens[b].added; });
+        *guardada = std::move(r);
+    }
+    return &**guardada;
+}
+
 QList<qint32> ModeloCatalogo::vista(const QList<XtItem>& itens, const ConsultaCatalogo& consulta,
-                                    const QList<qint32>* dentroDe) {
+                                    const QList<qint32>* dentroDe, OrdensDaLista* ordens) {
     QList<qint32> r;
     const QString filtro = consulta.filtro.toLower();
-    const auto passa = [&](qint32 i) { return filtro.isEmpty() || itens[i].name.toLower().contains(filtro); };
+    const auto passa = [&](qint32 i) { return filtro.isEmpty() || contemEmMinusculas(itens[i].name, filtro); };
     if (dentroDe) {
         // Already in order: narrowing keeps it.
         r.reserve(dentroDe->size());
@@ -105,26 +225,16 @@ QList<qint32> ModeloCatalogo::vista(const QList<XtItem>& itens, const ConsultaCa
             if (passa(i)) r.append(i);
         return r;
     }
-    r.reserve(itens.size());
-    for (qint32 i = 0; i < itens.size(); ++i)
-        if (passa(i)) r.append(i);
-
-    if (consulta.ordem == QLatin1String("nome")) {
-        // One lower-case key per item kept, not two per comparison.
-        QList<QString> chaves(itens.size());
-        for (qint32 i : r) chaves[i] = itens[i].name.toLower();
-        // Stable, so equal names keep the gateway's order from run to run.
-        std::stable_sort(r.begin(), r.end(), [&](qint32 a, qint32 b) { return chaves[a] < chaves[b]; });
-    } else if (consulta.ordem == QLatin1String("novos") || consulta.ordem == QLatin1String("antigos")) {
-        // Dates order the list only when the list has any: without one, both
-        // orders keep the gateway's. Undated items (0) sort as the oldest.
-        const bool temDatas = std::any_of(itens.cbegin(), itens.cend(), [](const XtItem& i) { return i.added > 0; });
-        if (temDatas) {
-            if (consulta.ordem == QLatin1String("novos"))
-                std::stable_sort(r.begin(), r.end(), [&](qint32 a, qint32 b) { return itens[a].added > itens[b].added; });
-            else
-                std::stable_sort(r.begin(), r.end(), [&](qint32 a, qint32 b) { return itens[a].added < itens[b].added; });
-        }
+    OrdensDaLista locais;
+    const QList<qint32>* ordem = ordenacao(itens, consulta.ordem, ordens ? *ordens : locais);
+    if (ordem && filtro.isEmpty()) return *ordem;  // shared, not copied
+    r.reserve(filtro.isEmpty() ? itens.size() : 256);
+    if (ordem) {
+        for (qint32 i : *ordem)
+            if (passa(i)) r.append(i);
+    } else {
+        for (qint32 i = 0; i < itens.size(); ++i)
+            if (passa(i)) r.append(i);
     }
     return r;
 }
@@ -135,9 +245,13 @@ QCoro::Task<bool> ModeloCatalogo::mostrar(std::optional<QList<XtItem>> itens, Co
     // A list still waiting for its view comes along: a new order must not
     // lose the list that a load has just handed over.
     if (!itens && m_pendentes) itens = m_pendentes;
+    if (itens && (!m_pendentes || !m_ordensPendentes || m_pendentes->constData() != itens->constData()))
+        m_ordensPendentes = std::make_shared<OrdensDaLista>();
     m_pendentes = itens;
-    // The list the view is computed over; a copy of a QList only shares it.
+    // The list the view is computed over (a copy of a QList only shares it),
+    // and the orders kept with it.
     const QList<XtItem> base = itens ? *itens : m_itens;
+    const std::shared_ptr<OrdensDaLista> ordens = itens ? m_ordensPendentes : m_ordens;
 
     // Typing one more character narrows the view already shown: only its rows
     // need looking at, in the order they are in.
@@ -154,7 +268,7 @@ QCoro::Task<bool> ModeloCatalogo::mostrar(std::optional<QList<XtItem>> itens, Co
     }
     const qsizetype tamanho = dentroDe ? dentroDe->size() : base.size();
     if (tamanho <= kLimiarFundo) {
-        QList<qint32> linhas = vista(base, consulta, dentroDe ? &*dentroDe : nullptr);
+        QList<qint32> linhas = vista(base, consulta, dentroDe ? &*dentroDe : nullptr, ordens.get());
         aplicar(std::move(itens), std::move(linhas), std::move(consulta));
         co_return true;
     }
@@ -163,10 +277,10 @@ QCoro::Task<bool> ModeloCatalogo::mostrar(std::optional<QList<XtItem>> itens, Co
     auto promessa = std::make_shared<QPromise<std::optional<QList<qint32>>>>();
     QFuture<std::optional<QList<qint32>>> futuro = promessa->future();
     promessa->start();
-    trabalhador().start([promessa, base, consulta, dentroDe, geracao, v = m_vez] {
+    trabalhador().start([promessa, base, consulta, dentroDe, ordens, geracao, v = m_vez] {
         std::optional<QList<qint32>> r;
         // Superseded before it started: nobody will show it.
-        if (v->load() == geracao) r = vista(base, consulta, dentroDe ? &*dentroDe : nullptr);
+        if (v->load() == geracao) r = vista(base, consulta, dentroDe ? &*dentroDe : nullptr, ordens.get());
         promessa->addResult(std::move(r));
         promessa->finish();
     });
@@ -198,10 +312,12 @@ QVariantMap ModeloCatalogo::itemQml(int linha) const {
 }
 
 void ModeloCatalogo::favoritoMudou(const QString& kind, const QString& id) {
-    const int linha = indiceDe(id);
-    if (linha < 0 || item(linha)->kind != kind) return;
-    const QModelIndex i = index(linha);
-    emit dataChanged(i, i, {PapelFavorito});
+    // A scan, not indiceDe: a toggle on a detail page must not build an index
+    // of 150 000 ids on the interface thread. Every row of the item is told.
+    for (int linha = 0; linha < count(); ++linha) {
+        const XtItem& it = m_itens[paraIndice(linha)];
+        if (it.id == id && it.kind == kind) emit dataChanged(index(linha), index(linha), {PapelFavorito});
+    }
 }
 
 }  // namespace velora

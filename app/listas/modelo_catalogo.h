@@ -8,8 +8,12 @@
 // A list may be shown in an order of its own and narrowed by a typed filter
 // (the poster grids). The rows shown are then a view over the loaded list (its
 // indexes, in order). For a large list the view is computed on a worker thread
-// and swapped in whole, together with the list it belongs to, so neither
-// sorting nor typing holds the interface thread for more than one reset.
+// and swapped in whole, together with the list it belongs to. A new view of
+// the same list keeps the delegates on screen: the rows both views have change
+// their data, and only the difference in length is removed or inserted at the
+// end (a reset would destroy and rebuild every delegate in sight). Each order
+// of a loaded list is sorted once and kept with it, so choosing an order again,
+// or typing under it, is one pass over the list.
 #include "gateway/xt_item.h"
 
 #include <QAbstractListModel>
@@ -19,6 +23,7 @@
 #include <QQmlEngine>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace velora {
@@ -33,6 +38,15 @@ struct ConsultaCatalogo {
     QString filtro;
 
     friend bool operator==(const ConsultaCatalogo&, const ConsultaCatalogo&) = default;
+};
+
+// The sorted orders of one loaded list, computed on first use and kept as long
+// as the list. Shared with the worker that computes views; the lock guards
+// their computation.
+struct OrdensDaLista {
+    std::mutex trinco;
+    std::optional<QList<qint32>> nome, novos, antigos;
+    std::optional<bool> temDatas;
 };
 
 class ModeloCatalogo : public QAbstractListModel {
@@ -89,9 +103,15 @@ public:
     // The view of `consulta` over `itens`: the indexes of the items kept, in
     // their order. `dentroDe`, when given, holds the only indexes that can
     // qualify (the view of a filter the new one narrows), in the same order.
-    // Pure; safe on any thread.
+    // `ordens`, when given, keeps the sorted orders of `itens` from one call to
+    // the next. Safe on any thread.
     [[nodiscard]] static QList<qint32> vista(const QList<XtItem>& itens, const ConsultaCatalogo& consulta,
-                                             const QList<qint32>* dentroDe = nullptr);
+                                             const QList<qint32>* dentroDe = nullptr,
+                                             OrdensDaLista* ordens = nullptr);
+    // The sorted order `ordem` of `itens` (computed into `ordens` once), or
+    // null for the gateway's order.
+    [[nodiscard]] static const QList<qint32>* ordenacao(const QList<XtItem>& itens, const QString& ordem,
+                                                        OrdensDaLista& ordens);
     // The order of two names under "nome": lower case (locale-independent),
     // then code unit by code unit, with no collation.
     [[nodiscard]] static bool antesPorNome(const QString& a, const QString& b);
@@ -102,14 +122,22 @@ signals:
 private:
     void favoritoMudou(const QString& kind, const QString& id);
     void aplicar(std::optional<QList<XtItem>> itens, std::optional<QList<qint32>> linhas, ConsultaCatalogo c);
+    void trocarVista(std::optional<QList<qint32>> linhas, ConsultaCatalogo c);
+    // Sorts a large list's other orders on the worker while the viewer looks
+    // at it, so the first change of order is as quick as the next ones.
+    void prepararOrdens();
     [[nodiscard]] int paraIndice(int linha) const;
 
     QList<XtItem> m_itens;
     // The rows shown, as indexes of m_itens; none: all of them in order.
     std::optional<QList<qint32>> m_linhas;
     ConsultaCatalogo m_consulta;
-    // The list of the newest request while its view is computed.
+    // While one view gives way to another: the rows reported, at most.
+    std::optional<int> m_limite;
+    std::shared_ptr<OrdensDaLista> m_ordens = std::make_shared<OrdensDaLista>();
+    // The list of the newest request while its view is computed, and its orders.
     std::optional<QList<XtItem>> m_pendentes;
+    std::shared_ptr<OrdensDaLista> m_ordensPendentes;
     mutable QHash<QString, int> m_indice;
     int m_geracao = 0;  // the newest request; older results are dropped
     // The same, read by the worker to skip a request superseded before it starts.

@@ -8,6 +8,7 @@
 #include "listas/modelo_catalogo.h"
 #include "stores/favorites.h"
 
+#include <QAbstractItemModelTester>
 #include <condition_variable>
 #include <mutex>
 
@@ -72,6 +73,9 @@ private slots:
         QTest::newRow("filtro sem dobrar acentos") << "Ação|Acao total" << "nome" << "acao" << "Acao total";
         QTest::newRow("filtro mantém a ordem") << datas << "novos" << "a" << "A";
         QTest::newRow("nada passa") << datas << "novos" << "zz" << "";
+        QTest::newRow("filtro acentuado, nome em maiúsculas") << "ÁRVORE|Arvoredo|ÀRVORE" << "" << "árv" << "ÁRVORE";
+        QTest::newRow("filtro que se repete no nome") << "aab|ab|ba" << "" << "aab" << "aab";
+        QTest::newRow("nome com letras além do Latin-1") << "ĀRVORE|Ārvore|ŌRV" << "" << "ārv" << "ĀRVORE|Ārvore";
         QTest::newRow("fora do plano básico") << "𝔄lfa|beta|𝔄ba" << "nome" << "𝔄" << "𝔄ba|𝔄lfa";
     }
     void vista() {
@@ -121,6 +125,61 @@ private slots:
         m.substituir(lista("depois"));
         QVERIFY(!esperar(std::move(terceira)));
         QCOMPARE(nomes(m), QStringLiteral("depois"));
+    }
+
+    // A new order or filter of the same list keeps the delegates: no reset,
+    // only the difference in length removed or inserted at the end, and the
+    // rows both views have told their data changed. Qt's model tester checks
+    // every signal against the rows the model reports.
+    void novaVistaSemReposicao_data() {
+        QTest::addColumn<QString>("ordem");
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("mais comprida") << "nome" << "a" << "Ana|Bia|Caio|Dora";
+        QTest::newRow("mais curta") << "nome" << "ca" << "Caio";
+        QTest::newRow("vazia") << "novos" << "zz" << "";
+        QTest::newRow("mesmo comprimento") << "novos" << "i" << "Caio|Bia";
+        QTest::newRow("de volta à do gateway") << "" << "" << "Edu|Ana|Dora|Bia|Caio";
+    }
+    void novaVistaSemReposicao() {
+        QFETCH(QString, ordem);
+        QFETCH(QString, filtro);
+        QFETCH(QString, esperado);
+        ModeloCatalogo m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(esperar(m.mostrar(lista("Edu@5|Ana@1|Dora@4|Bia@2|Caio@3"), {QStringLiteral("nome"), QStringLiteral("i")})));
+        QCOMPARE(nomes(m), QStringLiteral("Bia|Caio"));
+        QSignalSpy reposto(&m, &QAbstractItemModel::modelReset);
+        QSignalSpy mudou(&m, &QAbstractItemModel::dataChanged);
+        QVERIFY(esperar(m.mostrar(std::nullopt, {ordem, filtro})));
+        QCOMPARE(nomes(m), esperado);
+        QCOMPARE(reposto.count(), 0);
+        QCOMPARE(m.rowCount(), esperado.isEmpty() ? 0 : int(esperado.count(QLatin1Char('|'))) + 1);
+        if (!esperado.isEmpty()) QCOMPARE(mudou.count(), 1);
+        // And back again, growing.
+        QVERIFY(esperar(m.mostrar(std::nullopt, {QStringLiteral("nome"), QStringLiteral("i")})));
+        QCOMPARE(nomes(m), QStringLiteral("Bia|Caio"));
+        QCOMPARE(reposto.count(), 0);
+    }
+
+    // A large list's orders are sorted once: the same order chosen again, or a
+    // filter under it, gives what a fresh computation gives.
+    void ordensGuardadas() {
+        QList<XtItem> grande;
+        for (int i = 0; i < 2 * ModeloCatalogo::kLimiarFundo; ++i)
+            grande << filme(QStringLiteral("Filme %1").arg((i * 7919) % 10007), i % 5 ? 1000 + (i * 31) % 977 : 0,
+                            QString::number(i));
+        ModeloCatalogo m;
+        QVERIFY(esperar(m.mostrar(grande, {QStringLiteral("novos"), {}})));
+        for (const char* ordem : {"nome", "antigos", "novos", "nome"}) {
+            for (const QString& filtro : {QString(), QStringLiteral("12"), QStringLiteral("9")}) {
+                const ConsultaCatalogo c{QString::fromLatin1(ordem), filtro};
+                QVERIFY(esperar(m.mostrar(std::nullopt, c)));
+                const QList<qint32> esperado = ModeloCatalogo::vista(grande, c);
+                QCOMPARE(m.count(), esperado.size());
+                for (int linha = 0; linha < m.count(); linha += 97) QCOMPARE(m.item(linha)->id, grande[esperado[linha]].id);
+            }
+        }
     }
 
     // A favourite toggled reaches its row in the order shown, without a reset.
