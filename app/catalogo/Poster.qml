@@ -27,7 +27,9 @@ Item {
             endereco: tile.icone
             larguraDescodificada: 330
             fillMode: Image.PreserveAspectCrop
-            placeholder: Component { PosterPh {} }
+            // Made once with the tile and shown or hidden: a grid that changes
+            // its posters would otherwise make and drop one per tile each time.
+            PosterPh { anchors.fill: parent }
         }
         // Rounded corners without a shader (the software renderer has none):
         // a thick ring in the page colour whose inner edge is the rounded

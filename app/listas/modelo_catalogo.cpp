@@ -215,27 +215,37 @@ const QList<qint32>* ModeloCatalogo::ordenacao(const QList<XtItem>& itens, const
 
 QList<qint32> ModeloCatalogo::vista(const QList<XtItem>& itens, const ConsultaCatalogo& consulta,
                                     const QList<qint32>* dentroDe, OrdensDaLista* ordens) {
-    QList<qint32> r;
     const QString filtro = consulta.filtro.toLower();
-    const auto passa = [&](qint32 i) { return filtro.isEmpty() || contemEmMinusculas(itens[i].name, filtro); };
-    if (dentroDe) {
-        // Already in order: narrowing keeps it.
-        r.reserve(dentroDe->size());
-        for (qint32 i : *dentroDe)
-            if (passa(i)) r.append(i);
-        return r;
-    }
+    const QList<qint32>* ordem = nullptr;
     OrdensDaLista locais;
-    const QList<qint32>* ordem = ordenacao(itens, consulta.ordem, ordens ? *ordens : locais);
-    if (ordem && filtro.isEmpty()) return *ordem;  // shared, not copied
-    r.reserve(filtro.isEmpty() ? itens.size() : 256);
-    if (ordem) {
-        for (qint32 i : *ordem)
-            if (passa(i)) r.append(i);
-    } else {
-        for (qint32 i = 0; i < itens.size(); ++i)
-            if (passa(i)) r.append(i);
+    if (!dentroDe) {
+        ordem = ordenacao(itens, consulta.ordem, ordens ? *ordens : locais);
+        if (filtro.isEmpty()) {
+            if (ordem) return *ordem;  // shared, not copied
+            QList<qint32> todos(itens.size());
+            std::iota(todos.begin(), todos.end(), 0);
+            return todos;
+        }
     }
+    // The names are read in the order they are stored, which is the order
+    // their texts lie in memory; walking them in a sorted order instead would
+    // miss the cache on every one of 150 000 names.
+    std::vector<bool> passa(size_t(itens.size()), false);
+    if (dentroDe) {
+        QList<qint32> candidatos = *dentroDe;
+        std::sort(candidatos.begin(), candidatos.end());
+        for (qint32 i : candidatos) passa[size_t(i)] = contemEmMinusculas(itens[i].name, filtro);
+    } else {
+        for (qint32 i = 0; i < itens.size(); ++i) passa[size_t(i)] = contemEmMinusculas(itens[i].name, filtro);
+    }
+    // Then the kept ones in the order shown (narrowing keeps the order it narrows).
+    QList<qint32> r;
+    const auto juntar = [&](qint32 i) {
+        if (passa[size_t(i)]) r.append(i);
+    };
+    if (dentroDe) std::for_each(dentroDe->cbegin(), dentroDe->cend(), juntar);
+    else if (ordem) std::for_each(ordem->cbegin(), ordem->cend(), juntar);
+    else for (qint32 i = 0; i < itens.size(); ++i) juntar(i);
     return r;
 }
 
