@@ -2,6 +2,10 @@
 
 #include <QThreadPool>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace velora {
 
 MotorMpv::MotorMpv() : m_handle(mpv_create()) {
@@ -80,6 +84,13 @@ MotorMpv::~MotorMpv() {
     coveiro().start([h] {
         mpv_terminate_destroy(h);
         --s_vivos;
+#ifdef __GLIBC__
+        // The engine's threads leave their decoders' buffers (tens of
+        // megabytes a stream) free in their own malloc arenas, which glibc
+        // keeps; without handing them back, every channel switch left the
+        // process a little larger.
+        malloc_trim(0);
+#endif
     });
 }
 
