@@ -275,8 +275,14 @@ int main(int argc, char** argv) {
         int falhasM = 0;
         for (int i = 1; i <= memoria; ++i) {
             if (janela.trocar(canais[i % canais.size()]) < 0) ++falhasM;
-            if (i == 10) aos10 = rssKb();
+            if (i == 10) {
+                // Sampled, like the last figure, once the engines switched
+                // away from are destroyed: only the playing one counts.
+                bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
+                aos10 = rssKb();
+            }
         }
+        bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
         const qint64 fim = rssKb();
         const int vivosNoFim = MotorMpv::vivos();
         janela.fechar();
