@@ -176,6 +176,12 @@ Item {
         cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         model: estado.lista
+        // A new order or filter starts from the top, as a new list does: the
+        // rows keep their delegates, so the view does not go there by itself.
+        Connections {
+            target: estado
+            function onVistaAtualizada() { grelha.positionViewAtBeginning() }
+        }
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         delegate: Poster {
             required property int index
