@@ -102,23 +102,20 @@ QHash<int, QByteArray> ModeloCatalogo::roleNames() const {
 
 void ModeloCatalogo::substituir(QList<XtItem> itens) {
     m_vez->store(++m_geracao);
-    aplicar(std::move(itens), std::nullopt, {});
+    aplicar(ListaCarregada{std::move(itens)}, std::nullopt, {});
 }
 
-void ModeloCatalogo::aplicar(std::optional<QList<XtItem>> itens, std::optional<QList<qint32>> linhas,
+void ModeloCatalogo::aplicar(std::optional<ListaCarregada> nova, std::optional<QList<qint32>> linhas,
                              ConsultaCatalogo c) {
-    if (!itens) {
+    if (!nova) {
         trocarVista(std::move(linhas), std::move(c));
         return;
     }
-    // Another list: its orders are the ones computed with its view, if any.
-    std::shared_ptr<OrdensDaLista> ordens = std::exchange(m_ordensPendentes, nullptr);
-    if (!ordens) ordens = std::make_shared<OrdensDaLista>();
     const int antes = count();
     beginResetModel();
-    m_itens = std::move(*itens);
-    m_ordens = std::move(ordens);
-    m_pendentes.reset();
+    m_itens = std::move(nova->itens);
+    m_ordens = std::move(nova->ordens);
+    m_pendente.reset();
     m_linhas = std::move(linhas);
     m_consulta = std::move(c);
     m_indice.clear();
@@ -130,8 +127,7 @@ void ModeloCatalogo::aplicar(std::optional<QList<XtItem>> itens, std::optional<Q
 void ModeloCatalogo::trocarVista(std::optional<QList<qint32>> linhas, ConsultaCatalogo c) {
     const int antes = count();
     const int depois = linhas ? int(linhas->size()) : int(m_itens.size());
-    m_pendentes.reset();
-    m_ordensPendentes.reset();
+    m_pendente.reset();
     m_indice.clear();
     // The rows both views have keep their delegates and are told their data
     // changed; the rest is removed or inserted at the end. In between, the
@@ -252,34 +248,34 @@ QList<qint32> ModeloCatalogo::vista(const QList<XtItem>& itens, const ConsultaCa
 QCoro::Task<bool> ModeloCatalogo::mostrar(std::optional<QList<XtItem>> itens, ConsultaCatalogo consulta) {
     QPointer self(this);
     const int geracao = ++m_geracao;
-    // A list still waiting for its view comes along: a new order must not
-    // lose the list that a load has just handed over.
-    if (!itens && m_pendentes) itens = m_pendentes;
-    if (itens && (!m_pendentes || !m_ordensPendentes || m_pendentes->constData() != itens->constData()))
-        m_ordensPendentes = std::make_shared<OrdensDaLista>();
-    m_pendentes = itens;
+    // A list still waiting for its view comes along, with what has been
+    // sorted for it: a new order must not lose the list that a load has just
+    // handed over.
+    std::optional<ListaCarregada> nova = m_pendente;
+    if (itens) nova = ListaCarregada{std::move(*itens)};
+    m_pendente = nova;
     // The list the view is computed over (a copy of a QList only shares it),
     // and the orders kept with it.
-    const QList<XtItem> base = itens ? *itens : m_itens;
-    const std::shared_ptr<OrdensDaLista> ordens = itens ? m_ordensPendentes : m_ordens;
+    const QList<XtItem> base = nova ? nova->itens : m_itens;
+    const std::shared_ptr<OrdensDaLista> ordens = nova ? nova->ordens : m_ordens;
 
     // Typing one more character narrows the view already shown: only its rows
     // need looking at, in the order they are in.
     std::optional<QList<qint32>> dentroDe;
-    if (!itens && m_linhas && consulta.ordem == m_consulta.ordem && !m_consulta.filtro.isEmpty()
+    if (!nova && m_linhas && consulta.ordem == m_consulta.ordem && !m_consulta.filtro.isEmpty()
         && consulta.filtro.toLower().contains(m_consulta.filtro.toLower()))
         dentroDe = m_linhas;
 
     const bool identidade = consulta.filtro.isEmpty() && consulta.ordem != QLatin1String("nome")
                             && consulta.ordem != QLatin1String("novos") && consulta.ordem != QLatin1String("antigos");
     if (identidade) {
-        aplicar(std::move(itens), std::nullopt, std::move(consulta));
+        aplicar(std::move(nova), std::nullopt, std::move(consulta));
         co_return true;
     }
     const qsizetype tamanho = dentroDe ? dentroDe->size() : base.size();
     if (tamanho <= kLimiarFundo) {
         QList<qint32> linhas = vista(base, consulta, dentroDe ? &*dentroDe : nullptr, ordens.get());
-        aplicar(std::move(itens), std::move(linhas), std::move(consulta));
+        aplicar(std::move(nova), std::move(linhas), std::move(consulta));
         co_return true;
     }
 
@@ -296,7 +292,7 @@ QCoro::Task<bool> ModeloCatalogo::mostrar(std::optional<QList<XtItem>> itens, Co
     });
     auto linhas = co_await futuro;
     if (!self || geracao != m_geracao || !linhas) co_return false;
-    aplicar(std::move(itens), std::move(*linhas), std::move(consulta));
+    aplicar(std::move(nova), std::move(*linhas), std::move(consulta));
     co_return true;
 }
 

@@ -121,7 +121,13 @@ signals:
 
 private:
     void favoritoMudou(const QString& kind, const QString& id);
-    void aplicar(std::optional<QList<XtItem>> itens, std::optional<QList<qint32>> linhas, ConsultaCatalogo c);
+    // A list and the orders sorted for it, which travel together.
+    struct ListaCarregada {
+        QList<XtItem> itens;
+        std::shared_ptr<OrdensDaLista> ordens = std::make_shared<OrdensDaLista>();
+    };
+
+    void aplicar(std::optional<ListaCarregada> nova, std::optional<QList<qint32>> linhas, ConsultaCatalogo c);
     void trocarVista(std::optional<QList<qint32>> linhas, ConsultaCatalogo c);
     // Sorts a large list's other orders on the worker while the viewer looks
     // at it, so the first change of order is as quick as the next ones.
@@ -135,9 +141,8 @@ private:
     // While one view gives way to another: the rows reported, at most.
     std::optional<int> m_limite;
     std::shared_ptr<OrdensDaLista> m_ordens = std::make_shared<OrdensDaLista>();
-    // The list of the newest request while its view is computed, and its orders.
-    std::optional<QList<XtItem>> m_pendentes;
-    std::shared_ptr<OrdensDaLista> m_ordensPendentes;
+    // The list of the newest request while its view is computed.
+    std::optional<ListaCarregada> m_pendente;
     mutable QHash<QString, int> m_indice;
     int m_geracao = 0;  // the newest request; older results are dropped
     // The same, read by the worker to skip a request superseded before it starts.

@@ -182,6 +182,33 @@ private slots:
         }
     }
 
+    // A list handed over whole while another still waits for its view gets
+    // orders of its own, never the ones sorted for the list it replaced.
+    void substituirNaoHerdaOrdens() {
+        const auto gerar = [](int n, const QString& prefixo) {
+            QList<XtItem> r;
+            for (int i = 0; i < n; ++i)
+                r << filme(prefixo + QString::number((i * 7919) % 10007), 1000 + i % 977, prefixo + QString::number(i));
+            return r;
+        };
+        const QList<XtItem> grande = gerar(3 * ModeloCatalogo::kLimiarFundo, QStringLiteral("G"));
+        const QList<XtItem> outra = gerar(2 * ModeloCatalogo::kLimiarFundo, QStringLiteral("O"));
+        const ConsultaCatalogo nome{QStringLiteral("nome"), {}};
+        for (int vez = 0; vez < 3; ++vez) {
+            ModeloCatalogo m;
+            auto pendente = m.mostrar(grande, nome);
+            // The worker sorts the waiting list meanwhile; its view is not
+            // applied yet (that needs the event loop), so it is still waiting.
+            QThread::msleep(100);
+            m.substituir(outra);
+            (void)esperar(std::move(pendente));
+            QVERIFY(esperar(m.mostrar(std::nullopt, nome)));
+            const QList<qint32> esperado = ModeloCatalogo::vista(outra, nome);
+            QCOMPARE(m.count(), esperado.size());
+            for (int linha = 0; linha < m.count(); linha += 101) QCOMPARE(m.item(linha)->id, outra[esperado[linha]].id);
+        }
+    }
+
     // A favourite toggled reaches its row in the order shown, without a reset.
     void favoritoChegaALinha() {
         Ambiente a;
