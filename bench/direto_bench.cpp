@@ -16,6 +16,7 @@
 #include "home/direto_state.h"
 #include "home/fila_agora.h"
 #include "imagens/cache_imagens.h"
+#include "shell/arranque.h"
 #include "sim/simulador.h"
 
 #include <QCommandLineParser>
@@ -32,15 +33,6 @@
 #include <clocale>
 #include <cstdio>
 
-extern void qml_register_types_Velora_Base();
-extern void qml_register_types_Velora_Brand();
-extern void qml_register_types_Velora_Imagens();
-extern void qml_register_types_Velora_Componentes();
-extern void qml_register_types_Velora_Gateway();
-extern void qml_register_types_Velora_Stores();
-extern void qml_register_types_Velora_Listas();
-extern void qml_register_types_Velora_Player();
-extern void qml_register_types_Velora_Home();
 
 using namespace velora;
 
@@ -98,15 +90,7 @@ int main(int argc, char** argv) {
     Definicoes::substituirParaTestes(d);
     Rede::confiarCa(s.caPem());
 
-    qml_register_types_Velora_Base();
-    qml_register_types_Velora_Brand();
-    qml_register_types_Velora_Imagens();
-    qml_register_types_Velora_Componentes();
-    qml_register_types_Velora_Gateway();
-    qml_register_types_Velora_Stores();
-    qml_register_types_Velora_Listas();
-    qml_register_types_Velora_Player();
-    qml_register_types_Velora_Home();
+    Arranque::registarModulosQml();
 
     // The two requests on their own, before any window (the connection is
     // made by the first).

@@ -15,6 +15,7 @@
 #include "imagens/cache_imagens.h"
 #include "imagens/carregador_imagens.h"
 #include "imagens/imagens_descodificadas.h"
+#include "shell/arranque.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -31,15 +32,6 @@
 #include <cstdio>
 #include <malloc.h>
 
-extern void qml_register_types_Velora_Base();
-extern void qml_register_types_Velora_Imagens();
-extern void qml_register_types_Velora_Brand();
-extern void qml_register_types_Velora_Componentes();
-extern void qml_register_types_Velora_Gateway();
-extern void qml_register_types_Velora_Stores();
-extern void qml_register_types_Velora_Listas();
-extern void qml_register_types_Velora_Player();
-extern void qml_register_types_Velora_Catalogo();
 
 using namespace velora;
 using velora::bench::esperar;
@@ -125,15 +117,7 @@ int main(int argc, char** argv) {
     malloc_trim(0);
 
     // 2. Both grids in a window.
-    qml_register_types_Velora_Base();
-    qml_register_types_Velora_Imagens();
-    qml_register_types_Velora_Brand();
-    qml_register_types_Velora_Componentes();
-    qml_register_types_Velora_Gateway();
-    qml_register_types_Velora_Stores();
-    qml_register_types_Velora_Listas();
-    qml_register_types_Velora_Player();
-    qml_register_types_Velora_Catalogo();
+    Arranque::registarModulosQml();
     QQuickView vista;
     vista.engine()->addImportPath(QStringLiteral("qrc:/"));
     CacheImagens::instalar(vista.engine());

@@ -40,12 +40,7 @@ extern void qml_register_types_Velora_Shell();
 
 namespace velora {
 
-bool Arranque::main(QQuickView* view) {
-    // 1. Bind the toolkit to the engine: our own dark theme over the Basic style.
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    // The toolkit's own texts (selection menus, tooltips) stay English (US);
-    // every text of the app is Portuguese and written out in full.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+void Arranque::registarModulosQml() {
     qml_register_types_Velora_Base();
     qml_register_types_Velora_Imagens();
     qml_register_types_Velora_Brand();
@@ -58,6 +53,15 @@ bool Arranque::main(QQuickView* view) {
     qml_register_types_Velora_Desporto();
     qml_register_types_Velora_Home();
     qml_register_types_Velora_Shell();
+}
+
+bool Arranque::main(QQuickView* view) {
+    // 1. Bind the toolkit to the engine: our own dark theme over the Basic style.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The toolkit's own texts (selection menus, tooltips) stay English (US);
+    // every text of the app is Portuguese and written out in full.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    registarModulosQml();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
 
     // 2. Refuse placeholder build settings before anything is shown.

@@ -14,6 +14,10 @@ public:
     // Runs start-up up to showing the app root in the view. Gives false when the
     // build settings are refused (the message went to standard error).
     static bool main(QQuickView* view);
+    // Registers the QML modules of every layer, bottom up (they are static
+    // libraries, so nothing registers them by itself). Start-up calls it; so
+    // do the benchmarks that build screens of their own.
+    static void registarModulosQml();
     // After a successful hello or login: arm the VPN failsafe (waits), then
     // start the new-content refresh without waiting.
     static QCoro::Task<> aposSessao();
