@@ -9,15 +9,13 @@
 //
 //   catalogo_bench [--films N] [--runs N]
 #include "bench/comum.h"
-#include "base/definicoes.h"
-#include "base/rede.h"
+#include "bench/simulador.h"
 #include "gateway/gateway.h"
 #include "base/json_leniente.h"
 #include "gateway/listagem.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -25,7 +23,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -81,36 +78,12 @@ int main(int argc, char** argv) {
 
     // ---- the simulator, in its own process ----
     QProcess sim;
-    sim.setProcessChannelMode(QProcess::SeparateChannels);
-    sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velora-sim")),
-              {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"), QStringLiteral("--state-dir"),
-               casa.filePath(QStringLiteral("sim")), QStringLiteral("--films"), QString::number(filmes)});
-    QString linha;
-    while (sim.waitForReadyRead(120000)) {
-        linha += QString::fromUtf8(sim.readAllStandardOutput());
-        if (linha.contains(u'\n')) break;
-    }
-    const auto m = QRegularExpression(QStringLiteral(R"(a servir (\S+) \(CA em (.+)\))")).match(linha);
-    if (!m.hasMatch()) {
-        std::fprintf(stderr, "velora-sim did not start: %s %s\n", qPrintable(linha),
-                     sim.readAllStandardError().constData());
+    if (!bench::simuladorEmProcesso(sim, casa.filePath(QStringLiteral("sim")),
+                                    {QStringLiteral("--films"), QString::number(filmes)}, 120000))
         return 1;
-    }
-    Definicoes d = Definicoes::atual();
-    d.gatewayUrl = m.captured(1);
-    Definicoes::substituirParaTestes(d);
-    QFile ca(m.captured(2));
-    if (!ca.open(QIODevice::ReadOnly)) return 1;
-    Rede::confiarCa(ca.readAll());
 
     // ---- a session, and a first request so the connection is up ----
-    Gateway::fonteHardware = []() -> QCoro::Task<std::optional<QString>> {
-        co_return QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9");
-    };
-    if (const auto sessao = esperar(Gateway::login(QStringLiteral("demo"), QStringLiteral("velora"))); !sessao) {
-        std::fprintf(stderr, "login failed: %s\n", qPrintable(sessao.erro()));
-        return 1;
-    }
+    if (!bench::entrarComoDemo()) return 1;
     if (const auto cats = esperar(Gateway::categories(QStringLiteral("movie"))); !cats) {
         std::fprintf(stderr, "categories failed: %s\n", qPrintable(cats.erro()));
         return 1;

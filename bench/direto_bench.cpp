@@ -10,7 +10,7 @@
 //
 //   direto_bench [--canais N] [--segundos S]
 #include "bench/comum.h"
-#include "base/definicoes.h"
+#include "bench/simulador_embutido.h"
 #include "base/rede.h"
 #include "gateway/gateway.h"
 #include "home/direto_state.h"
@@ -83,12 +83,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "simulator: %s\n", qPrintable(s.erro()));
         return 1;
     }
-    s.servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("x"), QStringLiteral("Ana"));
-    Gateway::token = s.servico().registarDispositivo(QStringLiteral("MAC-0A1B-2C3D-4E5F"), QStringLiteral("ana"));
-    Definicoes d = Definicoes::atual();
-    d.gatewayUrl = s.urlBase();
-    Definicoes::substituirParaTestes(d);
-    Rede::confiarCa(s.caPem());
+    bench::ligarAoSimulador(s);
 
     Arranque::registarModulosQml();
 

@@ -8,8 +8,7 @@
 //
 //   grelhas_bench [--films N] [--series N]
 #include "bench/comum.h"
-#include "base/definicoes.h"
-#include "base/rede.h"
+#include "bench/simulador.h"
 #include "catalogo/poster_section_state.h"
 #include "gateway/gateway.h"
 #include "imagens/cache_imagens.h"
@@ -18,14 +17,12 @@
 #include "shell/arranque.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -79,27 +76,11 @@ int main(int argc, char** argv) {
     QTemporaryDir casa;
     qputenv("HOME", casa.path().toUtf8());
     QProcess sim;
-    sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velora-sim")),
-              {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"), QStringLiteral("--state-dir"),
-               casa.filePath(QStringLiteral("sim")), QStringLiteral("--films"), cl.value(QStringLiteral("films")),
-               QStringLiteral("--series"), cl.value(QStringLiteral("series"))});
-    QString linha;
-    while (sim.waitForReadyRead(180000)) {
-        linha += QString::fromUtf8(sim.readAllStandardOutput());
-        if (linha.contains(u'\n')) break;
-    }
-    const auto m = QRegularExpression(QStringLiteral(R"(a servir (\S+) \(CA em (.+)\))")).match(linha);
-    if (!m.hasMatch()) return 1;
-    Definicoes d = Definicoes::atual();
-    d.gatewayUrl = m.captured(1);
-    Definicoes::substituirParaTestes(d);
-    QFile ca(m.captured(2));
-    if (!ca.open(QIODevice::ReadOnly)) return 1;
-    Rede::confiarCa(ca.readAll());
-    Gateway::fonteHardware = []() -> QCoro::Task<std::optional<QString>> {
-        co_return QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9");
-    };
-    if (!esperar(Gateway::login(QStringLiteral("demo"), QStringLiteral("velora")))) return 1;
+    if (!bench::simuladorEmProcesso(sim, casa.filePath(QStringLiteral("sim")),
+                                    {QStringLiteral("--films"), cl.value(QStringLiteral("films")),
+                                     QStringLiteral("--series"), cl.value(QStringLiteral("series"))}))
+        return 1;
+    if (!bench::entrarComoDemo()) return 1;
     (void)esperar(Gateway::categories(QStringLiteral("movie")));
 
     // 1. What the loaded film list costs, item by item.

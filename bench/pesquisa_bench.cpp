@@ -12,8 +12,7 @@
 //
 //   pesquisa_bench [--canais N] [--filmes N] [--series N] [--vezes N]
 #include "bench/comum.h"
-#include "base/definicoes.h"
-#include "base/rede.h"
+#include "bench/simulador_embutido.h"
 #include "catalogo/search_screen_state.h"
 #include "gateway/gateway.h"
 #include "sim/simulador.h"
@@ -59,12 +58,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "simulator: %s\n", qPrintable(s.erro()));
         return 1;
     }
-    s.servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("x"), QStringLiteral("Ana"));
-    Gateway::token = s.servico().registarDispositivo(QStringLiteral("MAC-0A1B-2C3D-4E5F"), QStringLiteral("ana"));
-    Definicoes d = Definicoes::atual();
-    d.gatewayUrl = s.urlBase();
-    Definicoes::substituirParaTestes(d);
-    Rede::confiarCa(s.caPem());
+    bench::ligarAoSimulador(s);
 
     // What the live section and the two grids hold on "Todos".
     const qint64 antesKb = bench::kbDe("VmRSS:");
