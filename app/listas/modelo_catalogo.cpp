@@ -164,11 +164,6 @@ void ModeloCatalogo::prepararOrdens() {
     });
 }
 
-bool ModeloCatalogo::antesPorNome(const QString& a, const QString& b) {
-    // QString orders by UTF-16 code units; toLower is the same in every locale.
-    return a.toLower() < b.toLower();
-}
-
 const QList<qint32>* ModeloCatalogo::ordenacao(const QList<XtItem>& itens, const QString& ordem,
                                                OrdensDaLista& ordens) {
     std::optional<QList<qint32>>* guardada = nullptr;
@@ -182,7 +177,9 @@ const QList<qint32>* ModeloCatalogo::ordenacao(const QList<XtItem>& itens, const
         if (!ordens.nome) {
             QList<qint32> r(itens.size());
             std::iota(r.begin(), r.end(), 0);
-            // One lower-case key per item, not two per comparison.
+            // "nome": lower case (the same in every locale), then UTF-16 code
+            // unit by code unit, as QString compares, with no collation. One
+            // lower-case key per item, not two per comparison.
             QList<QString> chaves;
             chaves.reserve(itens.size());
             for (const XtItem& i : itens) chaves.append(i.name.toLower());

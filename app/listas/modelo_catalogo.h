@@ -112,9 +112,6 @@ public:
     // null for the gateway's order.
     [[nodiscard]] static const QList<qint32>* ordenacao(const QList<XtItem>& itens, const QString& ordem,
                                                         OrdensDaLista& ordens);
-    // The order of two names under "nome": lower case (locale-independent),
-    // then code unit by code unit, with no collation.
-    [[nodiscard]] static bool antesPorNome(const QString& a, const QString& b);
 
 signals:
     void countChanged();
