@@ -81,7 +81,7 @@ void DetailScreenState::play(const QString& titulo, const QString& url, const QS
                                                     {QStringLiteral("idRetoma"), id}});
 }
 
-void DetailScreenState::verFilme() { play(m_item.name, m_item.url, m_item.id); }
+void DetailScreenState::verFilme() { play(m_item.name, m_item.url(), m_item.id); }
 
 void DetailScreenState::verEpisodio(const QVariantMap& episodio) {
     play(m_item.name + QStringLiteral(" · ") + episodio.value(QStringLiteral("title")).toString(),
@@ -221,7 +221,7 @@ QStringList DetailScreenState::tecnicos() const {
 
 QString DetailScreenState::poster() const {
     if (m_info && !m_info->cover.isEmpty()) return m_info->cover;
-    return m_item.icon.value_or(QString());
+    return m_item.icon().value_or(QString());
 }
 
 QString DetailScreenState::fundo() const { return fundoReal() ? m_info->backdrop : poster(); }

@@ -32,10 +32,10 @@ void RadioSectionState::tocar(int linha) {
 }
 
 void RadioSectionState::play(const XtItem& estacao) {
-    if (estacao.url.isEmpty()) return;
+    if (estacao.url().isEmpty()) return;
     QVariantMap args;
     args.insert(QStringLiteral("titulo"), estacao.name);
-    args.insert(QStringLiteral("url"), estacao.url);
+    args.insert(QStringLiteral("url"), estacao.url());
     args.insert(QStringLiteral("live"), false);
     args.insert(QStringLiteral("embutido"), false);
     args.insert(QStringLiteral("idRetoma"), estacao.id);

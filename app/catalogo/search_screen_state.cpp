@@ -107,10 +107,10 @@ void SearchScreenState::abrirSerie(int linha) {
 }
 
 void SearchScreenState::openLive(const XtItem& item) {
-    if (item.url.isEmpty()) return;
+    if (item.url().isEmpty()) return;
     QVariantMap args;
     args.insert(QStringLiteral("titulo"), item.name);
-    args.insert(QStringLiteral("url"), item.url);
+    args.insert(QStringLiteral("url"), item.url());
     args.insert(QStringLiteral("live"), true);
     args.insert(QStringLiteral("embutido"), false);
     Navegacao::empurrar(QStringLiteral("player"), args);

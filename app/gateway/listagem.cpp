@@ -75,6 +75,18 @@ inline QString textoOuVazio(const std::optional<Elemento>& e) {
     return e ? texto(*e).value_or(QString()) : QString();
 }
 
+// The value's text form in UTF-8: a JSON text as simdjson holds it, anything
+// else through texto() into `outro`.
+inline QByteArrayView utf8(const std::optional<Elemento>& e, QByteArray& outro) {
+    if (!e) return {};
+    if (e->is_string()) {
+        const std::string_view s = e->get_string().value_unsafe();
+        return QByteArrayView(s.data(), qsizetype(s.size()));
+    }
+    outro = texto(*e).value_or(QString()).toUtf8();
+    return outro;
+}
+
 // json::inteiroDeTexto of the value's text form, without building a QString
 // for the usual case of an ASCII text.
 qint64 inteiroDeTexto(Elemento v) {
@@ -116,11 +128,8 @@ XtItem item(simdjson::dom::object o, const QString& kind, std::string_view chave
     it.name = textoOuVazio(nome);
     // An empty "stream_icon" means no icon; "cover" only when it is absent or null.
     const auto& escolhido = presente(icone) ? icone : capa;
-    if (presente(escolhido)) {
-        QString t = texto(*escolhido).value_or(QString());
-        if (!t.isEmpty()) it.icon = std::move(t);
-    }
-    it.url = textoOuVazio(url);
+    QByteArray outroIcone, outroUrl;
+    it.setEnderecos(utf8(escolhido, outroIcone), utf8(url, outroUrl));
     if (presente(adicionado)) it.added = inteiroDeTexto(*adicionado);
     else if (presente(modificado)) it.added = inteiroDeTexto(*modificado);
     if (arquivo) {

@@ -1,6 +1,8 @@
 #pragma once
 // The two catalogue types almost every screen uses: an entry of a listing and
 // a category. Both are plain values, immutable once built.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -16,10 +18,17 @@ struct XtItem {
     QString kind;                // the kind that was asked for; not in the JSON
     QString id;                  // "series_id" for series, "stream_id" otherwise
     QString name;
-    std::optional<QString> icon; // never an empty text: none instead
-    QString url;                 // the playable address the gateway adds ("vl_url")
     qint64 added = 0;            // seconds since 1970-01-01 UTC, 0 when unknown
     bool tvArchive = false;      // the channel can replay past programmes
+
+    // The icon's address: never an empty text, none instead.
+    [[nodiscard]] std::optional<QString> icon() const;
+    // The playable address the gateway adds ("vl_url").
+    [[nodiscard]] QString url() const;
+    void setIcon(const std::optional<QString>& icone);  // an empty text is none
+    void setUrl(const QString& url);
+    // Both at once, from UTF-8 (the listing reader has them so).
+    void setEnderecos(QByteArrayView iconeUtf8, QByteArrayView urlUtf8);
 
     // Builds the entry from one element of a listing (the lenient rules of
     // json_leniente.h). The fast listing reader gives the same result.
@@ -32,6 +41,13 @@ struct XtItem {
     [[nodiscard]] static XtItem deQml(const QVariantMap& m);
 
     friend bool operator==(const XtItem&, const XtItem&) = default;
+
+private:
+    // The two addresses are read only when a tile is drawn or played, but a
+    // listing keeps 150 000 of them: as one UTF-8 block ("icon" then "url")
+    // they cost a third of two UTF-16 texts with a header each.
+    QByteArray m_enderecos;
+    quint32 m_fimIcone = 0;  // where the icon ends in the block; sits in padding
 };
 
 // One category. "*" / "Todos" stands for all categories of a kind and is never

@@ -85,8 +85,8 @@ QVariant ModeloCatalogo::data(const QModelIndex& index, int role) const {
     case PapelKind: return it.kind;
     case Qt::DisplayRole:
     case PapelNome: return it.name;
-    case PapelIcone: return it.icon.value_or(QString());
-    case PapelUrl: return it.url;
+    case PapelIcone: return it.icon().value_or(QString());
+    case PapelUrl: return it.url();
     case PapelAdicionado: return it.added;
     case PapelArquivo: return it.tvArchive;
     case PapelFavorito: return Favorites::isFav(it.kind, it.id);

@@ -51,8 +51,8 @@ Favorites::Entrada entradaDe(const XtItem& item) {
     return {{QStringLiteral("kind"), item.kind},
             {QStringLiteral("id"), item.id},
             {QStringLiteral("name"), item.name},
-            {QStringLiteral("icon"), item.icon.value_or(QString())},
-            {QStringLiteral("url"), item.url}};
+            {QStringLiteral("icon"), item.icon().value_or(QString())},
+            {QStringLiteral("url"), item.url()}};
 }
 
 }  // namespace
@@ -140,8 +140,7 @@ QList<XtItem> Favorites::byKind(const QString& kind) {
         it.kind = kind;
         it.id = valor(e, u"id");
         it.name = valor(e, u"name");
-        if (QString icone = valor(e, u"icon"); !icone.isEmpty()) it.icon = std::move(icone);
-        it.url = valor(e, u"url");
+        it.setEnderecos(valor(e, u"icon").toUtf8(), valor(e, u"url").toUtf8());
         r.append(std::move(it));
     }
     return r;

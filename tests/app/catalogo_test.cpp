@@ -23,7 +23,7 @@ namespace velora {
 // Readable failures for QCOMPARE.
 char* toString(const XtItem& i) {
     return QTest::toString(QStringLiteral("XtItem{%1, id=%2, name=%3, icon=%4, url=%5, added=%6, tvArchive=%7}")
-                               .arg(i.kind, i.id, i.name, i.icon ? *i.icon : QStringLiteral("<none>"), i.url)
+                               .arg(i.kind, i.id, i.name, i.icon().value_or(QStringLiteral("<none>")), i.url())
                                .arg(i.added)
                                .arg(i.tvArchive));
 }
@@ -61,7 +61,15 @@ std::optional<QList<XtItem>> rapido(const QString& kind, const QByteArray& corpo
 
 XtItem item(QString id, QString nome = {}, std::optional<QString> icone = {}, QString url = {}, qint64 adicionado = 0,
             bool arquivo = false, QString kind = QStringLiteral("movie")) {
-    return {kind, id, nome, icone, url, adicionado, arquivo};
+    XtItem it;
+    it.kind = kind;
+    it.id = id;
+    it.name = nome;
+    it.setIcon(icone);
+    it.setUrl(url);
+    it.added = adicionado;
+    it.tvArchive = arquivo;
+    return it;
 }
 
 // A listing with everything a scanner can trip on: brackets, braces, quotes and
@@ -122,6 +130,9 @@ private slots:
         linha("sem icon", m, R"({"stream_id":1})", item("1"));
         linha("vl_url", m, R"({"stream_id":1,"vl_url":"https:\/\/h\/movie\/1.mp4"})",
               item("1", {}, {}, "https://h/movie/1.mp4"));
+        linha("icon e vl_url com acentos", m, R"({"stream_id":1,"stream_icon":"https://h/\u00e7.png","vl_url":"h/ã 1"})",
+              item("1", {}, QStringLiteral("https://h/ç.png"), QStringLiteral("h/ã 1")));
+        linha("icon e vl_url numeros", m, R"({"stream_id":1,"stream_icon":5,"vl_url":6.5})", item("1", {}, "5", "6.5"));
         linha("added numero", m, R"({"stream_id":1,"added":1700000000})", item("1", {}, {}, {}, 1700000000));
         linha("added texto", m, R"({"stream_id":1,"added":"1700000000"})", item("1", {}, {}, {}, 1700000000));
         linha("added com brancos", m, R"({"stream_id":1,"added":" 1700000000 "})", item("1", {}, {}, {}, 1700000000));
@@ -153,6 +164,37 @@ private slots:
         QVERIFY(r);
         QCOMPARE(r->size(), 1);
         QCOMPARE(r->first(), esperado);
+    }
+
+    // The icon and the address share one block: changing one keeps the other,
+    // whatever the order, lengths and characters.
+    void enderecosDoItem_data() {
+        QTest::addColumn<QString>("icone");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("ambos") << "https://h/i.png" << "https://h/1.mp4";
+        QTest::newRow("sem icon") << "" << "https://h/1.mp4";
+        QTest::newRow("sem url") << "https://h/i.png" << "";
+        QTest::newRow("nenhum") << "" << "";
+        QTest::newRow("fora do BMP") << QStringLiteral("h/\U0001F3AC\u00e7") << (QStringLiteral("h/\u00e3") + QChar(0) + QStringLiteral("x"));
+    }
+    void enderecosDoItem() {
+        QFETCH(QString, icone);
+        QFETCH(QString, url);
+        const std::optional<QString> esperadoIcone = icone.isEmpty() ? std::nullopt : std::optional(icone);
+        XtItem a, b, c;
+        a.setIcon(QStringLiteral("antigo"));
+        a.setUrl(url);
+        a.setIcon(icone);
+        b.setUrl(QStringLiteral("antigo"));
+        b.setIcon(icone);
+        b.setUrl(url);
+        c.setEnderecos(icone.toUtf8(), url.toUtf8());
+        for (const XtItem* i : {&a, &b, &c}) {
+            QCOMPARE(i->icon(), esperadoIcone);
+            QCOMPARE(i->url(), url);
+            QCOMPARE(*i, a);
+            QCOMPARE(XtItem::deQml(i->paraQml()), *i);
+        }
     }
 
     // ---- whole bodies: the fast reader agrees with Qt's reading --------------------
@@ -279,7 +321,7 @@ private slots:
         QCOMPARE(rapido(kind, corpo, 3), r);
         for (const XtItem& it : *r) {
             QVERIFY(!it.id.isEmpty());
-            QVERIFY(!it.icon || !it.icon->isEmpty());
+            QVERIFY(!it.icon() || !it.icon()->isEmpty());
             QVERIFY2(it.added > 1000000000, qPrintable(it.id));  // every panel dates its entries
         }
     }
@@ -289,21 +331,21 @@ private slots:
         EXIGIR_PAINEIS();
         const auto iris = *rapido(QStringLiteral("live"), lerPainel(QStringLiteral("get_live_streams.tellytv-iris.json")));
         QCOMPARE(iris[0].id, QStringLiteral("303879"));  // an int in the JSON
-        QCOMPARE(iris[0].icon, QStringLiteral("http://picon.helixhosting.ninja/30950.png"));
+        QCOMPARE(iris[0].icon(), QStringLiteral("http://picon.helixhosting.ninja/30950.png"));
         QCOMPARE(iris[0].added, 1532728123);
         QVERIFY(!iris[0].tvArchive);
         QVERIFY(iris[1].tvArchive);
-        QCOMPARE(iris[3].icon, std::nullopt);  // "stream_icon":""
+        QCOMPARE(iris[3].icon(), std::nullopt);  // "stream_icon":""
         QCOMPARE(iris[4].name, QString());     // "name":"" and "category_id":null
 
         const auto series = *rapido(QStringLiteral("series"), lerPainel(QStringLiteral("get_series.tellytv-iris.json")));
         QCOMPARE(series[0].id, QStringLiteral("2"));
-        QVERIFY(series[0].icon && series[0].icon->startsWith(QStringLiteral("https://m.media-amazon.com/")));
+        QVERIFY(series[0].icon() && series[0].icon()->startsWith(QStringLiteral("https://m.media-amazon.com/")));
         QCOMPARE(series[0].added, 1534278981);  // from "last_modified"
 
         const auto czz = *rapido(QStringLiteral("movie"), lerPainel(QStringLiteral("get_vod_streams.czz-xctv.json")));
         QCOMPARE(czz.size(), 1);
-        QCOMPARE(czz[0].icon, std::nullopt);  // "stream_icon":null and no cover
+        QCOMPARE(czz[0].icon(), std::nullopt);  // "stream_icon":null and no cover
     }
 
     // ---- requests ------------------------------------------------------------------
@@ -327,7 +369,7 @@ private slots:
         QCOMPARE(filmes.size(), sim::Escala{}.filmes);
         for (const XtItem& f : filmes) {
             QCOMPARE(f.kind, QStringLiteral("movie"));
-            QCOMPARE(f.url, a.sim->catalogo().urlFilme(f.id, f.url.endsWith(QLatin1String(".mkv")) ? "mkv" : "mp4"));
+            QCOMPARE(f.url(), a.sim->catalogo().urlFilme(f.id, f.url().endsWith(QLatin1String(".mkv")) ? "mkv" : "mp4"));
         }
     }
 
@@ -349,8 +391,8 @@ private slots:
         QByteArray corpo = QJsonDocument(QJsonArray::fromVariantList([&] {
             QVariantList l;
             for (const XtItem& f : primeira)
-                l << QVariantMap{{"stream_id", f.id}, {"name", f.name}, {"stream_icon", f.icon.value_or(QString())},
-                                 {"added", QString::number(f.added)}, {"vl_url", f.url}};
+                l << QVariantMap{{"stream_id", f.id}, {"name", f.name}, {"stream_icon", f.icon().value_or(QString())},
+                                 {"added", QString::number(f.added)}, {"vl_url", f.url()}};
             l[0] = QVariantMap{{"stream_id", primeira[0].id}, {"name", "Outro nome"}};
             return l;
         }())).toJson(QJsonDocument::Compact);
@@ -377,8 +419,8 @@ private slots:
         auto esperado = *pelaQt(QStringLiteral("movie"), corpo);
         QCOMPARE(r.size(), esperado.size());
         for (qsizetype i = 0; i < r.size(); ++i) {
-            QCOMPARE(r[i].url, a.sim->catalogo().urlFilme(r[i].id, r[i].url.section(u'.', -1)));
-            esperado[i].url = r[i].url;
+            QCOMPARE(r[i].url(), a.sim->catalogo().urlFilme(r[i].id, r[i].url().section(u'.', -1)));
+            esperado[i].setUrl(r[i].url());
             QCOMPARE(r[i], esperado[i]);
         }
     }

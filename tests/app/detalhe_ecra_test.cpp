@@ -22,8 +22,8 @@ XtItem itemDe(const QString& kind, const QString& id, const QString& nome, const
     i.kind = kind;
     i.id = id;
     i.name = nome;
-    if (!icone.isEmpty()) i.icon = icone;
-    i.url = url;
+    i.setIcon(icone);
+    i.setUrl(url);
     return i;
 }
 

@@ -177,7 +177,7 @@ private slots:
         const auto filmes = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
         const VodInfo v = esperar(Gateway::vodInfo(filmes[3].id));
         QVERIFY(!v.plot.isEmpty() && !v.cover.isEmpty() && v.year.size() == 4);
-        QVERIFY(filmes[3].url.endsWith(QLatin1Char('.') + v.container));
+        QVERIFY(filmes[3].url().endsWith(QLatin1Char('.') + v.container));
         const auto series = valorDe(esperar(Gateway::items(QStringLiteral("series"), QStringLiteral("*"))));
         QVERIFY(!esperar(Gateway::seriesInfo(series[0].id)).plot.isEmpty());
         const auto ts = valorDe(esperar(Gateway::temporadas(series[0].id)));

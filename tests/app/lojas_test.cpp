@@ -19,7 +19,15 @@ namespace {
 QByteArray j(const char* texto) { return QByteArray(texto).replace('\'', '"'); }
 
 XtItem item(const QString& kind, const QString& id, const QString& nome = {}, std::optional<QString> icone = {}) {
-    return {kind, id, nome, icone, QStringLiteral("https://h/%1/%2").arg(kind, id), 1700000000, true};
+    XtItem it;
+    it.kind = kind;
+    it.id = id;
+    it.name = nome;
+    it.setIcon(icone);
+    it.setUrl(QStringLiteral("https://h/%1/%2").arg(kind, id));
+    it.added = 1700000000;
+    it.tvArchive = true;
+    return it;
 }
 
 QStringList ids(const QList<XtItem>& itens) {
@@ -84,7 +92,7 @@ private slots:
         const auto canais = Favorites::byKind("live");
         QCOMPARE(canais.size(), 1);
         // Every stored value is read as text, null included: it becomes "null".
-        QCOMPARE(canais[0].icon, std::optional<QString>("null"));
+        QCOMPARE(canais[0].icon(), std::optional<QString>("null"));
         QCOMPARE(canais[0].name, QStringLiteral("RTP 1"));
         QCOMPARE(canais[0].added, 0);
         QVERIFY(!canais[0].tvArchive);
@@ -148,9 +156,9 @@ private slots:
         esperar(Favorites::load());
         QCOMPARE(Favorites::items(), lista);
         const auto filmes = Favorites::byKind("movie");
-        QCOMPARE(filmes[0].icon, std::optional<QString>("https://h/i.jpg"));
-        QCOMPARE(filmes[0].url, QStringLiteral("https://h/movie/1"));
-        QCOMPARE(Favorites::byKind("live")[0].icon, std::nullopt);  // saved without an icon
+        QCOMPARE(filmes[0].icon(), std::optional<QString>("https://h/i.jpg"));
+        QCOMPARE(filmes[0].url(), QStringLiteral("https://h/movie/1"));
+        QCOMPARE(Favorites::byKind("live")[0].icon(), std::nullopt);  // saved without an icon
         QCOMPARE(QDir(AppPaths::support()).entryList(QDir::Files), QStringList{"favs.json"});  // no temporaries left
     }
 

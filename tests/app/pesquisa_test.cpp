@@ -122,7 +122,7 @@ private slots:
         canal.kind = QStringLiteral("live");
         canal.id = QStringLiteral("1001");
         canal.name = QStringLiteral("Um");
-        canal.url = QStringLiteral("https://x/1001.ts");
+        canal.setUrl(QStringLiteral("https://x/1001.ts"));
         QSignalSpy pagina(Navegacao::instancia(), &Navegacao::empurrarPedido);
         SearchScreenState::openLive(canal);
         QCOMPARE(pagina.count(), 1);
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(args.value("titulo").toString(), QStringLiteral("Um"));
         QCOMPARE(args.value("live").toBool(), true);
         QVERIFY(args.value("idRetoma").toString().isEmpty());
-        canal.url.clear();
+        canal.setUrl(QString());
         SearchScreenState::openLive(canal);
         QCOMPARE(pagina.count(), 1);
 

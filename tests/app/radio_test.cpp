@@ -32,13 +32,13 @@ private slots:
         const QVariantMap args = pagina.at(0).at(1).toMap();
         QCOMPARE(pagina.at(0).at(0).toString(), QStringLiteral("player"));
         QCOMPARE(args.value("titulo").toString(), e->name);
-        QCOMPARE(args.value("url").toString(), e->url);
+        QCOMPARE(args.value("url").toString(), e->url());
         QCOMPARE(args.value("live").toBool(), false);
         QCOMPARE(args.value("idRetoma").toString(), e->id);
 
         // A station without an address does nothing.
         XtItem semUrl = *e;
-        semUrl.url.clear();
+        semUrl.setUrl(QString());
         RadioSectionState::play(semUrl);
         QCOMPARE(pagina.count(), 1);
     }
