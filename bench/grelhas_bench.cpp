@@ -26,7 +26,9 @@
 #include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <malloc.h>
 
 
@@ -155,21 +157,26 @@ int main(int argc, char** argv) {
     const qreal fim = grelha->property("contentHeight").toReal() - grelha->height();
     bench::Vigia vigia;
     vigia.iniciar();
-    double pior = 0;
-    int quadros = 0;
+    std::vector<double> tempos;
     QElapsedTimer t;
-    for (qreal y = 0; y < fim && quadros < 400; y += grelha->height() * 3, ++quadros) {
+    for (qreal y = 0; y < fim && tempos.size() < 400; y += grelha->height() * 3) {
         t.start();
         grelha->setProperty("contentY", y);
         QSignalSpy quadro(&vista, &QQuickWindow::frameSwapped);
         bench::ate([&] { return quadro.count() > 0; }, 2000);
-        pior = qMax(pior, double(t.nsecsElapsed()) / 1e6);
+        tempos.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const double bloqueio = vigia.parar();
+    std::sort(tempos.begin(), tempos.end());
+    const auto quantil = [&](double q) { return tempos[size_t(q * double(tempos.size() - 1))]; };
+    const auto lentos = std::count_if(tempos.begin(), tempos.end(), [](double ms) { return ms >= 16; });
     ImagensDescodificadas& memoria = CacheImagens::carregador()->memoria();
-    std::printf("flick (%d frames)            worst frame %.1f ms, longest block %.1f ms; decoded images %d (limit %d), %.1f MB (limit %.0f)\n",
-                quadros, pior, bloqueio, memoria.quantas(), ImagensDescodificadas::kMaximoImagens,
-                double(memoria.bytes()) / 1048576.0, double(ImagensDescodificadas::kMaximoBytes) / 1048576.0);
+    std::printf("flick (%zu frames)            frame median %.1f ms, p90 %.1f ms, worst %.1f ms, %lld frames >= 16 ms; "
+                "longest block %.1f ms\n",
+                tempos.size(), quantil(0.5), quantil(0.9), tempos.back(), qlonglong(lentos), bloqueio);
+    std::printf("  decoded images %d (limit %d), %.1f MB (limit %.0f)\n", memoria.quantas(),
+                ImagensDescodificadas::kMaximoImagens, double(memoria.bytes()) / 1048576.0,
+                double(ImagensDescodificadas::kMaximoBytes) / 1048576.0);
     bench::ate([] { return false; }, 3000);
     std::printf("RSS with both grids loaded   %.1f MB (films %d, series %d)\n", double(kbDe("VmRSS:")) / 1024,
                 filmes->lista()->count(), series->lista()->count());
