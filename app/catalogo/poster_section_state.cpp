@@ -31,6 +31,7 @@ QCoro::Task<> PosterSectionState::init() {
         co_return;
     }
     m_categorias = *cats;
+    m_categoriasQml = categoriasParaQml(m_categorias);
     emit categoriasChanged();
     co_await load();
     if (self) emit self->iniciado();
@@ -117,14 +118,6 @@ QVariantList PosterSectionState::ordens() const {
         const QString c = QString::fromLatin1(chave);
         r.append(QVariantMap{{QStringLiteral("chave"), c}, {QStringLiteral("rotulo"), rotuloDe(c)}});
     }
-    return r;
-}
-
-QVariantList PosterSectionState::categorias() const {
-    QVariantList r;
-    r.reserve(m_categorias.size());
-    for (const XtCat& c : m_categorias)
-        r.append(QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("nome"), c.name}});
     return r;
 }
 

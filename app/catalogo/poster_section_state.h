@@ -59,7 +59,7 @@ public:
 
     [[nodiscard]] QString tipo() const { return m_tipo; }
     void setTipo(const QString& tipo);
-    [[nodiscard]] QVariantList categorias() const;
+    [[nodiscard]] QVariantList categorias() const { return m_categoriasQml; }
     [[nodiscard]] const QList<XtCat>& listaCategorias() const { return m_categorias; }
     [[nodiscard]] QString categoria() const { return m_categoria; }
     [[nodiscard]] QString ordem() const { return m_ordem; }
@@ -91,6 +91,7 @@ private:
 
     QString m_tipo;
     QList<XtCat> m_categorias;
+    QVariantList m_categoriasQml;  // m_categorias as QML reads it
     QString m_categoria = QStringLiteral("*");
     QString m_ordem = QStringLiteral("novos");
     QString m_filtro;

@@ -76,6 +76,13 @@ XtCat XtCat::fromJson(const QJsonObject& o) {
     return {json::texto(o.value(QLatin1String("category_id"))), json::texto(o.value(QLatin1String("category_name")))};
 }
 
+QVariantList categoriasParaQml(const QList<XtCat>& categorias) {
+    QVariantList r;
+    r.reserve(categorias.size());
+    for (const XtCat& c : categorias) r.append(QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("nome"), c.name}});
+    return r;
+}
+
 XtCat XtCat::todos() { return {QStringLiteral("*"), QStringLiteral("Todos")}; }
 
 }  // namespace velora

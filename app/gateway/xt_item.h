@@ -63,6 +63,11 @@ struct XtCat {
     friend bool operator==(const XtCat&, const XtCat&) = default;
 };
 
+// Categories as QML reads them: [{"id", "nome"}] in order. A state builds this
+// once per list and returns the copy: QML reads a list property again for
+// each element a loop visits, which would make each visit build it anew.
+[[nodiscard]] QVariantList categoriasParaQml(const QList<XtCat>& categorias);
+
 }  // namespace velora
 
 // Lists of 150 000 items grow by moving memory, not by copying each item.

@@ -54,6 +54,7 @@ QCoro::Task<> DiretoState::init() {
         co_return;
     }
     m_categorias = *cats;
+    m_categoriasQml = categoriasParaQml(m_categorias);
     emit categoriasChanged();
     co_await aplicarLista(geracao, std::move(pedidoCanais));
     if (self) emit self->iniciado();
@@ -188,13 +189,6 @@ void DiretoState::setACarregar(bool v) {
 
 void DiretoState::atualizarFavoritos() {
     if (m_soFavoritos) m_favoritos->substituir(Favorites::byKind(kLive));
-}
-
-QVariantList DiretoState::categorias() const {
-    QVariantList r;
-    r.reserve(m_categorias.size());
-    for (const XtCat& c : m_categorias) r.append(QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("nome"), c.name}});
-    return r;
 }
 
 ModeloCatalogo* DiretoState::lista() const { return m_soFavoritos ? m_favoritos : m_canais; }

@@ -75,7 +75,7 @@ public:
     // player, quitting).
     void desligarPalco();
 
-    [[nodiscard]] QVariantList categorias() const;
+    [[nodiscard]] QVariantList categorias() const { return m_categoriasQml; }
     [[nodiscard]] QString categoria() const { return m_categoria; }
     [[nodiscard]] bool soFavoritos() const { return m_soFavoritos; }
     [[nodiscard]] bool aCarregar() const { return m_aCarregar; }
@@ -114,6 +114,7 @@ private:
     void atualizarFavoritos();
 
     QList<XtCat> m_categorias;
+    QVariantList m_categoriasQml;  // m_categorias as QML reads it
     QString m_categoria = QStringLiteral("*");
     bool m_aCarregar = true;
     bool m_soFavoritos = false;
