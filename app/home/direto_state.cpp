@@ -7,6 +7,7 @@
 #include "stores/favorites.h"
 #include "stores/ultimo_canal.h"
 
+#include <QCoroFuture>
 #include <QQuickItem>
 
 namespace velora {
@@ -87,9 +88,15 @@ QCoro::Task<> DiretoState::aplicarLista(int geracao, QCoro::Task<Resultado<QList
     emit contagemChanged();
     emit linhaEscolhidaChanged();
     emit carregado();
-    const auto& itens = m_canais->itens();
     // An empty category leaves the stage as it was.
-    if (itens.isEmpty()) co_return;
+    if (m_canais->itens().isEmpty()) co_return;
+    // The rows are drawn before the stage takes its channel: making the
+    // preview's player costs more than the frame that shows them. A viewer
+    // who picked a channel meanwhile, or a newer list, keeps the stage.
+    const int selecoes = m_selecoes;
+    co_await Palco::proximoQuadro();
+    if (!self || geracao != m_geracaoLista || selecoes != m_selecoes) co_return;
+    const auto& itens = m_canais->itens();
     int linha = -1;
     if (const auto& ultimo = UltimoCanal::id()) linha = m_canais->indiceDe(*ultimo);
     if (linha < 0) linha = 0;
@@ -100,6 +107,7 @@ QCoro::Task<> DiretoState::aplicarLista(int geracao, QCoro::Task<Resultado<QList
 QCoro::Task<> DiretoState::select(XtItem canal) {
     QPointer self(this);
     const QString id = canal.id;
+    ++m_selecoes;
     // One redraw: the stage shows the channel, without a guide, and previews it.
     m_escolhido = canal;
     m_guia.clear();

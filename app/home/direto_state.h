@@ -121,6 +121,7 @@ private:
     ModeloCatalogo* m_canais;
     ModeloCatalogo* m_favoritos;
     std::optional<XtItem> m_escolhido;
+    int m_selecoes = 0;  // selections made so far; a late automatic one yields to them
     std::optional<XtItem> m_noPalco;
     LeitorPega* m_pega;
     QList<EpgEntry> m_guia;

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the live preview to one player: whoever needs it off (leaving the live
 // section, a full-window player, quitting) calls desligar().
+#include <QFuture>
 #include <QPointer>
 #include <QQuickWindow>
 #include <chrono>
@@ -22,11 +23,16 @@ public:
     // the next turn of the event loop stands in for the frame.
     static void desligar();
     static inline std::chrono::milliseconds esperaFrame{500};  // tests shorten it
+    // Ready once a frame has drawn what the interface holds now, under the
+    // same rules: a frame that had already taken the scene before this call
+    // does not count, and no frame within `esperaFrame` does not hold it.
+    [[nodiscard]] static QFuture<void> proximoQuadro();
     // Registration by the live section; removal only if still its own.
     static void registar(std::function<void()> callback, const void* dono);
     static void remover(const void* dono);
 
 private:
+    static void depoisDoProximoQuadro(std::function<void()> f);
     static inline const void* s_dono = nullptr;
 };
 

@@ -117,8 +117,22 @@ private slots:
         QSignalSpy carregado(&d, &DiretoState::carregado);
         d.escolherCategoria(outra);
         QVERIFY(carregado.wait(5000));
-        QCOMPARE(d.escolhidoId(), QString::number(canaisSim(a, outra).first().id));
+        // The stage takes the channel once the rows have been drawn.
+        QTRY_COMPARE(d.escolhidoId(), QString::number(canaisSim(a, outra).first().id));
         QCOMPARE(d.chavePalco(), "stage-" + d.escolhidoId());
+
+        // A channel the viewer picks before that keeps the stage, and is not
+        // selected a second time.
+        d.escolherCategoria(todos.at(1).categoria);
+        QVERIFY(carregado.wait(5000));
+        QVERIFY(d.lista()->count() > 1);
+        d.selecionar(d.lista()->count() - 1);
+        const QString escolhido = d.escolhidoId();
+        QSignalSpy reescolhido(&d, &DiretoState::escolhidoChanged);
+        QTest::qWait(20);
+        QCOMPARE(reescolhido.count(), 0);
+        QCOMPARE(d.escolhidoId(), escolhido);
+        QCOMPARE(d.chavePalco(), "stage-" + escolhido);
 
         const QString antes = d.escolhidoId();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [](const sim::Pedido& p) -> std::optional<sim::Resposta> {

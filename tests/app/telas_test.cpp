@@ -342,6 +342,28 @@ private slots:
         Palco::janela = nullptr;
     }
 
+    // Waiting for the next frame: a frame drawn after the call ends it; with
+    // no window exposed the next turn of the event loop does.
+    void proximoQuadro() {
+        const auto antes = Palco::esperaFrame;
+        Palco::esperaFrame = std::chrono::hours(1);  // only a frame can end the wait
+        QQuickWindow janela;
+        Palco::janela = &janela;
+        QFuture<void> semJanela = Palco::proximoQuadro();
+        QTRY_VERIFY(semJanela.isFinished());
+        janela.resize(64, 64);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QTest::qWait(50);  // let the first frames go by
+        QFuture<void> f = Palco::proximoQuadro();
+        QTest::qWait(20);
+        QVERIFY(!f.isFinished());  // nothing asked for a frame
+        janela.update();
+        QTRY_VERIFY(f.isFinished());
+        Palco::esperaFrame = antes;
+        Palco::janela = nullptr;
+    }
+
     void textos_data() {
         QTest::addColumn<QDateTime>("quando");
         QTest::addColumn<QString>("relogio");
