@@ -1,7 +1,9 @@
 // The live TV section at scale: 50 000 channels from the embedded simulator,
 // through the real gateway path, in a real window.
 //
-// - Start: from the section shown to the first frame with channel rows drawn.
+// - Start: from the section shown, in a window that has already drawn the
+//   screens before it as the app's has, to the first frame with channel rows
+//   drawn.
 // - Flick: the channel list scrolled from the top to the bottom of "Todos" in
 //   about four seconds; the interface thread's work in each frame (animations,
 //   polish, synchronisation: afterAnimating to afterSynchronizing), the
@@ -121,19 +123,68 @@ int main(int argc, char** argv) {
         if (aMedir && inicioFrame && fimSync > inicioFrame) framesMs << double(fimSync - inicioFrame) / 1e6;
     }, Qt::QueuedConnection);
 
-    // The section alone, as the home page holds it.
+    // The app draws its start-up and sign-in screens in its one window before
+    // the home page: the window, its graphics context, the fonts and the
+    // controls' style are ready by the time the live section is shown. The
+    // same here, or the first use of each would be counted against the section.
+    QQmlComponent janela(vista.engine());
+    janela.setData("import QtQuick\nimport QtQuick.Controls\nimport Velora.Brand\nimport Velora.Componentes\n"
+                   "Rectangle {\n  color: Tema.pagina\n"
+                   "  Column {\n    objectName: 'antes'\n    anchors.centerIn: parent\n    spacing: 12\n"
+                   "    AnelProgresso { cor: Tema.accent }\n"
+                   "    Text { text: 'A ligar ao painel…'; color: Tema.texto; font.family: Tema.fonteTexto }\n"
+                   "    Text { text: 'movie'; color: Tema.texto; font.family: Tema.fonteIcones }\n"
+                   "    Button { text: 'Entrar' }\n    TextField { placeholderText: 'Utilizador' }\n  }\n}\n",
+                   QUrl());
+    auto* fundo = qobject_cast<QQuickItem*>(janela.create());
+    if (!fundo) {
+        std::fprintf(stderr, "%s\n", qPrintable(janela.errorString()));
+        return 1;
+    }
+    vista.setContent(QUrl(), &janela, fundo);
+    vista.show();
+    bench::ate([&] { return swaps >= 3; }, 10000);
+    QQuickItem* antes = fundo->findChild<QQuickItem*>(QStringLiteral("antes"));
+    if (!antes) {
+        std::fprintf(stderr, "the screen before the section is missing\n");
+        return 1;
+    }
+    delete antes;
+    bench::ate([] { return false; }, 200);
+
+    // The section alone, as the home page holds it. Each moment is taken when
+    // the frame that shows it is swapped: the frame is synchronised while
+    // this thread waits, so the render thread may look at the items then.
+    std::atomic<QQuickItem*> secao{nullptr}, listaNoQuadro{nullptr};
+    std::atomic<bool> secaoSincronizada{false}, linhasSincronizadas{false};
+    std::atomic<qint64> primeiroFrameNs{-1}, linhasNs{-1};
+    QElapsedTimer absoluto;
+    const auto linhasDe = [](QQuickItem* lista) {
+        if (!lista || !lista->isVisible()) return 0;
+        QList<QQuickItem*> r;
+        linhas(lista, r);
+        return int(r.size());
+    };
+    const auto olharSync = QObject::connect(&vista, &QQuickWindow::beforeSynchronizing, &vista, [&] {
+        if (secao.load()) secaoSincronizada = true;
+        if (linhasDe(listaNoQuadro.load()) > 0) linhasSincronizadas = true;
+    }, Qt::DirectConnection);
+    const auto olharSwap = QObject::connect(&vista, &QQuickWindow::frameSwapped, &vista, [&] {
+        if (secaoSincronizada && primeiroFrameNs < 0) primeiroFrameNs = absoluto.nsecsElapsed();
+        if (linhasSincronizadas && linhasNs < 0) linhasNs = absoluto.nsecsElapsed();
+    }, Qt::DirectConnection);
+
     QQmlComponent comp(vista.engine());
-    comp.setData("import QtQuick\nimport Velora.Home\nDireto {}\n", QUrl());
-    QElapsedTimer relogio, absoluto;
-    relogio.start();
+    comp.setData("import QtQuick\nimport Velora.Home\nDireto { anchors.fill: parent }\n", QUrl());
     absoluto.start();
-    auto* raiz = qobject_cast<QQuickItem*>(comp.create());
+    const double cpuAntesDaSecao = bench::cpuDoFioMs();
+    auto* raiz = qobject_cast<QQuickItem*>(comp.beginCreate(vista.rootContext()));
     if (!raiz) {
         std::fprintf(stderr, "%s\n", qPrintable(comp.errorString()));
         return 1;
     }
-    vista.setContent(QUrl(), &comp, raiz);
-    vista.show();
+    raiz->setParentItem(fundo);
+    comp.completeCreate();
     auto* estado = raiz->findChild<DiretoState*>();
     double categoriasMs = -1, listaMs = -1;
     if (estado) {
@@ -141,25 +192,14 @@ int main(int argc, char** argv) {
         QObject::connect(estado, &DiretoState::carregado, estado, [&] { if (listaMs < 0) listaMs = double(absoluto.nsecsElapsed()) / 1e6; });
     }
     auto* lista = raiz->findChild<QQuickItem*>(QStringLiteral("listaCanais"));
-    const auto linhasDesenhadas = [&] {
-        if (!lista || !lista->isVisible()) return 0;
-        QList<QQuickItem*> r;
-        linhas(lista, r);
-        return int(r.size());
-    };
-    // The section is shown with its first frame; the clock starts there.
-    bench::ate([&] { return swaps > 0; });
-    const double primeiroFrameMs = double(relogio.nsecsElapsed()) / 1e6;
-    relogio.restart();
-    int swapsAntes = 0;
-    const bool pronto = bench::ate([&] {
-        if (linhasDesenhadas() == 0) {
-            swapsAntes = swaps;
-            return false;
-        }
-        return swaps > swapsAntes;  // a frame swapped after the rows existed
-    });
-    const double arranqueMs = double(relogio.nsecsElapsed()) / 1e6;
+    listaNoQuadro = lista;
+    secao = raiz;
+    const bool pronto = bench::ate([&] { return linhasNs >= 0; });
+    const double primeiroFrameMs = double(primeiroFrameNs) / 1e6;
+    const double arranqueMs = double(linhasNs - primeiroFrameNs) / 1e6;
+    const double cpuArranque = bench::cpuDoFioMs() - cpuAntesDaSecao;
+    QObject::disconnect(olharSync);  // not to weigh on the frames measured next
+    QObject::disconnect(olharSwap);
     if (!pronto || !estado) {
         std::fprintf(stderr, "the channel rows never showed\n");
         return 1;
@@ -168,6 +208,7 @@ int main(int argc, char** argv) {
     std::printf("section created to first frame %.0f ms\n", primeiroFrameMs);
     std::printf("shown to first rows drawn      %.0f ms (target <= 400): categories at %.0f ms, channel list at %.0f ms\n",
                 arranqueMs, categoriasMs - primeiroFrameMs, listaMs - primeiroFrameMs);
+    std::printf("interface-thread CPU           %.0f ms from the section's creation to its rows\n", cpuArranque);
 
     // Let the first rows' answers and the selected channel's guide arrive.
     bench::ate([] { return false; }, 1500);
