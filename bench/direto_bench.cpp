@@ -33,6 +33,8 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <pthread.h>
+#include <ctime>
 #include <cstdio>
 
 
@@ -110,17 +112,35 @@ int main(int argc, char** argv) {
     vista.setResizeMode(QQuickView::SizeRootObjectToView);
     vista.resize(1280, 740);
 
-    std::atomic<qint64> inicioFrame{0}, fimSync{0};
-    QList<double> framesMs;
+    // Per frame: the interval between two swaps, and the CPU the interface
+    // thread spent between two synchronisations, which is all its work for
+    // one frame (scrolling, creating rows, answers arriving, polishing). The
+    // interval also holds the software renderer's drawing on its own thread.
+    // The interface thread's clock is read during synchronisation, while that
+    // thread waits for it, so the reading is exact.
+    clockid_t relogioInterface{};
+    pthread_getcpuclockid(pthread_self(), &relogioInterface);
+    const auto cpuInterfaceNs = [relogioInterface] {
+        timespec t{};
+        clock_gettime(relogioInterface, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    std::atomic<qint64> cpuSync{0};
+    qint64 cpuSyncAnterior = 0, swapAnterior = 0;
+    QList<double> framesMs, framesCpuMs;
     bool aMedir = false;
-    QObject::connect(&vista, &QQuickWindow::afterAnimating, &vista, [&] { inicioFrame = agoraNs(); }, Qt::DirectConnection);
-    QObject::connect(&vista, &QQuickWindow::afterSynchronizing, &vista, [&] {
-        fimSync = agoraNs();
-    }, Qt::DirectConnection);
+    QObject::connect(&vista, &QQuickWindow::afterSynchronizing, &vista, [&] { cpuSync = cpuInterfaceNs(); },
+                     Qt::DirectConnection);
     int swaps = 0;
     QObject::connect(&vista, &QQuickWindow::frameSwapped, &vista, [&] {
         ++swaps;
-        if (aMedir && inicioFrame && fimSync > inicioFrame) framesMs << double(fimSync - inicioFrame) / 1e6;
+        const qint64 agora = agoraNs(), cpu = cpuSync;
+        if (aMedir && swapAnterior && cpuSyncAnterior && cpu > cpuSyncAnterior) {
+            framesMs << double(agora - swapAnterior) / 1e6;
+            framesCpuMs << double(cpu - cpuSyncAnterior) / 1e6;
+        }
+        swapAnterior = agora;
+        cpuSyncAnterior = cpu;
     }, Qt::QueuedConnection);
 
     // The app draws its start-up and sign-in screens in its one window before
@@ -256,7 +276,14 @@ int main(int argc, char** argv) {
     const int acima = int(std::count_if(framesMs.begin(), framesMs.end(), [](double v) { return v >= 16.0; }));
     std::printf("flick                          %.0f px to the bottom in %d s, %lld frames, reached %s\n", fim, segundos,
                 static_cast<long long>(framesMs.size()), yFinal >= fim - 1 ? "yes" : "no");
-    std::printf("interface thread per frame     median %.2f ms, p99 %.2f ms, max %.2f ms; %d frames >= 16 ms\n",
+    std::sort(framesCpuMs.begin(), framesCpuMs.end());
+    const auto pctCpu = [&](double p) {
+        return framesCpuMs.isEmpty() ? 0.0 : framesCpuMs[qsizetype(p * (framesCpuMs.size() - 1))];
+    };
+    std::printf("interface-thread CPU per frame median %.2f ms, p99 %.2f ms, max %.2f ms; %d frames >= 16 ms\n",
+                pctCpu(0.5), pctCpu(0.99), framesCpuMs.isEmpty() ? 0.0 : framesCpuMs.last(),
+                int(std::count_if(framesCpuMs.begin(), framesCpuMs.end(), [](double v) { return v >= 16.0; })));
+    std::printf("swap to swap                   median %.2f ms, p99 %.2f ms, max %.2f ms; %d intervals >= 16 ms\n",
                 pct(0.5), pct(0.99), framesMs.isEmpty() ? 0.0 : framesMs.last(), acima);
     std::printf("longest interface-thread block %.1f ms (largest gap of a 1 ms timer during the flick)\n", bloqueio);
     std::printf("interface-thread CPU           %.0f ms over the flick, %.2f ms a frame on average\n", cpuFlick,
