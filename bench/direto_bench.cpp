@@ -5,10 +5,11 @@
 //   screens before it as the app's has, to the first frame with channel rows
 //   drawn.
 // - Flick: the channel list scrolled from the top to the bottom of "Todos" in
-//   about four seconds; the interface thread's work in each frame (animations,
-//   polish, synchronisation: afterAnimating to afterSynchronizing), the
-//   longest block of the interface thread overall, and the now-on-air
-//   requests the flick sent against the rows it created.
+//   about four seconds; the interface thread's CPU in each frame (from one
+//   synchronisation to the next), the interval between swaps (which holds
+//   the software renderer's drawing), the longest block of the interface
+//   thread overall, and the now-on-air requests the flick sent against the
+//   rows it created.
 //
 //   direto_bench [--canais N] [--segundos S]
 #include "bench/comum.h"

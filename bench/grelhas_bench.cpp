@@ -1,10 +1,11 @@
 // The poster grids at catalogue scale: 150 000 films and 30 000 series from
 // velora-sim (its own process, so its memory is not ours). Prints the memory
-// the loaded film list costs per item, the longest interface-thread block and
-// the time to the grid's update for each character typed in the filter and
-// for each sort order, the longest frame gap while the grid is flicked from
-// top to bottom with the decoded posters against the image cache's limits,
-// and the resident memory with both grids loaded. Software renderer.
+// the loaded film list costs per item; for each character typed in the filter
+// and for each sort order, the longest interface-thread block, that thread's
+// CPU apart from the drawing and for it, and the time to the grid's update;
+// the frames while the grid is flicked from top to bottom, with the decoded
+// posters against the image cache's limits; and the resident memory with
+// both grids loaded. Software renderer, which draws on the interface thread.
 //
 //   grelhas_bench [--films N] [--series N]
 #include "bench/comum.h"
@@ -25,6 +26,7 @@
 #include <QQuickView>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -38,11 +40,32 @@ using velora::bench::kbDe;
 
 namespace {
 
-// A new view of the grid: the time until it is on screen and the longest
-// interface-thread block meanwhile (and during the frames after it).
+// The software renderer draws on the interface thread (its default loop is
+// not threaded): the CPU that thread spends drawing, counted apart from the
+// rest of its work, which is what the app's own code costs. On a threaded
+// loop the drawing is on the render thread and this stays 0.
+double desenhoMs = 0;
+
+void contarDesenho(QQuickWindow* janela) {
+    static double inicio = 0;
+    QObject::connect(janela, &QQuickWindow::beforeRendering, janela, [] {
+        if (QThread::currentThread() == qApp->thread()) inicio = bench::cpuDoFioMs();
+    }, Qt::DirectConnection);
+    QObject::connect(janela, &QQuickWindow::afterRendering, janela, [] {
+        if (QThread::currentThread() == qApp->thread()) desenhoMs += bench::cpuDoFioMs() - inicio;
+    }, Qt::DirectConnection);
+}
+
+// A new view of the grid: the time until it is on screen, the longest
+// interface-thread block meanwhile (a gap of a 1 ms timer, which also counts
+// the drawing), and the CPU the interface thread used for it apart from the
+// drawing (the timer's own ticks included, well under a millisecond) and for
+// the drawing.
 struct Medida {
     double ateMs = 0;
     double bloqueioMs = 0;
+    double cpuMs = 0;
+    double desenhoMs = 0;
 };
 
 template <typename F>
@@ -52,6 +75,7 @@ Medida medirVista(PosterSectionState* s, QQuickWindow* janela, F&& mudar) {
     vigia.iniciar();
     QElapsedTimer t;
     t.start();
+    const double cpu0 = bench::cpuDoFioMs(), desenho0 = desenhoMs;
     mudar();
     bench::ate([&] { return vista.count() > 0; });
     // The frame that shows it.
@@ -61,6 +85,8 @@ Medida medirVista(PosterSectionState* s, QQuickWindow* janela, F&& mudar) {
     Medida m;
     m.ateMs = double(t.nsecsElapsed()) / 1e6;
     m.bloqueioMs = vigia.parar();
+    m.desenhoMs = desenhoMs - desenho0;
+    m.cpuMs = bench::cpuDoFioMs() - cpu0 - m.desenhoMs;
     return m;
 }
 
@@ -105,7 +131,8 @@ int main(int argc, char** argv) {
     vista.engine()->addImportPath(QStringLiteral("qrc:/"));
     CacheImagens::instalar(vista.engine());
     vista.setResizeMode(QQuickView::SizeRootObjectToView);
-    vista.resize(1192, 740);  // the section's area in the 1280 x 800 window
+    vista.resize(1192, 740);
+    contarDesenho(&vista);  // the section's area in the 1280 x 800 window
     QQmlComponent componente(vista.engine());
     componente.setData("import QtQuick\nimport Velora.Catalogo\nItem {\n"
                        "  PosterSection { objectName: 'filmes'; anchors.fill: parent; tipo: 'movie'; titulo: 'Filmes' }\n"
@@ -126,30 +153,35 @@ int main(int argc, char** argv) {
     bench::ate([] { return false; }, 1500);  // the first posters arrive
 
     // 3. Typing in the filter.
-    double piorBloqueio = 0, piorAte = 0;
+    double piorBloqueio = 0, piorAte = 0, piorCpu = 0;
     const QString consulta = QStringLiteral("regresso a");
     for (int i = 1; i <= consulta.size(); ++i) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setFiltro(consulta.left(i)); });
-        std::printf("  \"%s\"%*s block %.1f ms, updated within %.0f ms (%d shown)\n", qPrintable(consulta.left(i)),
-                    int(12 - i), "", md.bloqueioMs, md.ateMs, filmes->lista()->count());
+        std::printf("  \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms, updated within %.0f ms (%d shown)\n",
+                    qPrintable(consulta.left(i)), int(12 - i), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.ateMs,
+                    filmes->lista()->count());
         piorBloqueio = qMax(piorBloqueio, md.bloqueioMs);
+        piorCpu = qMax(piorCpu, md.cpuMs);
         piorAte = qMax(piorAte, md.ateMs);
     }
-    std::printf("typing \"%s\"               worst interface-thread block %.1f ms, grid updated within %.0f ms (%d shown)\n",
-                qPrintable(consulta), piorBloqueio, piorAte, filmes->lista()->count());
+    std::printf("typing \"%s\"               worst interface-thread block %.1f ms, worst CPU %.1f ms without drawing, "
+                "grid updated within %.0f ms (%d shown)\n",
+                qPrintable(consulta), piorBloqueio, piorCpu, piorAte, filmes->lista()->count());
     for (const QString& q : {QStringLiteral("zzzz"), QStringLiteral("e")}) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setFiltro(q); });
-        std::printf("filter \"%s\"                  block %.1f ms, updated within %.0f ms (%d shown)\n", qPrintable(q),
-                    md.bloqueioMs, md.ateMs, filmes->lista()->count());
+        std::printf("filter \"%s\"                  block %.1f ms, CPU %.1f ms + drawing %.1f ms, updated within %.0f ms "
+                    "(%d shown)\n",
+                    qPrintable(q), md.bloqueioMs, md.cpuMs, md.desenhoMs, md.ateMs, filmes->lista()->count());
     }
     const Medida limpo = medirVista(filmes, &vista, [&] { filmes->setFiltro(QString()); });
-    std::printf("filter cleared               block %.1f ms, updated within %.0f ms\n", limpo.bloqueioMs, limpo.ateMs);
+    std::printf("filter cleared               block %.1f ms, CPU %.1f ms + drawing %.1f ms, updated within %.0f ms\n",
+                limpo.bloqueioMs, limpo.cpuMs, limpo.desenhoMs, limpo.ateMs);
 
     // 4. Sort orders over the whole list.
     for (const char* ordem : {"nome", "antigos", "novos"}) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setOrdem(QString::fromLatin1(ordem)); });
-        std::printf("sort \"%s\"%*s block %.1f ms, sorted grid shown within %.0f ms\n", ordem, int(22 - qstrlen(ordem)), "",
-                    md.bloqueioMs, md.ateMs);
+        std::printf("sort \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms, sorted grid shown within %.0f ms\n",
+                    ordem, int(22 - qstrlen(ordem)), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.ateMs);
     }
 
     // 5. Flicking the grid from top to bottom, a screen per frame.
@@ -157,23 +189,38 @@ int main(int argc, char** argv) {
     const qreal fim = grelha->property("contentHeight").toReal() - grelha->height();
     bench::Vigia vigia;
     vigia.iniciar();
-    std::vector<double> tempos;
+    // Each step: the wall-clock time to the swap (which holds the software
+    // renderer's drawing on its own thread) and the interface thread's CPU
+    // over the same step (rows created, posters asked for, polish).
+    std::vector<double> tempos, cpus, desenhos;
     QElapsedTimer t;
     for (qreal y = 0; y < fim && tempos.size() < 400; y += grelha->height() * 3) {
         t.start();
+        const double cpu0 = bench::cpuDoFioMs(), desenho0 = desenhoMs;
         grelha->setProperty("contentY", y);
         QSignalSpy quadro(&vista, &QQuickWindow::frameSwapped);
         bench::ate([&] { return quadro.count() > 0; }, 2000);
         tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+        desenhos.push_back(desenhoMs - desenho0);
+        cpus.push_back(bench::cpuDoFioMs() - cpu0 - desenhos.back());
     }
     const double bloqueio = vigia.parar();
     std::sort(tempos.begin(), tempos.end());
+    std::sort(cpus.begin(), cpus.end());
+    std::sort(desenhos.begin(), desenhos.end());
     const auto quantil = [&](double q) { return tempos[size_t(q * double(tempos.size() - 1))]; };
     const auto lentos = std::count_if(tempos.begin(), tempos.end(), [](double ms) { return ms >= 16; });
+    const auto quantilCpu = [&](double q) { return cpus[size_t(q * double(cpus.size() - 1))]; };
+    const auto lentosCpu = std::count_if(cpus.begin(), cpus.end(), [](double ms) { return ms >= 16; });
     ImagensDescodificadas& memoria = CacheImagens::carregador()->memoria();
     std::printf("flick (%zu frames)            frame median %.1f ms, p90 %.1f ms, worst %.1f ms, %lld frames >= 16 ms; "
                 "longest block %.1f ms\n",
                 tempos.size(), quantil(0.5), quantil(0.9), tempos.back(), qlonglong(lentos), bloqueio);
+    std::printf("  interface-thread CPU a frame without drawing median %.1f ms, p90 %.1f ms, worst %.1f ms, "
+                "%lld frames >= 16 ms\n",
+                quantilCpu(0.5), quantilCpu(0.9), cpus.back(), qlonglong(lentosCpu));
+    std::printf("  drawing a frame (software, on the same thread) median %.1f ms, p90 %.1f ms, worst %.1f ms\n",
+                desenhos[desenhos.size() / 2], desenhos[size_t(0.9 * double(desenhos.size() - 1))], desenhos.back());
     std::printf("  decoded images %d (limit %d), %.1f MB (limit %.0f)\n", memoria.quantas(),
                 ImagensDescodificadas::kMaximoImagens, double(memoria.bytes()) / 1048576.0,
                 double(ImagensDescodificadas::kMaximoBytes) / 1048576.0);
