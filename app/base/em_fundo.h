@@ -1,6 +1,8 @@
 #pragma once
 // Runs a pure function on a worker of the global thread pool and gives its
 // result as a future a coroutine can await (the build has no QtConcurrent).
+#include "prioridade.h"
+
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -17,6 +19,7 @@ auto emFundo(F funcao) -> QFuture<std::invoke_result_t<F>> {
     QFuture<T> futuro = promessa->future();
     promessa->start();
     QThreadPool::globalInstance()->start([promessa, funcao = std::move(funcao)]() mutable {
+        fioDeFundo();
         if constexpr (std::is_void_v<T>) {
             funcao();
         } else {

@@ -1,5 +1,6 @@
 #include "carregador_imagens.h"
 
+#include "base/prioridade.h"
 #include "base/rede.h"
 #include "base/registo.h"
 #include "descodificacao.h"
@@ -27,7 +28,6 @@ QThreadPool& descodificadores() {
     static QThreadPool pool;
     static const bool pronto = [] {
         pool.setMaxThreadCount(2);
-        pool.setThreadPriority(QThread::LowPriority);
         return true;
     }();
     Q_UNUSED(pronto);
@@ -293,6 +293,7 @@ void CarregadorImagens::descodificarCorpo(const QByteArray& corpo, std::vector<s
         if (!p->concluido()) porLargura[p->largura].push_back(std::move(p));
     for (auto& [largura, grupo] : porLargura) {
         descodificadores().start([memoria = m_memoria, corpo, largura = largura, grupo = std::move(grupo)] {
+            fioDeFundo();
             if (std::all_of(grupo.begin(), grupo.end(), [](const auto& p) { return p->concluido(); })) return;
             QBuffer fonte;
             fonte.setData(corpo);
@@ -309,6 +310,7 @@ void CarregadorImagens::descodificarCorpo(const QByteArray& corpo, std::vector<s
 
 void CarregadorImagens::descodificarLocal(const QString& caminho, const std::shared_ptr<PedidoImagem>& pedido) {
     descodificadores().start([memoria = m_memoria, caminho, pedido] {
+        fioDeFundo();
         if (pedido->concluido()) return;
         const auto r = descodificacao::descodificarFicheiro(caminho, pedido->largura);
         if (!r.ok()) {

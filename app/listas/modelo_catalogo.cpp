@@ -1,5 +1,6 @@
 #include "modelo_catalogo.h"
 
+#include "base/prioridade.h"
 #include "stores/favorites.h"
 
 #include <QFuture>
@@ -22,8 +23,6 @@ QThreadPool& trabalhador() {
     static QThreadPool p;
     static const bool pronto = [] {
         p.setMaxThreadCount(1);
-        // The interface wins a contested core.
-        p.setThreadPriority(QThread::LowPriority);
         return true;
     }();
     Q_UNUSED(pronto);
@@ -155,6 +154,7 @@ void ModeloCatalogo::trocarVista(std::optional<QList<qint32>> linhas, ConsultaCa
 void ModeloCatalogo::prepararOrdens() {
     const QList<XtItem> itens = m_itens;  // shared, not copied
     trabalhador().start([itens, ordens = std::weak_ptr<OrdensDaLista>(m_ordens)] {
+        fioDeFundo();
         for (const char* ordem : {"novos", "nome", "antigos"}) {
             // Another list replaced this one meanwhile: nobody will use them.
             const auto o = ordens.lock();
@@ -281,6 +281,7 @@ QCoro::Task<bool> ModeloCatalogo::mostrar(std::optional<QList<XtItem>> itens, Co
     QFuture<std::optional<QList<qint32>>> futuro = promessa->future();
     promessa->start();
     trabalhador().start([promessa, base, consulta, dentroDe, ordens, geracao, v = m_vez] {
+        fioDeFundo();
         std::optional<QList<qint32>> r;
         // Superseded before it started: nobody will show it.
         if (v->load() == geracao) r = vista(base, consulta, dentroDe ? &*dentroDe : nullptr, ordens.get());

@@ -1,13 +1,17 @@
 // The app's side of the platform channel, the support folder, the theme's
-// readability rule and the exit listener.
+// readability rule, the exit listener and background threads' priority.
 #include "ambiente.h"
 #include "brand/fx.h"
 #include "channel/codec.h"
 #include "base/canal_plataforma.h"
 #include "base/ciclo_de_vida.h"
+#include "base/em_fundo.h"
 #include "base/mac_platform.h"
 
 #include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace velora;
 using namespace velora::teste;
@@ -199,6 +203,16 @@ private slots:
         esperar(CicloDeVida::pedirSaida([&] { ++saidas; }));
         QCOMPARE(preparacoes, 2);
         QCOMPARE(saidas, 3);
+    }
+
+    // Background work yields to the interface thread: its worker runs at a
+    // lower priority, and the thread that asked for it keeps its own.
+    void trabalhoDeFundoCedeAoInterface() {
+        const auto prioridade = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+        const int antes = prioridade();
+        QFuture<int> noFundo = emFundo(prioridade);
+        QCOMPARE(noFundo.result(), std::min(antes + 10, 19));
+        QCOMPARE(prioridade(), antes);
     }
 };
 
