@@ -12,7 +12,7 @@
 
 namespace velora {
 
-void fioDeFundo() {
+void fioDeFundo(int passos) {
     thread_local bool feito = false;
     if (feito) return;
     feito = true;
@@ -20,12 +20,13 @@ void fioDeFundo() {
     // QThread's priorities map onto the scheduler's static priority, which is
     // 0 and only 0 under Linux's normal policy: LowPriority changes nothing
     // there. The thread's own nice value does (Linux keeps one per thread):
-    // ten steps below the one it was started with, as far as the scale goes.
+    // so many steps below the one it was started with, as far as the scale goes.
     const auto fio = static_cast<id_t>(gettid());
     errno = 0;
     const int agora = getpriority(PRIO_PROCESS, fio);
-    if (errno == 0) setpriority(PRIO_PROCESS, fio, std::min(agora + 10, 19));
+    if (errno == 0) setpriority(PRIO_PROCESS, fio, std::min(agora + passos, 19));
 #else
+    Q_UNUSED(passos);
     QThread::currentThread()->setPriority(QThread::LowPriority);
 #endif
 }

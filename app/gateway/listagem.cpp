@@ -1,6 +1,7 @@
 #include "listagem.h"
 
 #include "base/json_leniente.h"
+#include "base/prioridade.h"
 
 #include <QJsonArray>
 #include <atomic>
@@ -15,12 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace velora {
 namespace {
@@ -411,20 +406,6 @@ ResultadoListagem LeitorListagem::ler(Forma forma, const QString& kind, QByteArr
 
 namespace {
 
-// A listing's worker yields to the user-interface thread when they compete
-// for a core: the interface stays smooth and parsing takes what is left.
-void cederAoInterface() {
-    thread_local bool feito = false;
-    if (feito) return;
-    feito = true;
-#ifdef Q_OS_LINUX
-    // Linux ignores thread priorities under the normal policy; niceness is per thread.
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
-#else
-    QThread::currentThread()->setPriority(QThread::LowPriority);
-#endif
-}
-
 // Listings have their own threads, so a long one never waits behind other
 // users of the global pool (nor holds them up).
 QThreadPool& piscina() {
@@ -463,7 +444,10 @@ struct LeituraEmFundo::Estado : std::enable_shared_from_this<Estado> {
     }
 
     void drenar() {
-        cederAoInterface();
+        // The worker yields to the interface thread when they compete for a
+        // core, but less than other background work: the first rows of a
+        // section wait for this parse.
+        fioDeFundo(5);
         for (;;) {
             std::deque<QByteArray> pecas;
             bool fim = false;
