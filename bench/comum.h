@@ -6,8 +6,10 @@
 #include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 #include <QCoroTask>
 #include <exception>
@@ -42,6 +44,27 @@ inline double cpuDoFioMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A sample of times in milliseconds, summed up: the median, the 90th and 99th
+// percentiles (the value below which that share of the sorted sample lies),
+// the worst, and how many took a frame's 16 ms or more. All 0 when empty.
+struct Resumo {
+    double mediana = 0, p90 = 0, p99 = 0, pior = 0;
+    qsizetype lentos = 0;
+};
+
+inline Resumo resumir(QList<double> v) {
+    Resumo r;
+    if (v.isEmpty()) return r;
+    std::sort(v.begin(), v.end());
+    const auto quantil = [&](double q) { return v[qsizetype(q * double(v.size() - 1))]; };
+    r.mediana = quantil(0.5);
+    r.p90 = quantil(0.9);
+    r.p99 = quantil(0.99);
+    r.pior = v.last();
+    r.lentos = std::count_if(v.begin(), v.end(), [](double ms) { return ms >= 16.0; });
+    return r;
 }
 
 // Runs the event loop until `feito()` or `ms` have passed (false then), as

@@ -272,20 +272,13 @@ int main(int argc, char** argv) {
     bench::ate([] { return false; }, 3000);  // the queue drains
     const int pedidos = pedidosAgora(s) - pedidosAntes;
 
-    std::sort(framesMs.begin(), framesMs.end());
-    const auto pct = [&](double p) { return framesMs.isEmpty() ? 0.0 : framesMs[qsizetype(p * (framesMs.size() - 1))]; };
-    const int acima = int(std::count_if(framesMs.begin(), framesMs.end(), [](double v) { return v >= 16.0; }));
+    const bench::Resumo quadros = bench::resumir(framesMs), cpuQuadros = bench::resumir(framesCpuMs);
     std::printf("flick                          %.0f px to the bottom in %d s, %lld frames, reached %s\n", fim, segundos,
                 static_cast<long long>(framesMs.size()), yFinal >= fim - 1 ? "yes" : "no");
-    std::sort(framesCpuMs.begin(), framesCpuMs.end());
-    const auto pctCpu = [&](double p) {
-        return framesCpuMs.isEmpty() ? 0.0 : framesCpuMs[qsizetype(p * (framesCpuMs.size() - 1))];
-    };
-    std::printf("interface-thread CPU per frame median %.2f ms, p99 %.2f ms, max %.2f ms; %d frames >= 16 ms\n",
-                pctCpu(0.5), pctCpu(0.99), framesCpuMs.isEmpty() ? 0.0 : framesCpuMs.last(),
-                int(std::count_if(framesCpuMs.begin(), framesCpuMs.end(), [](double v) { return v >= 16.0; })));
-    std::printf("swap to swap                   median %.2f ms, p99 %.2f ms, max %.2f ms; %d intervals >= 16 ms\n",
-                pct(0.5), pct(0.99), framesMs.isEmpty() ? 0.0 : framesMs.last(), acima);
+    std::printf("interface-thread CPU per frame median %.2f ms, p99 %.2f ms, max %.2f ms; %lld frames >= 16 ms\n",
+                cpuQuadros.mediana, cpuQuadros.p99, cpuQuadros.pior, qlonglong(cpuQuadros.lentos));
+    std::printf("swap to swap                   median %.2f ms, p99 %.2f ms, max %.2f ms; %lld intervals >= 16 ms\n",
+                quadros.mediana, quadros.p99, quadros.pior, qlonglong(quadros.lentos));
     std::printf("longest interface-thread block %.1f ms (largest gap of a 1 ms timer during the flick)\n", bloqueio);
     std::printf("interface-thread CPU           %.0f ms over the flick, %.2f ms a frame on average\n", cpuFlick,
                 framesMs.isEmpty() ? 0.0 : cpuFlick / double(framesMs.size()));

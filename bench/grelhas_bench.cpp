@@ -30,7 +30,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <malloc.h>
 
 
@@ -131,8 +130,8 @@ int main(int argc, char** argv) {
     vista.engine()->addImportPath(QStringLiteral("qrc:/"));
     CacheImagens::instalar(vista.engine());
     vista.setResizeMode(QQuickView::SizeRootObjectToView);
-    vista.resize(1192, 740);
-    contarDesenho(&vista);  // the section's area in the 1280 x 800 window
+    vista.resize(1192, 740);  // the section's area in the 1280 x 800 window
+    contarDesenho(&vista);
     QQmlComponent componente(vista.engine());
     componente.setData("import QtQuick\nimport Velora.Catalogo\nItem {\n"
                        "  PosterSection { objectName: 'filmes'; anchors.fill: parent; tipo: 'movie'; titulo: 'Filmes' }\n"
@@ -192,7 +191,7 @@ int main(int argc, char** argv) {
     // Each step: the wall-clock time to the swap (which holds the software
     // renderer's drawing on its own thread) and the interface thread's CPU
     // over the same step (rows created, posters asked for, polish).
-    std::vector<double> tempos, cpus, desenhos;
+    QList<double> tempos, cpus, desenhos;
     QElapsedTimer t;
     for (qreal y = 0; y < fim && tempos.size() < 400; y += grelha->height() * 3) {
         t.start();
@@ -205,22 +204,16 @@ int main(int argc, char** argv) {
         cpus.push_back(bench::cpuDoFioMs() - cpu0 - desenhos.back());
     }
     const double bloqueio = vigia.parar();
-    std::sort(tempos.begin(), tempos.end());
-    std::sort(cpus.begin(), cpus.end());
-    std::sort(desenhos.begin(), desenhos.end());
-    const auto quantil = [&](double q) { return tempos[size_t(q * double(tempos.size() - 1))]; };
-    const auto lentos = std::count_if(tempos.begin(), tempos.end(), [](double ms) { return ms >= 16; });
-    const auto quantilCpu = [&](double q) { return cpus[size_t(q * double(cpus.size() - 1))]; };
-    const auto lentosCpu = std::count_if(cpus.begin(), cpus.end(), [](double ms) { return ms >= 16; });
+    const bench::Resumo quadros = bench::resumir(tempos), cpu = bench::resumir(cpus), desenho = bench::resumir(desenhos);
     ImagensDescodificadas& memoria = CacheImagens::carregador()->memoria();
-    std::printf("flick (%zu frames)            frame median %.1f ms, p90 %.1f ms, worst %.1f ms, %lld frames >= 16 ms; "
+    std::printf("flick (%lld frames)            frame median %.1f ms, p90 %.1f ms, worst %.1f ms, %lld frames >= 16 ms; "
                 "longest block %.1f ms\n",
-                tempos.size(), quantil(0.5), quantil(0.9), tempos.back(), qlonglong(lentos), bloqueio);
+                qlonglong(tempos.size()), quadros.mediana, quadros.p90, quadros.pior, qlonglong(quadros.lentos), bloqueio);
     std::printf("  interface-thread CPU a frame without drawing median %.1f ms, p90 %.1f ms, worst %.1f ms, "
                 "%lld frames >= 16 ms\n",
-                quantilCpu(0.5), quantilCpu(0.9), cpus.back(), qlonglong(lentosCpu));
+                cpu.mediana, cpu.p90, cpu.pior, qlonglong(cpu.lentos));
     std::printf("  drawing a frame (software, on the same thread) median %.1f ms, p90 %.1f ms, worst %.1f ms\n",
-                desenhos[desenhos.size() / 2], desenhos[size_t(0.9 * double(desenhos.size() - 1))], desenhos.back());
+                desenho.mediana, desenho.p90, desenho.pior);
     std::printf("  decoded images %d (limit %d), %.1f MB (limit %.0f)\n", memoria.quantas(),
                 ImagensDescodificadas::kMaximoImagens, double(memoria.bytes()) / 1048576.0,
                 double(ImagensDescodificadas::kMaximoBytes) / 1048576.0);
