@@ -18,6 +18,20 @@ void* enderecoGl(void*, const char* nome) {
     return gl ? reinterpret_cast<void*>(gl->getProcAddress(QByteArray(nome))) : nullptr;
 }
 
+// The engine's video output waits, up to 200 ms, for each frame it hands over
+// to be drawn. A context about to be let go of has its waiting frame taken
+// without drawing, so the engine it belongs to is not held that long on its
+// way down, and neither is the render thread, whose freeing of the context
+// waits for that engine's video output to close.
+void soltarFrame(mpv_render_context* contexto) {
+    if (!(mpv_render_context_update(contexto) & MPV_RENDER_UPDATE_FRAME)) return;
+    int saltar = 1, esperar = 0;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &saltar},
+                                 {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &esperar},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_render(contexto, params);
+}
+
 // A render context let go of, with what it needs until it is freed: its share
 // of the handle (the handle must outlive it) and the bridge its callback knew.
 struct ContextoPorLibertar {
@@ -28,7 +42,10 @@ struct ContextoPorLibertar {
     // Render thread, OpenGL context current: the context goes first, then the
     // share of the handle (which may be the last one).
     void libertar() {
-        if (contexto) mpv_render_context_free(contexto);
+        if (contexto) {
+            soltarFrame(contexto);
+            mpv_render_context_free(contexto);
+        }
         contexto = nullptr;
         if (motor) motor->comContexto = false;
         motor.reset();
@@ -73,6 +90,7 @@ public:
         }
         // Its frames have nowhere to go from now on.
         mpv_render_context_set_update_callback(c.contexto, nullptr, nullptr);
+        soltarFrame(c.contexto);
         if (m_janela && m_janela->isExposed() && QOpenGLContext::currentContext()) {
             m_janela->scheduleRenderJob(new Libertacao(std::move(c), QOpenGLContext::currentContext(), m_janela),
                                         QQuickWindow::AfterSwapStage);
