@@ -30,6 +30,17 @@ MotorMpv::MotorMpv() : m_handle(mpv_create()) {
     mpv_set_option_string(m_handle, "terminal", "no");
     mpv_set_option_string(m_handle, "input-default-bindings", "no");
     mpv_set_option_string(m_handle, "config", "no");
+    // Nor are the engine's built-in scripts (the web-video hook, the stats
+    // and console overlays, conditional profiles, the on-screen controller)
+    // or a user's scripts: the app has its own controls and only ever opens
+    // the service's addresses. Each script starts an interpreter that the
+    // first "loadfile" waits for, some 20 ms of every channel switch.
+    mpv_set_option_string(m_handle, "ytdl", "no");
+    mpv_set_option_string(m_handle, "load-scripts", "no");
+    mpv_set_option_string(m_handle, "osc", "no");
+    mpv_set_option_string(m_handle, "load-stats-overlay", "no");
+    mpv_set_option_string(m_handle, "load-osd-console", "no");
+    mpv_set_option_string(m_handle, "load-auto-profiles", "no");
     // Subtitles as every player of the app shows them: centred near the bottom
     // (16 from the sides, 24 from the bottom), white, 32, bold (the engine has
     // no semi-bold), no background, a dark outline standing in for the glow and
