@@ -281,6 +281,12 @@ int main(int argc, char** argv) {
                 bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
                 aos10 = rssKb();
             }
+            // The curve between, to tell a leak (growing all along) from
+            // the allocators settling (growing, then flat).
+            if (i % 50 == 0) {
+                bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
+                std::printf("  RSS aos %d: %lld MB\n", i, rssKb() / 1024);
+            }
         }
         bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
         const qint64 fim = rssKb();
