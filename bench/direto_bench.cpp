@@ -19,6 +19,7 @@
 #include "home/direto_state.h"
 #include "home/fila_agora.h"
 #include "imagens/cache_imagens.h"
+#include "player/motor_mpv.h"
 #include "shell/arranque.h"
 #include "sim/simulador.h"
 
@@ -33,7 +34,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <clocale>
 #include <pthread.h>
 #include <ctime>
 #include <cstdio>
@@ -70,7 +70,7 @@ int pedidosAgora(const sim::Simulador& s) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    MotorMpv::prepararProcesso();
     QCommandLineParser args;
     args.addOption({QStringLiteral("canais"), QStringLiteral("channels"), QStringLiteral("N"), QStringLiteral("50000")});
     args.addOption({QStringLiteral("segundos"), QStringLiteral("flick length"), QStringLiteral("S"), QStringLiteral("4")});

@@ -40,7 +40,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <memory>
 
@@ -197,7 +196,7 @@ private:
 int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    MotorMpv::prepararProcesso();
     int trocas = 15, memoria = 200;
     MotorMpv::opcoesExtra = {{"ao", "null"}};
     const QStringList args = app.arguments();

@@ -2,11 +2,29 @@
 
 #include <QThreadPool>
 
+#include <clocale>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 namespace velora {
+
+void MotorMpv::prepararProcesso() {
+    // libmpv reads and writes numbers with the C locale's decimal point and
+    // refuses to start under any other.
+    std::setlocale(LC_NUMERIC, "C");
+#ifdef __GLIBC__
+    // Every handle brings some ten threads of its own (demuxer, decoders,
+    // outputs), and glibc gives new threads new malloc arenas, up to eight a
+    // core, each keeping its freed pages in pieces. A channel switch makes a
+    // handle, so an evening of switching left the process some 80 MB larger
+    // than after the first few, however often it trimmed. Two arenas keep it
+    // within a few megabytes; the decoders reuse their frame buffers, so the
+    // threads seldom meet on an arena's lock.
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
 
 MotorMpv::MotorMpv() : m_handle(mpv_create()) {
     if (!m_handle) return;

@@ -4,6 +4,7 @@
 #include "brand/fx.h"
 #include "base/rede.h"
 #include "gateway/gateway.h"
+#include "player/motor_mpv.h"
 #include "player/palco.h"
 #include "base/mac_platform.h"
 #include "imagens/cache_imagens.h"
@@ -21,7 +22,6 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
-#include <clocale>
 #include <cstdio>
 
 // The QML modules of the layers (static, so registered by hand, bottom up).
@@ -78,9 +78,9 @@ bool Arranque::main(QQuickView* view) {
     // 4. Every image goes through our provider and its decoded-image cache
     //    (ImagensDescodificadas: 600 images, 120 MiB), not Qt's unbounded one.
     CacheImagens::instalar(view->engine());
-    // 5. The media engine: libmpv reads and writes numbers with the C locale's
-    //    decimal point and refuses to start under any other.
-    std::setlocale(LC_NUMERIC, "C");
+    // 5. The media engine: the C numeric locale it needs, and how the process
+    //    hands out memory to its threads.
+    MotorMpv::prepararProcesso();
 
     // 6. The system accent, through the runner; waits.
     QCoro::waitFor(Fx::initFromSystem());

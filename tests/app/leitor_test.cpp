@@ -21,7 +21,6 @@
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <clocale>
 
 extern void qml_register_types_Velora_Base();
 extern void qml_register_types_Velora_Brand();
@@ -634,7 +633,7 @@ int main(int argc, char** argv) {
     // and libmpv wants the C numeric locale, which the application replaces.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    MotorMpv::prepararProcesso();
     qml_register_types_Velora_Base();
     qml_register_types_Velora_Brand();
     qml_register_types_Velora_Player();
