@@ -377,6 +377,7 @@ struct LeitorListagem::Impl {
         }
         r.erro = erro;
         if (r.ok()) {
+            itens.squeeze();
             r.itens = std::move(itens);
             r.categorias = std::move(categorias);
         }
