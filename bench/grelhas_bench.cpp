@@ -15,6 +15,7 @@
 #include "imagens/cache_imagens.h"
 #include "imagens/carregador_imagens.h"
 #include "imagens/imagens_descodificadas.h"
+#include "player/motor_mpv.h"
 #include "shell/arranque.h"
 
 #include <QCommandLineParser>
@@ -94,6 +95,8 @@ Medida medirVista(PosterSectionState* s, QQuickWindow* janela, F&& mudar) {
 int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
+    // The process as the app's start-up prepares it (its allocator settings).
+    MotorMpv::prepararProcesso();
     QCommandLineParser cl;
     cl.addOption({QStringLiteral("films"), QStringLiteral("Films."), QStringLiteral("N"), QStringLiteral("150000")});
     cl.addOption({QStringLiteral("series"), QStringLiteral("Series."), QStringLiteral("N"), QStringLiteral("30000")});
@@ -114,13 +117,19 @@ int main(int argc, char** argv) {
     {
         malloc_trim(0);
         const qint64 antes = kbDe("VmRSS:");
+        const auto m0 = mallinfo2();
         auto lista = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
         if (!lista) return 1;
         malloc_trim(0);
         const qint64 depois = kbDe("VmRSS:");
-        std::printf("film list in memory          %.0f bytes per item (%lld items, RSS %.1f -> %.1f MB)\n",
+        const auto m1 = mallinfo2();
+        // Beside the resident size, what the allocator has handed out: it
+        // counts a list's spare capacity even where no page of it was touched.
+        const auto emUso = [](const struct mallinfo2& m) { return double(m.uordblks + m.hblkhd); };
+        std::printf("film list in memory          %.0f bytes per item (%lld items, RSS %.1f -> %.1f MB); "
+                    "%.0f bytes per item allocated\n",
                     double(depois - antes) * 1024 / double(lista->size()), qlonglong(lista->size()),
-                    double(antes) / 1024, double(depois) / 1024);
+                    double(antes) / 1024, double(depois) / 1024, (emUso(m1) - emUso(m0)) / double(lista->size()));
     }
     malloc_trim(0);
 
