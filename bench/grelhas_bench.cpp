@@ -56,37 +56,100 @@ void contarDesenho(QQuickWindow* janela) {
     }, Qt::DirectConnection);
 }
 
+// The interface thread's CPU, event by event. Within a measured change, an
+// event is charged to the change when the view it asked for was applied
+// during it, or when it drew the frame that first shows that view; anything
+// else the loop delivers meanwhile (posters arriving for earlier views, their
+// decoded images handed over, timers) is counted apart. Both leave out the
+// software renderer's drawing, which is counted apart again.
+class Aplicacao : public QGuiApplication {
+public:
+    using QGuiApplication::QGuiApplication;
+
+    enum class Fase { Fora, AteVista, AteQuadro };
+    Fase fase = Fase::Fora;
+    bool vistaAgora = false, quadroAgora = false;  // set by signals inside the event
+    double propria = 0, propriaDesenho = 0, outra = 0;
+
+    bool notify(QObject* o, QEvent* e) override {
+        // Other threads' events pass through here too.
+        if (QThread::currentThread() != thread()) return QGuiApplication::notify(o, e);
+        if (m_profundidade > 0 || fase == Fase::Fora) {
+            ++m_profundidade;
+            const bool r = QGuiApplication::notify(o, e);
+            --m_profundidade;
+            return r;
+        }
+        vistaAgora = quadroAgora = false;
+        const double cpu0 = bench::cpuDoFioMs(), desenho0 = desenhoMs;
+        ++m_profundidade;
+        const bool r = QGuiApplication::notify(o, e);
+        --m_profundidade;
+        const double desenho = desenhoMs - desenho0;
+        const double cpu = bench::cpuDoFioMs() - cpu0 - desenho;
+        const bool dela = vistaAgora || (fase == Fase::AteQuadro && quadroAgora);
+        if (dela) {
+            propria += cpu;
+            propriaDesenho += desenho;
+        } else {
+            outra += cpu;
+        }
+        if (vistaAgora) fase = Fase::AteQuadro;
+        else if (fase == Fase::AteQuadro && quadroAgora) fase = Fase::Fora;
+        return r;
+    }
+
+private:
+    int m_profundidade = 0;
+};
+
+Aplicacao* aplicacao() { return static_cast<Aplicacao*>(qApp); }
+
 // A new view of the grid: the time until it is on screen, the longest
 // interface-thread block meanwhile (a gap of a 1 ms timer, which also counts
-// the drawing), and the CPU the interface thread used for it apart from the
-// drawing (the timer's own ticks included, well under a millisecond) and for
-// the drawing.
+// the drawing), the CPU the interface thread spent on the change (the call
+// that asks for it, applying the view, and the frame that shows it) apart
+// from the drawing and for it, and its CPU for other work in that span.
 struct Medida {
     double ateMs = 0;
     double bloqueioMs = 0;
     double cpuMs = 0;
     double desenhoMs = 0;
+    double outraMs = 0;
 };
 
 template <typename F>
 Medida medirVista(PosterSectionState* s, QQuickWindow* janela, F&& mudar) {
+    Aplicacao* app = aplicacao();
     QSignalSpy vista(s, &PosterSectionState::vistaAtualizada);
+    const auto c1 = QObject::connect(s, &PosterSectionState::vistaAtualizada, s, [app] { app->vistaAgora = true; },
+                                     Qt::DirectConnection);
+    const auto c2 = QObject::connect(janela, &QQuickWindow::frameSwapped, janela, [app] { app->quadroAgora = true; },
+                                     Qt::DirectConnection);
     bench::Vigia vigia;
     vigia.iniciar();
     QElapsedTimer t;
     t.start();
-    const double cpu0 = bench::cpuDoFioMs(), desenho0 = desenhoMs;
+    app->propria = app->propriaDesenho = app->outra = 0;
+    app->fase = Aplicacao::Fase::AteVista;
+    const double cpu0 = bench::cpuDoFioMs();
     mudar();
+    // A view computed on the spot is applied inside the call itself.
+    app->propria += bench::cpuDoFioMs() - cpu0;
+    if (vista.count() > 0) app->fase = Aplicacao::Fase::AteQuadro;
     bench::ate([&] { return vista.count() > 0; });
     // The frame that shows it.
-    QSignalSpy quadro(janela, &QQuickWindow::frameSwapped);
     janela->update();
-    bench::ate([&] { return quadro.count() > 0; }, 2000);
+    bench::ate([&] { return app->fase == Aplicacao::Fase::Fora; }, 2000);
+    app->fase = Aplicacao::Fase::Fora;
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
     Medida m;
     m.ateMs = double(t.nsecsElapsed()) / 1e6;
     m.bloqueioMs = vigia.parar();
-    m.desenhoMs = desenhoMs - desenho0;
-    m.cpuMs = bench::cpuDoFioMs() - cpu0 - m.desenhoMs;
+    m.cpuMs = app->propria;
+    m.desenhoMs = app->propriaDesenho;
+    m.outraMs = app->outra;
     return m;
 }
 
@@ -94,7 +157,7 @@ Medida medirVista(PosterSectionState* s, QQuickWindow* janela, F&& mudar) {
 
 int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
+    Aplicacao app(argc, argv);
     // The process as the app's start-up prepares it (its allocator settings).
     MotorMpv::prepararProcesso();
     QCommandLineParser cl;
@@ -165,31 +228,34 @@ int main(int argc, char** argv) {
     const QString consulta = QStringLiteral("regresso a");
     for (int i = 1; i <= consulta.size(); ++i) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setFiltro(consulta.left(i)); });
-        std::printf("  \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms, updated within %.0f ms (%d shown)\n",
-                    qPrintable(consulta.left(i)), int(12 - i), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.ateMs,
-                    filmes->lista()->count());
+        std::printf("  \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile %.1f ms), "
+                    "updated within %.0f ms (%d shown)\n",
+                    qPrintable(consulta.left(i)), int(12 - i), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.outraMs,
+                    md.ateMs, filmes->lista()->count());
         piorBloqueio = qMax(piorBloqueio, md.bloqueioMs);
-        piorCpu = qMax(piorCpu, md.cpuMs);
+        piorCpu = qMax(piorCpu, md.cpuMs + md.desenhoMs);
         piorAte = qMax(piorAte, md.ateMs);
     }
-    std::printf("typing \"%s\"               worst interface-thread block %.1f ms, worst CPU %.1f ms without drawing, "
+    std::printf("typing \"%s\"               worst interface-thread block %.1f ms, worst CPU %.1f ms with drawing, "
                 "grid updated within %.0f ms (%d shown)\n",
                 qPrintable(consulta), piorBloqueio, piorCpu, piorAte, filmes->lista()->count());
     for (const QString& q : {QStringLiteral("zzzz"), QStringLiteral("e")}) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setFiltro(q); });
-        std::printf("filter \"%s\"                  block %.1f ms, CPU %.1f ms + drawing %.1f ms, updated within %.0f ms "
-                    "(%d shown)\n",
-                    qPrintable(q), md.bloqueioMs, md.cpuMs, md.desenhoMs, md.ateMs, filmes->lista()->count());
+        std::printf("filter \"%s\"                  block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile "
+                    "%.1f ms), updated within %.0f ms (%d shown)\n",
+                    qPrintable(q), md.bloqueioMs, md.cpuMs, md.desenhoMs, md.outraMs, md.ateMs, filmes->lista()->count());
     }
     const Medida limpo = medirVista(filmes, &vista, [&] { filmes->setFiltro(QString()); });
-    std::printf("filter cleared               block %.1f ms, CPU %.1f ms + drawing %.1f ms, updated within %.0f ms\n",
-                limpo.bloqueioMs, limpo.cpuMs, limpo.desenhoMs, limpo.ateMs);
+    std::printf("filter cleared               block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile %.1f ms), "
+                "updated within %.0f ms\n",
+                limpo.bloqueioMs, limpo.cpuMs, limpo.desenhoMs, limpo.outraMs, limpo.ateMs);
 
     // 4. Sort orders over the whole list.
     for (const char* ordem : {"nome", "antigos", "novos"}) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setOrdem(QString::fromLatin1(ordem)); });
-        std::printf("sort \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms, sorted grid shown within %.0f ms\n",
-                    ordem, int(22 - qstrlen(ordem)), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.ateMs);
+        std::printf("sort \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile %.1f ms), "
+                    "sorted grid shown within %.0f ms\n",
+                    ordem, int(22 - qstrlen(ordem)), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.outraMs, md.ateMs);
     }
 
     // 5. Flicking the grid from top to bottom, a screen per frame.
