@@ -19,10 +19,11 @@ void MotorMpv::prepararProcesso() {
     // outputs), and glibc gives new threads new malloc arenas, up to eight a
     // core, each keeping its freed pages in pieces. A channel switch makes a
     // handle, so an evening of switching left the process some 80 MB larger
-    // than after the first few, however often it trimmed. Two arenas keep it
-    // within a few megabytes; the decoders reuse their frame buffers, so the
-    // threads seldom meet on an arena's lock.
-    mallopt(M_ARENA_MAX, 2);
+    // than after the first few, however often it trimmed. Four arenas keep it
+    // within a few megabytes. Two did as well, but then the interface thread
+    // shares an arena with the image decoders and the flicks of the poster
+    // grids measured slower.
+    mallopt(M_ARENA_MAX, 4);
 #endif
 }
 
