@@ -23,7 +23,9 @@ void* enderecoGl(void*, const char* nome) {
 // without drawing, so the engine it belongs to is not held that long on its
 // way down, and neither is the render thread, whose freeing of the context
 // waits for that engine's video output to close.
+// Skipping still reaches OpenGL: without a current context nothing is done.
 void soltarFrame(mpv_render_context* contexto) {
+    if (!QOpenGLContext::currentContext()) return;
     if (!(mpv_render_context_update(contexto) & MPV_RENDER_UPDATE_FRAME)) return;
     int saltar = 1, esperar = 0;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &saltar},
