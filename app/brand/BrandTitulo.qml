@@ -20,6 +20,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(implicitWidth, titulo.larguraMaxima)
         text: Tema.marcaNome
+        textFormat: Text.PlainText
         color: Tema.accent
         elide: Text.ElideRight
         maximumLineCount: 1

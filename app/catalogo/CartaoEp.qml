@@ -80,6 +80,7 @@ Rectangle {
             objectName: "tituloEp"
             width: parent.width
             text: cartao.episodio.title ?? ""
+            textFormat: Text.PlainText
             color: "white"
             font.family: Tema.fonteTexto
             font.pixelSize: 14
@@ -91,6 +92,7 @@ Rectangle {
             objectName: "linhaEp"
             width: parent.width
             text: cartao.episodio.linha ?? ""
+            textFormat: Text.PlainText
             color: "#FF9E9E9E"
             font.family: Tema.fonteTexto
             font.pixelSize: 12
@@ -101,6 +103,7 @@ Rectangle {
             visible: text !== ""
             width: parent.width
             text: cartao.episodio.plot ?? ""
+            textFormat: Text.PlainText
             color: "#FFBDBDBD"
             font.family: Tema.fonteTexto
             font.pixelSize: 12

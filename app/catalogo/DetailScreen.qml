@@ -143,6 +143,7 @@ Item {
                         objectName: "tituloDetalhe"
                         width: parent.width
                         text: estado.nome
+                        textFormat: Text.PlainText
                         color: Tema.texto
                         font.family: Tema.fonteTexto
                         font.pixelSize: 30
@@ -160,6 +161,7 @@ Item {
                             objectName: "metaTexto"
                             visible: text !== ""
                             text: estado.meta
+                            textFormat: Text.PlainText
                             color: "#FFBDBDBD"
                             font.family: Tema.fonteTexto
                             font.pixelSize: 14
@@ -200,6 +202,7 @@ Item {
                             objectName: "sinopse"
                             width: parent.width
                             text: estado.sinopse
+                            textFormat: Text.PlainText
                             color: "#FFE0E0E0"
                             font.family: Tema.fonteTexto
                             font.pixelSize: 14
@@ -253,6 +256,7 @@ Item {
                                         id: textoTech
                                         anchors.centerIn: parent
                                         text: parent.modelData
+                                        textFormat: Text.PlainText
                                         color: "#FF9E9E9E"
                                         font.family: Tema.fonteTexto
                                         font.pixelSize: 12

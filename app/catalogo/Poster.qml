@@ -59,6 +59,7 @@ Item {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: Math.min(implicitHeight, fontMetrics.height * 2 + 2)
         text: tile.nome
+        textFormat: Text.PlainText
         color: Tema.texto
         font.family: Tema.fonteTexto
         font.pixelSize: 13

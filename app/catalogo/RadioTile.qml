@@ -27,6 +27,7 @@ Rectangle {
     Text {
         anchors { left: logo.right; leftMargin: 10; right: tocar.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
         text: tile.nome
+        textFormat: Text.PlainText
         color: Tema.texto
         wrapMode: Text.Wrap
         elide: Text.ElideRight

@@ -226,6 +226,7 @@ Rectangle {
                             anchors { left: grupo.live ? logo.right : capa.right; leftMargin: 12
                                       right: fim.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
                             text: linha.nome
+                            textFormat: Text.PlainText
                             color: Tema.texto
                             elide: Text.ElideRight
                             maximumLineCount: 1

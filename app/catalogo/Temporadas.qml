@@ -46,6 +46,7 @@ Column {
         objectName: "cabecalhoTemporada"
         width: painel.width
         text: estado.cabecalho
+        textFormat: Text.PlainText
         color: "white"
         font.family: Tema.fonteTexto
         font.pixelSize: 18

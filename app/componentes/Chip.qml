@@ -20,6 +20,7 @@ Rectangle {
         id: texto
         anchors.centerIn: parent
         text: chip.rotulo
+        textFormat: Text.PlainText
         maximumLineCount: 1
         color: chip.ativo ? Tema.onAccent : Tema.textoSuave
         font.family: Tema.fonteTexto

@@ -47,6 +47,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 text: cartao.competicao
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Tema.textoDica
@@ -87,6 +88,7 @@ Rectangle {
             Layout.preferredWidth: 150
             Layout.maximumWidth: 150
             text: cartao.canais
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.Wrap
             elide: Text.ElideRight

@@ -23,6 +23,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, 240)
         text: chip.rotulo
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         color: chip.ativo ? Tema.accent : Tema.textoApagado

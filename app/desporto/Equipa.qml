@@ -36,6 +36,7 @@ RowLayout {
     Text {
         Layout.fillWidth: true
         text: equipa.nome
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         horizontalAlignment: equipa.direita ? Text.AlignRight : Text.AlignLeft

@@ -69,6 +69,7 @@ Rectangle {
                 id: nome
                 width: Math.min(implicitWidth, parent.width - (vivo.visible ? vivo.width + 8 : 0))
                 text: linha.canalNome
+                textFormat: Text.PlainText
                 color: Tema.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -109,6 +110,7 @@ Rectangle {
                 objectName: "agora"
                 width: parent.width - (hora.visible ? hora.width + 6 : 0)
                 text: agora.linha
+                textFormat: Text.PlainText
                 color: Tema.textoApagado
                 elide: Text.ElideRight
                 maximumLineCount: 1

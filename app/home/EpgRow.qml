@@ -66,6 +66,7 @@ Rectangle {
                 id: titulo
                 width: parent.width - (etiqueta.visible ? etiqueta.width + 8 : 0)
                 text: linha.entrada.title ?? ""
+                textFormat: Text.PlainText
                 color: Tema.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -78,6 +79,7 @@ Rectangle {
             visible: text !== ""
             width: parent.width
             text: linha.entrada.description ?? ""
+            textFormat: Text.PlainText
             color: Tema.textoDica
             wrapMode: Text.Wrap
             elide: Text.ElideRight

@@ -61,6 +61,7 @@ Popup {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: folha.canal.name ?? ""
+                textFormat: Text.PlainText
                 color: Tema.texto
                 font.family: Tema.fonteTexto
                 font.pixelSize: Tema.letraSubtitulo

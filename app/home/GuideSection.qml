@@ -69,6 +69,7 @@ Item {
                     anchors { left: logo.right; leftMargin: 10; right: parent.right; rightMargin: 8
                               verticalCenter: parent.verticalCenter }
                     text: entrada.nome
+                    textFormat: Text.PlainText
                     color: entrada.escolhida ? Tema.accent : Tema.texto
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -140,6 +140,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: palco.canal.name ?? ""
+                    textFormat: Text.PlainText
                     color: Tema.textoSuave
                     font.family: Tema.fonteTexto
                     font.pixelSize: Tema.letraCorpo
@@ -150,6 +151,7 @@ Item {
                 objectName: "tituloPrograma"
                 width: parent.width
                 text: palco.atual.title ?? (palco.canal.name ?? "")
+                textFormat: Text.PlainText
                 color: Tema.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -161,6 +163,7 @@ Item {
                 visible: (palco.atual.description ?? "") !== ""
                 width: parent.width
                 text: palco.atual.description ?? ""
+                textFormat: Text.PlainText
                 color: Tema.textoSuave
                 elide: Text.ElideRight
                 maximumLineCount: 1

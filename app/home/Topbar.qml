@@ -95,6 +95,7 @@ Rectangle {
                         objectName: "contaNome"
                         anchors.right: parent.right
                         text: barra.estado.contaVisivel
+                        textFormat: Text.PlainText
                         color: Tema.texto
                         font.family: Tema.fonteTexto
                         font.pixelSize: Tema.letraPequena

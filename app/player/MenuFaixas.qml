@@ -65,6 +65,7 @@ BotaoControlo {
                             anchors.verticalCenter: parent.verticalCenter
                             width: entrada.availableWidth - Tema.leitorVisto - Tema.espacoMedio
                             text: entrada.modelData.nome
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.family: Tema.fonteTexto

@@ -73,6 +73,7 @@ Rectangle {
             anchors { left: voltar.right; leftMargin: Tema.espacoPequeno; right: parent.right
                       rightMargin: Tema.espacoGrande; verticalCenter: parent.verticalCenter }
             text: raiz.titulo
+            textFormat: Text.PlainText
             color: Tema.texto
             elide: Text.ElideRight
             maximumLineCount: 1

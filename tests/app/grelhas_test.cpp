@@ -6,9 +6,15 @@
 #include "base/navegacao.h"
 #include "catalogo/poster_section_state.h"
 #include "listas/modelo_catalogo.h"
+#include "imagens/cache_imagens.h"
+#include "shell/arranque.h"
 #include "stores/favorites.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontMetricsF>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <condition_variable>
 #include <mutex>
 
@@ -54,6 +60,39 @@ class GrelhasTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Arranque::registarModulosQml(); }
+
+    // A name from the gateway is shown as written: markup in it is text, not
+    // formatting (nor a picture fetched from wherever it points).
+    void nomeComMarcacaoEmTexto_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("poster") << QStringLiteral("Poster");
+        QTest::newRow("estação") << QStringLiteral("RadioTile");
+    }
+    void nomeComMarcacaoEmTexto() {
+        QFETCH(QString, tipo);
+        const QString nome = QStringLiteral("<b>Fim</b> <img src=\"https://127.0.0.1:9/x.png\">");
+        QQmlEngine motor;
+        motor.addImportPath(QStringLiteral("qrc:/"));
+        CacheImagens::instalar(&motor);
+        QQmlComponent componente(&motor);
+        componente.setData(
+            QStringLiteral("import QtQuick\nimport Velora.Catalogo\n%1 { width: 400; height: 600 }").arg(tipo).toUtf8(),
+            QUrl());
+        std::unique_ptr<QObject> tile(componente.create());
+        QVERIFY2(tile, qPrintable(componente.errorString()));
+        tile->setProperty("nome", nome);
+        QQuickItem* rotulo = nullptr;
+        for (auto* t : tile->findChildren<QQuickItem*>())
+            if (t->inherits("QQuickText") && t->property("text").toString() == nome) rotulo = t;
+        QVERIFY(rotulo);
+        // As markup it would be the width of "Fim" and a picture; as text, of
+        // every character.
+        const QFontMetricsF medida(rotulo->property("font").value<QFont>());
+        QVERIFY2(rotulo->property("contentWidth").toReal() > medida.horizontalAdvance(QStringLiteral("<b>Fim</b> <img")),
+                 qPrintable(rotulo->property("contentWidth").toString()));
+    }
+
     // The three orders and the filter, with and without dates.
     void vista_data() {
         QTest::addColumn<QString>("itens");
