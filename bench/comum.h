@@ -54,12 +54,25 @@ struct Resumo {
     qsizetype lentos = 0;
 };
 
+// The middle of a sorted sample (the mean of the two middle values when the
+// count is even); 0 when empty.
+inline double medianaOrdenada(const QList<double>& v) {
+    if (v.isEmpty()) return 0;
+    const qsizetype n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+inline double mediana(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return medianaOrdenada(v);
+}
+
 inline Resumo resumir(QList<double> v) {
     Resumo r;
     if (v.isEmpty()) return r;
     std::sort(v.begin(), v.end());
     const auto quantil = [&](double q) { return v[qsizetype(q * double(v.size() - 1))]; };
-    r.mediana = quantil(0.5);
+    r.mediana = medianaOrdenada(v);
     r.p90 = quantil(0.9);
     r.p99 = quantil(0.99);
     r.pior = v.last();

@@ -26,16 +26,7 @@
 #include <cstdio>
 
 using namespace velora;
-
-namespace {
-
-double mediana(QList<double> v) {
-    if (v.isEmpty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-}  // namespace
+using velora::bench::mediana;
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

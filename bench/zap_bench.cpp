@@ -44,15 +44,9 @@
 #include <memory>
 
 using namespace velora;
+using velora::bench::mediana;
 
 namespace {
-
-double mediana(QList<double> v) {
-    if (v.isEmpty()) return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 qint64 rssKb() { return bench::kbDe("VmRSS:"); }
 
