@@ -21,6 +21,12 @@ struct XtItem {
     qint64 added = 0;            // seconds since 1970-01-01 UTC, 0 when unknown
     bool tvArchive = false;      // the channel can replay past programmes
 
+private:
+    // Where the icon ends in m_enderecos (below). Declared here, it fills the
+    // padding after tvArchive: 8 bytes less per item of a 150 000-item list.
+    quint32 m_fimIcone = 0;
+
+public:
     // The icon's address: never an empty text, none instead.
     [[nodiscard]] std::optional<QString> icon() const;
     // The playable address the gateway adds ("vl_url").
@@ -47,7 +53,6 @@ private:
     // listing keeps 150 000 of them: as one UTF-8 block ("icon" then "url")
     // they cost a third of two UTF-16 texts with a header each.
     QByteArray m_enderecos;
-    quint32 m_fimIcone = 0;  // where the icon ends in the block; sits in padding
 };
 
 // One category. "*" / "Todos" stands for all categories of a kind and is never
