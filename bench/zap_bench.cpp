@@ -264,25 +264,22 @@ int main(int argc, char** argv) {
                 *std::min_element(nu_.begin(), nu_.end()), *std::max_element(nu_.begin(), nu_.end()));
 
     if (memoria > 0) {
+        // Every sample is taken once the engines switched away from are
+        // destroyed: only the playing one counts.
+        const auto rssComUmMotor = [] {
+            bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
+            return rssKb();
+        };
         qint64 aos10 = -1;
         int falhasM = 0;
         for (int i = 1; i <= memoria; ++i) {
             if (janela.trocar(canais[i % canais.size()]) < 0) ++falhasM;
-            if (i == 10) {
-                // Sampled, like the last figure, once the engines switched
-                // away from are destroyed: only the playing one counts.
-                bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
-                aos10 = rssKb();
-            }
+            if (i == 10) aos10 = rssComUmMotor();
             // The curve between, to tell a leak (growing all along) from
             // the allocators settling (growing, then flat).
-            if (i % 50 == 0) {
-                bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
-                std::printf("  RSS aos %d: %lld MB\n", i, rssKb() / 1024);
-            }
+            if (i % 50 == 0) std::printf("  RSS aos %d: %lld MB\n", i, rssComUmMotor() / 1024);
         }
-        bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
-        const qint64 fim = rssKb();
+        const qint64 fim = rssComUmMotor();
         const int vivosNoFim = MotorMpv::vivos();
         janela.fechar();
         // The render thread frees the last context and lets go of its handle
