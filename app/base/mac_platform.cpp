@@ -18,6 +18,10 @@ QCoro::Task<bool> MacPlatform::openExternalUrl(QString url) {
 }
 
 QCoro::Task<bool> MacPlatform::terminate() {
+#ifdef VELORA_TEST_SEAMS
+    // Window tests: a runner that would not quit, to see the app end itself.
+    if (qEnvironmentVariableIsSet("VELORA_TEST_TERMINATE_RECUSADO")) co_return false;
+#endif
     const auto r = co_await CanalPlataforma::invocar(QStringLiteral("terminate"));
     co_return r.ok();
 }

@@ -1,5 +1,7 @@
 #include "home_screen_state.h"
 
+#include "base/ciclo_de_vida.h"
+
 #include "gateway/gateway.h"
 #include "gateway/sessao_estado.h"
 #include "notifications/notifications.h"
@@ -7,8 +9,8 @@
 #include "base/mac_platform.h"
 #include "base/navegacao.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
-#include <cstdlib>
 
 namespace velora {
 namespace {
@@ -178,10 +180,16 @@ QCoro::Task<> HomeScreenState::bater() {
     }
     if (!self) co_return;
     const bool aceite = co_await MacPlatform::terminate();
-    if (!aceite) {
+    if (aceite) co_return;
+    // Nobody to quit through: the app ends itself, at once, and the way any
+    // quit ends: its exit preparation (volume written, preview released, the
+    // session released within its bound), then out of the event loop, so
+    // the process ends from main with its threads stopped in order. Exiting
+    // from here would run static destructors under workers still running.
+    CicloDeVida::pedirSaida([] {
         if (terminarProcesso) terminarProcesso();
-        else std::exit(0);
-    }
+        else QCoreApplication::exit(0);
+    });
 }
 
 }  // namespace velora

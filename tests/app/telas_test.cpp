@@ -9,6 +9,7 @@
 #include "notifications/notifications.h"
 #include "shell/login_screen_state.h"
 #include "base/navegacao.h"
+#include "base/ciclo_de_vida.h"
 
 #include <QSignalSpy>
 
@@ -232,26 +233,47 @@ private slots:
         Gateway::token = a.contaComDispositivo();
         Navegador nav;
         nav.resposta = false;
-        int terminado = 0;
-        HomeScreenState::terminarProcesso = [&] { ++terminado; };
+        // The end goes through the exit preparation, as any quit does.
+        QStringList ordem;
+        const int ouvinte = CicloDeVida::registar([&ordem]() -> QCoro::Task<> {
+            ordem << QStringLiteral("preparar");
+            co_return;
+        });
+        HomeScreenState::terminarProcesso = [&ordem] { ordem << QStringLiteral("terminar"); };
         HomeScreenState home;
         QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
         a.sim->servico().segundoDispositivo(QStringLiteral("ana"));
         esperar(home.bater());
+        QTRY_COMPARE(ordem, (QStringList{QStringLiteral("preparar"), QStringLiteral("terminar")}));
         HomeScreenState::terminarProcesso = nullptr;
-        QCOMPARE(terminado, 1);
+        CicloDeVida::remover(ouvinte);
     }
 
     void fecharAHomeCancelaOTemporizadorELibertaASessao() {
         Ambiente a;
         Gateway::token = a.contaComDispositivo();
+        const auto periodo = HomeScreenState::periodo;
+        HomeScreenState::periodo = std::chrono::milliseconds(20);
+        const QString batida = a.sim->urlBase() + QStringLiteral("/api/v1/heartbeat");
         {
             HomeScreenState home;
-            QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
+            QTRY_VERIFY(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size() >= 1);
         }
         QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/release")).size(), 1);
-        QTest::qWait(0);
-        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
+        // Every beat made before the page closed has reached the simulator...
+        QTRY_COMPARE(pedidosAbertos(batida), 0);
+        const auto batidas = a.pedidos(QStringLiteral("/api/v1/heartbeat")).size();
+        // ... and a timer of three periods started now fires after the beat
+        // timer would have fired twice more, had it not been cancelled; a
+        // beat's request is open from the moment it is made.
+        QTimer barreira;
+        barreira.setSingleShot(true);
+        QSignalSpy passou(&barreira, &QTimer::timeout);
+        barreira.start(3 * HomeScreenState::periodo);
+        QVERIFY(passou.wait(5000));
+        QCOMPARE(pedidosAbertos(batida), 0);
+        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), batidas);
+        HomeScreenState::periodo = periodo;
     }
 
     void trocarDeSecaoDesligaOPalcoForaDoDireto() {

@@ -195,9 +195,20 @@ private slots:
 
     // Another device takes the session: the one-session dialog appears;
     // "Fechar" quits through the runner after the exit preparation ran.
+    // "Fechar" quits through the runner; when the runner does not take the
+    // request, the app ends itself, promptly, still through its exit
+    // preparation (the session released).
+    void conflitoEFechar_data() {
+        QTest::addColumn<bool>("runnerRecusa");
+        QTest::newRow("pelo runner") << false;
+        QTest::newRow("runner recusa") << true;
+    }
     void conflitoEFechar() {
+        QFETCH(bool, runnerRecusa);
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
-        App app(*sim, {QStringLiteral("VELORA_TEST_PERIODO_BATIDA_MS=300")});
+        QStringList env{QStringLiteral("VELORA_TEST_PERIODO_BATIDA_MS=300")};
+        if (runnerRecusa) env << QStringLiteral("VELORA_TEST_TERMINATE_RECUSADO=1");
+        App app(*sim, env);
         QVERIFY(app.ligar());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
         sim->servico().segundoDispositivo(QStringLiteral("demo"));
@@ -212,6 +223,12 @@ private slots:
         app.socket.waitForReadyRead(100);
         while (app.socket.canReadLine()) app.eventos << QString::fromUtf8(app.socket.readLine()).trimmed().mid(7);
         QVERIFY(app.eventos.contains(QStringLiteral("saida-preparada")));
+        if (runnerRecusa) {
+            bool libertada = false;
+            for (const auto& p : sim->registo())
+                if (p.caminho == QLatin1String("/api/v1/release")) libertada = true;
+            QVERIFY(libertada);
+        }
     }
 
     // The full-window player on a film with two audio and two subtitle tracks:
