@@ -1,6 +1,7 @@
 #include "player_screen_state.h"
 
 #include "despertar.h"
+#include "base/relogio.h"
 #include "gateway/gateway.h"
 #include "palco.h"
 #include "stores/som.h"
@@ -409,6 +410,10 @@ void PlayerScreenState::enviarRetoma() {
 }
 
 void PlayerScreenState::erroDoLeitor(const QString& mensagem) {
+    // A repeat or a flood of errors is not reported (filtro_erros.h). The
+    // message as reported is the cut one, so two that differ only past the
+    // cut count as one.
+    if (!m_filtroErros.deixarPassar(mensagem.left(kCorteMensagem), Relogio::agora())) return;
     Gateway::event(QStringLiteral("player_error"), dadosErro(mensagem, m_titulo, m_live));
 }
 

@@ -4,6 +4,7 @@
 // saving every 15 seconds, and the closing sequence when the state goes.
 // Opened full-window by the detail, radio, search and guide screens; embedded
 // in the stage as the live preview.
+#include "filtro_erros.h"
 #include "leitor.h"
 #include "leitor_pega.h"
 
@@ -164,6 +165,7 @@ private:
     bool m_live = false;
     bool m_embutido = false;
     QString m_id;
+    FiltroErros m_filtroErros;  // which engine errors become events
     QPointer<LeitorPega> m_pega;
     bool m_iniciado = false;
 

@@ -2,7 +2,9 @@
 // context and teardown, the mirrored properties and tracks, and the player
 // screen's opening and closing sequences, events, resume and volume.
 #include "ambiente.h"
+#include "player/filtro_erros.h"
 #include "base/canal_plataforma.h"
+#include "base/ficheiro_atomico.h"
 #include "channel/codec.h"
 #include "player/leitor.h"
 #include "player/palco.h"
@@ -62,6 +64,9 @@ struct Servidor404 {
     [[nodiscard]] QString url() const { return QStringLiteral("http://127.0.0.1:%1/live/x.ts").arg(servidor.serverPort()); }
     QTcpServer servidor;
 };
+
+// A sequence of engine errors: (second, message).
+using Erros = QList<QPair<int, QString>>;
 
 // The requests a player sent, as "set name=value" and "command a b c".
 struct Registo {
@@ -556,8 +561,52 @@ private slots:
         };
         QTRY_COMPARE(cortada(), QString(300, u'x'));
 
+        // A damaged stream repeats its error every frame: one report, not one
+        // per line. The barrier is a new message, reported after the repeats
+        // were turned away, and every event request having ended.
+        for (int i = 0; i < 20; ++i) emit estado.player()->erro(QString(1000, u'x'));
+        emit estado.player()->erro(QStringLiteral("barreira"));
+        const auto comMensagem = [&](auto condicao) {
+            int n = 0;
+            for (const auto& e : eventos(a, QStringLiteral("player_error")))
+                if (condicao(e.value("msg").toString())) ++n;
+            return n;
+        };
+        QTRY_COMPARE(comMensagem([](const QString& m) { return m == QLatin1String("barreira"); }), 1);
+        QTRY_COMPARE(pedidosAbertos(a.sim->urlBase() + QStringLiteral("/api/v1/event")), 0);
+        QCOMPARE(comMensagem([](const QString& m) { return m.startsWith(u'x'); }), 1);
+
         QVERIFY(esperar(estado.player()->abrir(m_clip)).ok());
         QTRY_VERIFY(estado.player()->posicao() > 0.2);
+    }
+
+    // Which engine errors are reported: a repeat within the window is not, and
+    // no more than the cap go out in any minute. Each row is a sequence of
+    // (second, message) and the messages that pass.
+    void filtroDeErros_data() {
+        QTest::addColumn<Erros>("erros");
+        QTest::addColumn<QStringList>("enviados");
+        using E = Erros;
+        QTest::newRow("repetição dentro da janela") << E{{0, "a"}, {1, "a"}, {29, "a"}} << QStringList{"a"};
+        QTest::newRow("repetição depois da janela") << E{{0, "a"}, {30, "a"}} << QStringList{"a", "a"};
+        QTest::newRow("mensagens diferentes") << E{{0, "a"}, {0, "b"}, {1, "a"}} << QStringList{"a", "b"};
+        E muitas;
+        QStringList primeiras;
+        for (int i = 0; i < 15; ++i) muitas << qMakePair(i, QString::number(i));
+        for (int i = 0; i < FiltroErros::kMaximoPorMinuto; ++i) primeiras << QString::number(i);
+        QTest::newRow("no máximo por minuto") << muitas << primeiras;
+        E depois = muitas;
+        depois << qMakePair(60, QStringLiteral("novo"));  // the first report left the minute
+        QTest::newRow("o minuto avança") << depois << (primeiras << "novo");
+    }
+    void filtroDeErros() {
+        QFETCH(Erros, erros);
+        QFETCH(QStringList, enviados);
+        FiltroErros filtro;
+        QStringList passaram;
+        for (const auto& [t, m] : erros)
+            if (filtro.deixarPassar(m, 1'700'000'000 + t)) passaram << m;
+        QCOMPARE(passaram, enviados);
     }
 
     // A full-window player stops the stage preview first; the preview itself does not.
