@@ -6,6 +6,7 @@
 // The operations live in files by topic: gateway.cpp (headers, signature,
 // catalogue proxy), serial.cpp (device serial and machine id), hello.cpp (panel
 // hello), sessao.cpp (login, logout flag, heartbeat, release).
+#include "cache_agora.h"
 #include "epg_entry.h"
 #include "base/http.h"
 #include "base/resultado.h"
@@ -171,7 +172,7 @@ public:
     [[nodiscard]] static bool eCategoriaRadio(const QString& nome);
 
     // Programme guide and replay (guia.cpp); none of them fails.
-    [[nodiscard]] static QCoro::Task<NowNext> nowNext(QString streamId);  // cached in epgCache
+    [[nodiscard]] static QCoro::Task<NowNext> nowNext(QString streamId);  // cached in epgCache while on air
     [[nodiscard]] static QCoro::Task<QList<EpgEntry>> dayEpg(QString streamId);
     [[nodiscard]] static QCoro::Task<std::optional<QString>> catchupUrl(QString streamId, EpgEntry entrada);
     [[nodiscard]] static QString dec(const QString& texto);   // Base64-decoded, or the text itself
@@ -214,7 +215,7 @@ public:
     [[nodiscard]] static QByteArray componenteUri(const QString& valor);
 
     // Process-wide state of these operations.
-    static inline QHash<QString, NowNext> epgCache;  // channel id -> programme on air
+    static inline CacheAgora epgCache;  // channel id -> programme on air, while on air
     // The last whole listing ("*") of each kind. A new one equal to it is
     // handed out as this same list, so the sections and the search page that
     // hold the whole catalogue share one copy instead of holding one each.

@@ -1,4 +1,4 @@
-// Programme guide: the programme on air per channel (cached for the process),
+// Programme guide: the programme on air per channel (cached while on air),
 // the day guide, and the replay address of a past programme.
 #include "gateway.h"
 #include "base/json_leniente.h"
@@ -65,7 +65,7 @@ EpgEntry Gateway::lerEpg(const QJsonObject& o, bool diaInteiro) {
 }
 
 QCoro::Task<NowNext> Gateway::nowNext(QString streamId) {
-    if (const auto it = epgCache.constFind(streamId); it != epgCache.constEnd()) co_return *it;
+    if (const auto guardado = epgCache.procurar(streamId)) co_return *guardado;
     NowNext nn;
     const auto corpo = co_await sessao::getJson("/api/v1/xt?action=get_short_epg&stream_id=" + componente(streamId) +
                                               "&limit=2",
@@ -75,7 +75,7 @@ QCoro::Task<NowNext> Gateway::nowNext(QString streamId) {
             nn.now = entradas->first();
     }
     // A failure is kept too: the channel is not asked again during the process.
-    epgCache.insert(streamId, nn);
+    epgCache.guardar(streamId, nn);
     co_return nn;
 }
 

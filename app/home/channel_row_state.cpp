@@ -2,12 +2,33 @@
 
 #include "minuto.h"
 
+#include "gateway/gateway.h"
+
 #include <QPointer>
 
 namespace velora {
 
 ChannelRowState::ChannelRowState(QObject* parent) : QObject(parent) {
-    connect(Minuto::instancia(), &Minuto::passou, this, &ChannelRowState::progressoChanged);
+    connect(Minuto::instancia(), &Minuto::passou, this, &ChannelRowState::aoMinuto);
+}
+
+void ChannelRowState::aoMinuto() {
+    emit progressoChanged();
+    // The programme shown has ended when the cache let go of it: ask again,
+    // keeping the old line until the next programme arrives.
+    if (m_agora && m_agora->now && !m_bilhete && !m_canalId.isEmpty() && !Gateway::epgCache.procurar(m_canalId))
+        pedir();
+}
+
+void ChannelRowState::pedir() {
+    const QString id = m_canalId;
+    m_bilhete = FilaAgora::pedir(id, [this, id](const NowNext& nn) {
+        if (id != m_canalId) return;
+        m_agora = nn;
+        m_bilhete.reset();
+        emit agoraChanged();
+        emit progressoChanged();
+    });
 }
 
 void ChannelRowState::setCanalId(const QString& id) {
@@ -18,15 +39,7 @@ void ChannelRowState::setCanalId(const QString& id) {
     const bool tinha = m_agora.has_value();
     m_agora.reset();
     emit canalIdChanged();
-    if (!id.isEmpty()) {
-        m_bilhete = FilaAgora::pedir(id, [this, id](const NowNext& nn) {
-            if (id != m_canalId) return;
-            m_agora = nn;
-            m_bilhete.reset();
-            emit agoraChanged();
-            emit progressoChanged();
-        });
-    }
+    if (!id.isEmpty()) pedir();
     if (tinha && !m_agora) {
         emit agoraChanged();
         emit progressoChanged();

@@ -3,6 +3,7 @@
 // A row given another channel (rows are reused as the list scrolls) drops
 // what it held and asks again; an answer for a channel it no longer shows is
 // ignored. Requests go through FilaAgora, so rows flicked past send none.
+// When the programme shown ends, the row asks again on the next minute.
 #include "fila_agora.h"
 
 #include <QObject>
@@ -39,6 +40,9 @@ signals:
     void progressoChanged();
 
 private:
+    void aoMinuto();
+    void pedir();
+
     QString m_canalId;
     std::optional<NowNext> m_agora;
     FilaAgora::Bilhete m_bilhete;

@@ -39,9 +39,9 @@ void avancar() {
         Espera e = s_espera.takeLast();
         if (e.bilhete.expired()) continue;  // its row went away first
         // An answer cached meanwhile (another row of the same channel) needs no request.
-        if (const auto it = Gateway::epgCache.constFind(e.id); it != Gateway::epgCache.constEnd()) {
+        if (const auto guardado = Gateway::epgCache.procurar(e.id)) {
             const auto b = e.bilhete.lock();
-            if (*b) (*b)(*it);
+            if (*b) (*b)(*guardado);
             continue;
         }
         enviar(std::move(e));
@@ -53,8 +53,8 @@ void avancar() {
 }  // namespace
 
 FilaAgora::Bilhete FilaAgora::pedir(const QString& canalId, Resposta resposta) {
-    if (const auto it = Gateway::epgCache.constFind(canalId); it != Gateway::epgCache.constEnd()) {
-        resposta(*it);
+    if (const auto guardado = Gateway::epgCache.procurar(canalId)) {
+        resposta(*guardado);
         return nullptr;
     }
     auto bilhete = std::make_shared<Resposta>(std::move(resposta));

@@ -490,6 +490,41 @@ private slots:
         QCOMPARE(FilaAgora::enviados(), 8);
         for (int i : {0, 1, 2, 3, 16, 17, 18, 19}) delete linhas[i];
     }
+    // A row whose programme has ended asks again on the next minute and moves
+    // on to the next programme; until the end, the cached answer stands.
+    void linhaSegueParaOProgramaSeguinte() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        auto pedidos = std::make_shared<std::atomic_int>(0);
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [pedidos](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+            if (p.parametro("action") != "get_short_epg") return std::nullopt;
+            const bool primeiro = pedidos->fetch_add(1) == 0;
+            QByteArray corpo = primeiro
+                ? R"({"epg_listings":[{"title":"Telejornal","start":"2024-05-01 20:00:00","end":"2024-05-01 21:00:00"}]})"
+                : R"({"epg_listings":[{"title":"Filme","start":"2024-05-01 21:00:00","end":"2024-05-01 23:00:00"}]})";
+            return sim::Resposta{.corpo = corpo};
+        });
+        const QDateTime vinteEMeia(QDate::currentDate(), QTime(20, 30));
+        qint64 agora = vinteEMeia.toSecsSinceEpoch();
+        Relogio::fonte = [&agora] { return agora; };
+        ChannelRowState linha;
+        linha.setCanalId(QStringLiteral("7"));
+        QTRY_COMPARE(linha.linha(), QStringLiteral("Telejornal"));
+        QCOMPARE(FilaAgora::enviados(), 1);
+        // A second before the end: still on air, no request (sent synchronously
+        // from the tick when there is one).
+        agora = vinteEMeia.addSecs(29 * 60 + 59).toSecsSinceEpoch();
+        emit Minuto::instancia()->passou();
+        QCOMPARE(FilaAgora::enviados(), 1);
+        QCOMPARE(linha.linha(), QStringLiteral("Telejornal"));
+        QCOMPARE(linha.progresso(), 59.0 / 60.0);
+        agora = vinteEMeia.addSecs(30 * 60).toSecsSinceEpoch();
+        emit Minuto::instancia()->passou();
+        QCOMPARE(FilaAgora::enviados(), 2);
+        QTRY_COMPARE(linha.linha(), QStringLiteral("Filme"));
+        QCOMPARE(linha.inicio(), QStringLiteral("21:00"));
+        Relogio::fonte = nullptr;
+    }
 };
 
 QTEST_MAIN(DiretoTest)

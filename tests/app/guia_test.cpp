@@ -6,7 +6,10 @@
 #include "base/json_leniente.h"
 #include "paineis.h"
 
+#include "gateway/cache_agora.h"
+
 #include <QJsonDocument>
+#include <QTimeZone>
 #include <ctime>
 
 using namespace velora;
@@ -169,6 +172,36 @@ private slots:
     }
 
     // ---- programme on air ----------------------------------------------------------
+
+    // How long an answer of the programme on air stays cached: to the end of
+    // its programme by the local clock.
+    void validadeDoProgramaNoAr_data() {
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<QString>("agora");  // HH:MM:SS on 2024-05-01, UTC
+        QTest::addColumn<int>("segundos");   // from now to the end; -1: kept for the process
+        QTest::newRow("a meio") << "20:00" << "21:00" << "20:30:15" << 29 * 60 + 45;
+        QTest::newRow("passa da meia-noite") << "23:30" << "00:30" << "23:45:00" << 45 * 60;
+        QTest::newRow("comecou ontem") << "23:00" << "01:00" << "00:30:00" << 30 * 60;
+        QTest::newRow("ja acabou: pergunta daqui a um minuto") << "20:00" << "21:00" << "21:10:00" << 60;
+        QTest::newRow("sem fim") << "20:00" << "" << "20:30:00" << -1;
+        QTest::newRow("fim igual ao inicio") << "20:00" << "20:00" << "20:30:00" << -1;
+        QTest::newRow("sem programa") << "-" << "" << "20:30:00" << -1;
+    }
+    void validadeDoProgramaNoAr() {
+        QFETCH(QString, inicio);
+        QFETCH(QString, fim);
+        QFETCH(QString, agora);
+        QFETCH(int, segundos);
+        FusoHorario fuso("UTC");
+        NowNext nn;
+        if (inicio != QLatin1String("-")) nn.now = EpgEntry{.start = inicio, .end = fim};
+        const qint64 t = QDateTime(QDate(2024, 5, 1), QTime::fromString(agora, QStringLiteral("HH:mm:ss")),
+                                   QTimeZone::utc()).toSecsSinceEpoch();
+        const auto ate = CacheAgora::validade(nn, t);
+        if (segundos < 0) QVERIFY(!ate);
+        else QCOMPARE(ate.value_or(0) - t, qint64(segundos));
+    }
 
     void programaNoArDoSimuladorEEmCache() {
         Ambiente a;
