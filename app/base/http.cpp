@@ -192,6 +192,9 @@ constexpr qint64 kJanelaInteira = 256 * 1024;
 QCoro::Task<Resultado> trocar(Pedido p) {
     QNetworkReply* reply = enviar(p);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    p.cancelamento.aoCancelar([r = QPointer<QNetworkReply>(reply)] {
+        if (r && r->isRunning()) r->abort();
+    });
 
     PrazoDoPedido prazo(reply, p.prazo);
     Vigia vigia;
@@ -236,6 +239,9 @@ QCoro::Task<Resultado> trocarEmPartes(Pedido p, std::function<void(QByteArray)> 
                                       std::function<bool()> parar) {
     QNetworkReply* reply = enviar(p);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    p.cancelamento.aoCancelar([r = QPointer<QNetworkReply>(reply)] {
+        if (r && r->isRunning()) r->abort();
+    });
 
     PrazoDoPedido prazo(reply, p.prazo);
     Vigia vigia;

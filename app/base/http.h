@@ -8,6 +8,7 @@
 // Every exchange is logged under velora.gateway: a failure as a warning, an
 // answer at debug level. Only the method and the address without its query
 // are logged (registo::endereco), never headers or bodies.
+#include "base/cancelamento.h"
 #include "base/resultado.h"
 
 #include <QByteArray>
@@ -42,6 +43,8 @@ struct Pedido {
     // request asks for it: a 3xx answer fails the request. Only requests that
     // carry no credentials may set this.
     bool seguirRedirecionamentos = false;
+    // Cancelling aborts the exchange; it then fails like a network failure.
+    Cancelamento cancelamento;
 };
 
 struct Resposta {

@@ -18,7 +18,7 @@ namespace {
 // One listing through the catalogue proxy, read as it arrives (see listagem.h).
 // The same URL, headers and time-out as Gateway::xt, and the same failures.
 QCoro::Task<Resultado<ResultadoListagem>> listar(QString action, Gateway::Params params, LeitorListagem::Forma forma,
-                                      QString kind) {
+                                                 QString kind, Cancelamento cancelamento = {}) {
     QByteArray alvo = Gateway::base().toUtf8() + "/api/v1/xt?action=" + action.toUtf8();
     for (const auto& [chave, valor] : params) alvo += '&' + chave.toUtf8() + '=' + Gateway::componente(valor);
     http::Pedido p;
@@ -30,11 +30,18 @@ QCoro::Task<Resultado<ResultadoListagem>> listar(QString action, Gateway::Params
     p.limite = Gateway::limite(Gateway::Operacao::Xt);
 
     LeituraEmFundo leitura(forma, std::move(kind));
+    // Given up: the exchange is aborted and the worker drops what it holds.
+    p.cancelamento = cancelamento;
+    cancelamento.aoCancelar(leitura.cancelador());
     std::function<void(QByteArray)> parte = [&leitura](QByteArray b) { leitura.acrescentar(std::move(b)); };
     std::function<bool()> cheia = [&leitura] { return leitura.cheia(); };
     std::function<bool()> recusada = [&leitura] { return leitura.recusada(); };
     const auto r = co_await http::pedirEmPartes(p, std::move(parte), std::move(cheia), std::move(recusada));
     // The reader's refusal is the cause when it stopped the fetching.
+    if (cancelamento.pedido()) {
+        Falha f = Falha::rede(QStringLiteral("listagem cancelada"));
+        co_return f;
+    }
     if (!r.ok() && leitura.recusada()) {
         const ResultadoListagem lido = co_await leitura.terminar();
         Falha f = Falha::formato(lido.erro);
@@ -77,10 +84,10 @@ bool Gateway::eCategoriaRadio(const QString& nome) {
     return re.match(nome).hasMatch();
 }
 
-QCoro::Task<Resultado<QList<XtItem>>> Gateway::items(QString kind, QString categoryId) {
+QCoro::Task<Resultado<QList<XtItem>>> Gateway::items(QString kind, QString categoryId, Cancelamento cancelamento) {
     Params params;
     if (categoryId != QLatin1String("*")) params.append({QStringLiteral("category_id"), categoryId});
-    auto r = co_await listar(acaoItems(kind), params, LeitorListagem::Forma::Itens, kind);
+    auto r = co_await listar(acaoItems(kind), params, LeitorListagem::Forma::Itens, kind, std::move(cancelamento));
     if (!r.ok()) {
         Falha f = r.falha();
         co_return f;

@@ -159,7 +159,9 @@ public:
     // entry is not an object or the listing passes the reader's bounds; a body
     // that is JSON but not a list gives an empty list. The body is parsed off
     // the user-interface thread as it arrives (listagem.h).
-    [[nodiscard]] static QCoro::Task<Resultado<QList<XtItem>>> items(QString kind, QString categoryId);
+    // Cancelling gives up the listing: the request is aborted, the reading stops.
+    [[nodiscard]] static QCoro::Task<Resultado<QList<XtItem>>> items(QString kind, QString categoryId,
+                                                                     Cancelamento cancelamento = {});
     // The "*" / "Todos" category first, then the gateway's own.
     [[nodiscard]] static QCoro::Task<Resultado<QList<XtCat>>> categories(QString kind);
     // Live channels of the categories named like radio; a failing category is

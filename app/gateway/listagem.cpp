@@ -523,15 +523,23 @@ QFuture<ResultadoListagem> LeituraEmFundo::terminar() {
 
 bool LeituraEmFundo::recusada() const { return d->recusadoVisivel; }
 
-void LeituraEmFundo::cancelar() {
-    std::lock_guard g(d->m);
-    if (d->cancelado || d->concluido) return;
-    d->cancelado = true;
-    d->fila.clear();
-    d->emFila = 0;
-    if (!d->emCurso) {
-        d->concluido = true;
-        d->promessa.finish();
+void LeituraEmFundo::cancelar() { cancelarEstado(*d); }
+
+std::function<void()> LeituraEmFundo::cancelador() const {
+    return [fraco = std::weak_ptr<Estado>(d)] {
+        if (const auto e = fraco.lock()) cancelarEstado(*e);
+    };
+}
+
+void LeituraEmFundo::cancelarEstado(Estado& e) {
+    std::lock_guard g(e.m);
+    if (e.cancelado || e.concluido) return;
+    e.cancelado = true;
+    e.fila.clear();
+    e.emFila = 0;
+    if (!e.emCurso) {
+        e.concluido = true;
+        e.promessa.finish();
     }
 }
 

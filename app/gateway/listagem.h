@@ -17,6 +17,7 @@
 #include <QFuture>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace velora {
@@ -81,11 +82,14 @@ public:
     [[nodiscard]] QFuture<ResultadoListagem> terminar();
     // Drops what is queued; the worker stops at its next piece.
     void cancelar();
+    // The same, callable after this object is gone (then it does nothing).
+    [[nodiscard]] std::function<void()> cancelador() const;
     // The reader has refused the body: the rest need not be fetched.
     [[nodiscard]] bool recusada() const;
 
 private:
     struct Estado;
+    static void cancelarEstado(Estado& e);
     std::shared_ptr<Estado> d;
 };
 

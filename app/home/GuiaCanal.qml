@@ -9,7 +9,9 @@ import Velora.Componentes
 Popup {
     id: folha
     property var canal: ({})
-    property var guia: []
+    // The channel's guide (a ModeloGuia): its rows change in place each
+    // minute, so the sheet keeps the viewer's scroll position.
+    property var guia: null
 
     parent: Overlay.overlay
     modal: true
@@ -98,7 +100,7 @@ Popup {
         }
         Text {
             anchors.centerIn: corpo
-            visible: folha.guia.length === 0
+            visible: !folha.guia || folha.guia.count === 0
             text: "Sem guia para este canal"
             color: Tema.textoDica
             font.family: Tema.fonteTexto
@@ -112,7 +114,7 @@ Popup {
             model: folha.guia
             // Opens at the programme on now.
             function aoAgora() {
-                const i = folha.guia.findIndex((e) => e.nowPlaying === true)
+                const i = folha.guia ? folha.guia.linhaAgora() : -1
                 corpo.positionViewAtIndex(Math.max(0, i), ListView.Beginning)
             }
             onCountChanged: corpo.aoAgora()
@@ -121,9 +123,8 @@ Popup {
                 function onOpened() { corpo.aoAgora() }
             }
             delegate: EpgRow {
-                required property var modelData
+                required entrada
                 width: ListView.view.width
-                entrada: modelData
                 podeRever: false
             }
         }

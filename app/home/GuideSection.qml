@@ -97,7 +97,7 @@ Item {
         }
         Text {
             anchors.centerIn: parent
-            visible: !estado.aCarregarGuia && estado.guia.length === 0
+            visible: !estado.aCarregarGuia && estado.guia.count === 0
             text: "Sem guia para este canal"
             color: Tema.textoDica
             font.family: Tema.fonteTexto
@@ -112,14 +112,14 @@ Item {
             spacing: 8
             model: estado.guia
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            // A new guide opens at the programme on now.
-            onCountChanged: dia.positionViewAtIndex(Math.max(0, estado.linhaAgora), ListView.Beginning)
+            // A new guide opens at the programme on now; the minute tick
+            // changes rows in place and leaves the scroll alone.
+            onCountChanged: dia.positionViewAtIndex(Math.max(0, estado.guia.linhaAgora()), ListView.Beginning)
             delegate: EpgRow {
-                required property var modelData
+                required entrada
+                required podeRever
                 required property int index
                 width: ListView.view.width
-                entrada: modelData
-                podeRever: modelData.podeRever
                 onAoRever: estado.rever(index)
             }
         }

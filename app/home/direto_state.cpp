@@ -19,7 +19,7 @@ const QString kLive = QStringLiteral("live");
 
 DiretoState::DiretoState(QObject* parent)
     : QObject(parent), m_canais(new ModeloCatalogo(this)), m_favoritos(new ModeloCatalogo(this)),
-      m_pega(new LeitorPega(this)) {
+      m_pega(new LeitorPega(this)), m_modeloGuia(new ModeloGuia(this)) {
     // The favourites list is read afresh whenever the favourites change, so a
     // channel starred on the stage shows in "★ Favoritos" at once.
     connect(Favorites::instancia(), &Favorites::mudou, this, [this] {
@@ -27,8 +27,12 @@ DiretoState::DiretoState(QObject* parent)
         emit contagemChanged();
         emit linhaEscolhidaChanged();
     });
-    // The progress of the programme on now moves with the clock.
-    connect(Minuto::instancia(), &Minuto::passou, this, &DiretoState::guiaChanged);
+    // The progress of the programme on now moves with the clock; the guide
+    // sheet's rows change in place, so a scrolled sheet stays where it is.
+    connect(Minuto::instancia(), &Minuto::passou, this, [this] {
+        m_modeloGuia->atualizar();
+        emit guiaChanged();
+    });
 }
 
 DiretoState::~DiretoState() { Palco::remover(this); }
@@ -45,12 +49,18 @@ QCoro::Task<> DiretoState::init() {
     // them: with tens of thousands of channels it is the long wait. It is
     // applied only once the categories are in, as if asked then.
     const int geracao = ++m_geracaoLista;
-    auto pedidoCanais = Gateway::items(kLive, m_categoria);
+    Cancelamento canaisSemUso = Cancelamento::novo();
+    auto pedidoCanais = Gateway::items(kLive, m_categoria, canaisSemUso);
     const auto cats = co_await Gateway::categories(kLive);
-    if (!self) co_return;
+    if (!self) {
+        canaisSemUso.cancelar();
+        co_return;
+    }
     if (!cats.ok()) {
         // Only "★ Favoritos" remains, no list is shown and the list keeps its
-        // progress indicator (the early answer is dropped).
+        // progress indicator. The list asked for beside the categories would
+        // be dropped, so it is not fetched or read any further.
+        canaisSemUso.cancelar();
         emit iniciado();
         co_return;
     }
@@ -95,32 +105,46 @@ QCoro::Task<> DiretoState::aplicarLista(int geracao, QCoro::Task<Resultado<QList
     // who picked a channel meanwhile, or a newer list, keeps the stage.
     const int selecoes = m_selecoes;
     co_await Palco::proximoQuadro();
-    if (!self || geracao != m_geracaoLista || selecoes != m_selecoes) co_return;
+    if (!self) co_return;
+    if (geracao != m_geracaoLista || selecoes != m_selecoes) {
+        emit escolhaAutomaticaFeita();
+        co_return;
+    }
     const auto& itens = m_canais->itens();
     int linha = -1;
     if (const auto& ultimo = UltimoCanal::id()) linha = m_canais->indiceDe(*ultimo);
     if (linha < 0) linha = 0;
     XtItem canal = itens[linha];
-    co_await select(std::move(canal));
+    // A list that arrives after the viewer has left the section, or opened a
+    // full-window player, selects its channel without a preview: one nobody
+    // sees would still be heard behind the other page.
+    const bool previa = Palco::previaPermitida();
+    auto escolha = escolher(std::move(canal), previa);
+    emit escolhaAutomaticaFeita();
+    co_await std::move(escolha);
 }
 
-QCoro::Task<> DiretoState::select(XtItem canal) {
+QCoro::Task<> DiretoState::select(XtItem canal) { return escolher(std::move(canal), true); }
+
+QCoro::Task<> DiretoState::escolher(XtItem canal, bool previa) {
     QPointer self(this);
     const QString id = canal.id;
     ++m_selecoes;
     // One redraw: the stage shows the channel, without a guide, and previews it.
     m_escolhido = canal;
     m_guia.clear();
+    m_modeloGuia->substituir({}, false);
     emit escolhidoChanged();
     emit linhaEscolhidaChanged();
     emit guiaChanged();
     // The same channel keeps its player; another one gets a new one.
-    setNoPalco(canal);
+    if (previa) setNoPalco(canal);
     UltimoCanal::guardar(id);
     auto guia = co_await Gateway::dayEpg(id);
     // An answer for a channel selected before is dropped.
     if (!self || !m_escolhido || m_escolhido->id != id) co_return;
     m_guia = std::move(guia);
+    m_modeloGuia->substituir(m_guia, m_escolhido->tvArchive);
     emit guiaChanged();
 }
 
@@ -214,13 +238,6 @@ int DiretoState::linhaEscolhida() const { return m_escolhido ? lista()->indiceDe
 
 QVariantMap DiretoState::noPalco() const { return m_noPalco ? m_noPalco->paraQml() : QVariantMap(); }
 QString DiretoState::chavePalco() const { return m_noPalco ? QStringLiteral("stage-") + m_noPalco->id : QString(); }
-
-QVariantList DiretoState::guia() const {
-    QVariantList r;
-    r.reserve(m_guia.size());
-    for (const EpgEntry& e : m_guia) r.append(entradaParaQml(e));
-    return r;
-}
 
 QVariantMap DiretoState::programaAtual() const {
     const auto p = ProgramasPalco::de(m_guia);

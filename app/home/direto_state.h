@@ -8,6 +8,7 @@
 #include "gateway/epg_entry.h"
 #include "gateway/xt_item.h"
 #include "listas/modelo_catalogo.h"
+#include "modelo_guia.h"
 #include "player/leitor_pega.h"
 
 #include <QCoroTask>
@@ -41,9 +42,9 @@ class DiretoState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantMap noPalco READ noPalco NOTIFY noPalcoChanged)
     Q_PROPERTY(QString chavePalco READ chavePalco NOTIFY noPalcoChanged)
     Q_PROPERTY(velora::LeitorPega* pega READ pega CONSTANT)
-    // The selected channel's day guide (entradaParaQml), its current entry
-    // ({} when none) and the three coming ones ({} where there is none).
-    Q_PROPERTY(QVariantList guia READ guia NOTIFY guiaChanged)
+    // The selected channel's day guide, its current entry (entradaParaQml;
+    // {} when none) and the three coming ones ({} where there is none).
+    Q_PROPERTY(velora::ModeloGuia* guia READ guia CONSTANT)
     Q_PROPERTY(QVariantMap programaAtual READ programaAtual NOTIFY guiaChanged)
     Q_PROPERTY(QVariantList aSeguir READ aSeguir NOTIFY guiaChanged)
 
@@ -60,6 +61,7 @@ public:
     QCoro::Task<> load();
     // The end of a load: applies the list asked for, unless a newer load started since.
     QCoro::Task<> aplicarLista(int geracao, QCoro::Task<Resultado<QList<XtItem>>> pedido);
+    // The viewer's choice: selects the channel and previews it.
     QCoro::Task<> select(XtItem canal);
 
     // Chips, rows and the stage's buttons.
@@ -88,7 +90,7 @@ public:
     [[nodiscard]] QVariantMap noPalco() const;
     [[nodiscard]] QString chavePalco() const;
     [[nodiscard]] LeitorPega* pega() const { return m_pega; }
-    [[nodiscard]] QVariantList guia() const;
+    [[nodiscard]] ModeloGuia* guia() const { return m_modeloGuia; }
     [[nodiscard]] QVariantMap programaAtual() const;
     [[nodiscard]] QVariantList aSeguir() const;
     [[nodiscard]] const QList<EpgEntry>& guiaEntradas() const { return m_guia; }
@@ -107,8 +109,12 @@ signals:
     // init ended, and each load (applied, failed or dropped as stale; tests wait on them).
     void iniciado();
     void carregado();
+    // After a list was applied and its rows drawn: the stage took a channel,
+    // or left it to one the viewer picked meanwhile (tests wait on it).
+    void escolhaAutomaticaFeita();
 
 private:
+    QCoro::Task<> escolher(XtItem canal, bool previa);
     void setACarregar(bool v);
     void setNoPalco(std::optional<XtItem> canal);
     void atualizarFavoritos();
@@ -125,6 +131,7 @@ private:
     std::optional<XtItem> m_noPalco;
     LeitorPega* m_pega;
     QList<EpgEntry> m_guia;
+    ModeloGuia* m_modeloGuia;
     bool m_iniciado = false;
     int m_geracaoLista = 0;  // the newest load; older answers are dropped
 };

@@ -2,13 +2,18 @@
 
 #include "base/navegacao.h"
 #include "gateway/gateway.h"
-#include "programas_palco.h"
+#include "minuto.h"
 
 #include <QPointer>
 
 namespace velora {
 
-GuideSectionState::GuideSectionState(QObject* parent) : QObject(parent), m_canais(new ModeloCatalogo(this)) {}
+GuideSectionState::GuideSectionState(QObject* parent)
+    : QObject(parent), m_canais(new ModeloCatalogo(this)), m_guia(new ModeloGuia(this)) {
+    // A programme that ends while its guide is shown becomes replayable, and
+    // the progress moves; the rows change in place, the scroll stays.
+    connect(Minuto::instancia(), &Minuto::passou, m_guia, &ModeloGuia::atualizar);
+}
 
 void GuideSectionState::iniciar() {
     if (std::exchange(m_iniciado, true)) return;
@@ -38,13 +43,13 @@ QCoro::Task<> GuideSectionState::select(XtItem canal) {
     const QString id = canal.id;
     m_escolhido = std::move(canal);
     m_aCarregarGuia = true;
-    m_guia.clear();
+    m_guia->substituir({}, false);
     emit escolhidoChanged();
     emit guiaChanged();
     auto guia = co_await Gateway::dayEpg(id);
     // Only the selected channel's answer ends the loading.
     if (!self || !m_escolhido || m_escolhido->id != id) co_return;
-    m_guia = std::move(guia);
+    m_guia->substituir(std::move(guia), m_escolhido->tvArchive);
     m_aCarregarGuia = false;
     emit guiaChanged();
 }
@@ -53,12 +58,12 @@ void GuideSectionState::selecionar(int linha) {
     if (const XtItem* canal = m_canais->item(linha)) select(*canal);
 }
 
-bool GuideSectionState::podeRever(const XtItem& canal, const EpgEntry& e) { return canal.tvArchive && e.isPast(); }
-
 void GuideSectionState::rever(int indice) {
-    if (!m_escolhido || indice < 0 || indice >= m_guia.size()) return;
-    if (!podeRever(*m_escolhido, m_guia[indice])) return;
-    replay(m_guia[indice]);
+    const auto& guia = m_guia->entradas();
+    if (!m_escolhido || indice < 0 || indice >= guia.size()) return;
+    // Asked again here: the clock may have moved since the row was drawn.
+    if (!ModeloGuia::podeRever(m_escolhido->tvArchive, guia[indice])) return;
+    replay(guia[indice]);
 }
 
 QCoro::Task<> GuideSectionState::replay(EpgEntry entrada) {
@@ -82,23 +87,6 @@ QCoro::Task<> GuideSectionState::replay(EpgEntry entrada) {
     Navegacao::empurrar(QStringLiteral("player"), args);
 }
 
-int GuideSectionState::linhaAgora() const {
-    for (qsizetype i = 0; i < m_guia.size(); ++i)
-        if (m_guia[i].nowPlaying) return int(i);
-    return -1;
-}
-
 int GuideSectionState::linhaEscolhida() const { return m_escolhido ? m_canais->indiceDe(m_escolhido->id) : -1; }
-
-QVariantList GuideSectionState::guia() const {
-    QVariantList r;
-    r.reserve(m_guia.size());
-    for (const EpgEntry& e : m_guia) {
-        QVariantMap m = entradaParaQml(e);
-        m.insert(QStringLiteral("podeRever"), m_escolhido && podeRever(*m_escolhido, e));
-        r.append(m);
-    }
-    return r;
-}
 
 }  // namespace velora

@@ -6,6 +6,7 @@
 #include "gateway/epg_entry.h"
 #include "gateway/xt_item.h"
 #include "listas/modelo_catalogo.h"
+#include "modelo_guia.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,12 +24,11 @@ class GuideSectionState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(velora::ModeloCatalogo* canais READ canais CONSTANT)
     Q_PROPERTY(QString escolhidoId READ escolhidoId NOTIFY escolhidoChanged)
     Q_PROPERTY(int linhaEscolhida READ linhaEscolhida NOTIFY escolhidoChanged)
-    // The guide's entries (entradaParaQml, plus "podeRever").
-    Q_PROPERTY(QVariantList guia READ guia NOTIFY guiaChanged)
+    // The selected channel's guide; a programme that has ended on a channel
+    // with an archive can be replayed.
+    Q_PROPERTY(velora::ModeloGuia* guia READ guia CONSTANT)
     Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY aCarregarChanged)
     Q_PROPERTY(bool aCarregarGuia READ aCarregarGuia NOTIFY guiaChanged)
-    // The guide's entry on now, or -1.
-    Q_PROPERTY(int linhaAgora READ linhaAgora NOTIFY guiaChanged)
 
 public:
     explicit GuideSectionState(QObject* parent = nullptr);
@@ -45,17 +45,13 @@ public:
     // Replays the guide's entry at this index, when it can be replayed.
     Q_INVOKABLE void rever(int indice);
 
-    // A programme can be replayed when its channel keeps an archive and it has ended.
-    [[nodiscard]] static bool podeRever(const XtItem& canal, const EpgEntry& e);
-
     [[nodiscard]] ModeloCatalogo* canais() const { return m_canais; }
     [[nodiscard]] QString escolhidoId() const { return m_escolhido ? m_escolhido->id : QString(); }
     [[nodiscard]] int linhaEscolhida() const;
-    [[nodiscard]] QVariantList guia() const;
+    [[nodiscard]] ModeloGuia* guia() const { return m_guia; }
     [[nodiscard]] bool aCarregar() const { return m_aCarregar; }
-    [[nodiscard]] int linhaAgora() const;
     [[nodiscard]] bool aCarregarGuia() const { return m_aCarregarGuia; }
-    [[nodiscard]] const QList<EpgEntry>& guiaEntradas() const { return m_guia; }
+    [[nodiscard]] const QList<EpgEntry>& guiaEntradas() const { return m_guia->entradas(); }
 
 signals:
     void escolhidoChanged();
@@ -67,7 +63,7 @@ signals:
 private:
     ModeloCatalogo* m_canais;
     std::optional<XtItem> m_escolhido;
-    QList<EpgEntry> m_guia;
+    ModeloGuia* m_guia;
     bool m_aCarregar = true;
     bool m_aCarregarGuia = false;
     bool m_iniciado = false;

@@ -44,6 +44,7 @@ HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {
         periodo = std::chrono::milliseconds(qEnvironmentVariableIntValue("VELORA_TEST_PERIODO_BATIDA_MS"));
 #endif
     atualizarRelogio();
+    Palco::setDiretoVisivel(true);  // a new home page opens on "Direto"
     // The account pill follows the session: the silent hello every 40 beats
     // may bring a new account name.
     QObject::connect(Sessao::instancia(), &Sessao::contaChanged, this, &HomeScreenState::contaChanged);
@@ -79,6 +80,7 @@ void HomeScreenState::atualizarRelogio() { m_relogio = textoRelogio(QDateTime::c
 void HomeScreenState::escolher(int i) {
     if (i < 0 || i > 5) return;
     if (i != 0) Palco::desligar();
+    Palco::setDiretoVisivel(i == 0);
     m_secao = i;
     atualizarRelogio();  // the top bar is rebuilt on every switch
     emit secaoChanged();

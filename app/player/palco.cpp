@@ -1,5 +1,7 @@
 #include "palco.h"
 
+#include "base/reinicio.h"
+
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
@@ -9,6 +11,21 @@
 #include <utility>
 
 namespace velora {
+
+struct PalcoReinicio {
+    static void reiniciar() {
+        Palco::s_diretoVisivel = true;
+        Palco::s_leitoresInteiros = 0;
+    }
+};
+
+namespace {
+[[maybe_unused]] const bool registado = Reinicio::registar(&PalcoReinicio::reiniciar);
+}  // namespace
+
+void Palco::leitorInteiroFechado() {
+    if (s_leitoresInteiros > 0) --s_leitoresInteiros;
+}
 
 void Palco::desligar() {
     if (!desligarRegistado) return;

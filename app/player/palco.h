@@ -31,9 +31,23 @@ public:
     static void registar(std::function<void()> callback, const void* dono);
     static void remover(const void* dono);
 
+    // Whether a preview may start now: the live section is the one shown and
+    // no full-window player is open. A preview nobody sees would still be
+    // heard, so a channel chosen by itself meanwhile (the first list arriving
+    // late) is selected without one.
+    [[nodiscard]] static bool previaPermitida() { return s_diretoVisivel && s_leitoresInteiros == 0; }
+    // The home page tells which section is shown; full-window players say
+    // when they open and close.
+    static void setDiretoVisivel(bool visivel) { s_diretoVisivel = visivel; }
+    static void leitorInteiroAberto() { ++s_leitoresInteiros; }
+    static void leitorInteiroFechado();
+
 private:
     static void depoisDoProximoQuadro(std::function<void()> f);
     static inline const void* s_dono = nullptr;
+    static inline bool s_diretoVisivel = true;
+    static inline int s_leitoresInteiros = 0;
+    friend struct PalcoReinicio;
 };
 
 }  // namespace velora

@@ -63,6 +63,7 @@ PlayerScreenState::PlayerScreenState(QObject* parent) : QObject(parent), m_playe
 }
 
 PlayerScreenState::~PlayerScreenState() {
+    if (m_contaNoPalco) Palco::leitorInteiroFechado();
     // A page closed in full screen gives the window back as it was.
     sairDoEcraInteiro();
     m_posicaoTimer.reset();
@@ -99,8 +100,13 @@ void PlayerScreenState::setPega(LeitorPega* pega) {
 
 void PlayerScreenState::iniciar() {
     if (std::exchange(m_iniciado, true)) return;
-    // One stream at a time: a full-window player stops the stage preview.
-    if (!m_embutido) Palco::desligar();
+    // One stream at a time: a full-window player stops the stage preview,
+    // and none starts while it is open.
+    if (!m_embutido) {
+        Palco::leitorInteiroAberto();
+        m_contaNoPalco = true;
+        Palco::desligar();
+    }
     // The full-window page opens with its controls up, so the viewer sees
     // them once; the preview shows its own only when the pointer moves.
     if (!m_embutido) ponteiroMexeu();

@@ -168,6 +168,7 @@ private:
     FiltroErros m_filtroErros;  // which engine errors become events
     QPointer<LeitorPega> m_pega;
     bool m_iniciado = false;
+    bool m_contaNoPalco = false;  // counted among the open full-window players
 
     Leitor* m_player = nullptr;  // child: disposed last, by the closing sequence
     void ligarJanela(QQuickWindow* janela);

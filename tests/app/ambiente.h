@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <condition_variable>
@@ -77,6 +78,17 @@ public:
     QTemporaryDir casa;
     std::unique_ptr<sim::Simulador> sim;
 };
+
+// The app's requests still open whose address contains a text. A request is
+// open from the moment it is made, so one that should not have been made
+// shows here at once, before the simulator has logged it. Tests give their
+// own simulator's address: requests of an earlier test may still be open.
+inline int pedidosAbertos(const QString& contem) {
+    int n = 0;
+    for (QNetworkReply* r : Rede::gestor()->findChildren<QNetworkReply*>())
+        if (r->isRunning() && r->url().toString(QUrl::FullyEncoded).contains(contem)) ++n;
+    return n;
+}
 
 // Holds the simulator's answers to chosen requests (a scripted handler calls
 // esperar) until the test opens it, so a test decides the order in which

@@ -4,12 +4,17 @@
 // given another channel), the stage switch, replay, the chip row's arrows, and
 // the queue of now-on-air requests.
 #include "ambiente.h"
+
+#include <QScopeGuard>
 #include "base/navegacao.h"
 #include "componentes/chips_row_state.h"
 #include "home/channel_row_state.h"
 #include "home/direto_state.h"
 #include "home/fila_agora.h"
 #include "home/guide_section_state.h"
+#include "home/minuto.h"
+#include "home/modelo_guia.h"
+#include "base/relogio.h"
 #include "home/programas_palco.h"
 #include "player/palco.h"
 #include "stores/favorites.h"
@@ -123,13 +128,14 @@ private slots:
 
         // A channel the viewer picks before that keeps the stage, and is not
         // selected a second time.
+        QSignalSpy automatica(&d, &DiretoState::escolhaAutomaticaFeita);
         d.escolherCategoria(todos.at(1).categoria);
         QVERIFY(carregado.wait(5000));
         QVERIFY(d.lista()->count() > 1);
         d.selecionar(d.lista()->count() - 1);
         const QString escolhido = d.escolhidoId();
         QSignalSpy reescolhido(&d, &DiretoState::escolhidoChanged);
-        QTest::qWait(20);
+        QVERIFY(automatica.wait(5000));
         QCOMPARE(reescolhido.count(), 0);
         QCOMPARE(d.escolhidoId(), escolhido);
         QCOMPARE(d.chavePalco(), "stage-" + escolhido);
@@ -166,8 +172,9 @@ private slots:
         QCOMPARE(d.contagem(), QStringLiteral("1 favoritos"));
         QCOMPARE(d.lista()->count(), 1);
         QCOMPARE(d.linhaEscolhida(), 0);
-        QTest::qWait(1);
-        // Only the selected channel's guide went out, no channel list.
+        // No channel list was asked for: a request is open from the moment
+        // it is made, and the ones already answered are in the log.
+        QCOMPARE(pedidosAbertos(a.sim->urlBase() + QStringLiteral("/api/v1/xt?action=get_live_streams")), 0);
         for (const auto& p : a.pedidos("/api/v1/xt").mid(pedidosAntes))
             QCOMPARE(p.parametro("action"), QStringLiteral("get_simple_data_table"));
     }
@@ -250,6 +257,96 @@ private slots:
         QCOMPARE(d.categorias().isEmpty(), acao == QLatin1String("get_live_categories"));
     }
 
+    // Categories that fail give up the channel list asked for beside them:
+    // its request is aborted while the simulator still holds it.
+    void categoriasFalhadasCancelamALista() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        auto comporta = std::make_shared<Comporta>();
+        // The simulator holds its copy: opened here, whatever way the test ends,
+        // so the simulator can stop.
+        const auto abrirNoFim = qScopeGuard([comporta] { comporta->abrir(); });
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [comporta](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+            if (p.parametro("action") == "get_live_categories") return sim::Resposta{.status = 500, .corpo = "oops"};
+            if (p.parametro("action") == "get_live_streams") comporta->esperar();
+            return std::nullopt;
+        });
+        DiretoState d;
+        esperarInicio(d);
+        QCOMPARE(pedidosAbertos(a.sim->urlBase() + QStringLiteral("/api/v1/xt?action=get_live_streams")), 0);
+        QVERIFY(d.aCarregar());
+    }
+
+    // A first list that arrives after the viewer left "Direto", or while a
+    // full-window player is open, selects its channel without a preview.
+    void listaTardiaSemPreviaForaDoDireto_data() {
+        QTest::addColumn<QString>("onde");
+        QTest::newRow("outra seccao") << "seccao";
+        QTest::newRow("leitor inteiro") << "leitor";
+        QTest::newRow("no direto") << "";
+    }
+    void listaTardiaSemPreviaForaDoDireto() {
+        QFETCH(QString, onde);
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        auto comporta = std::make_shared<Comporta>();
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [comporta](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+            if (p.parametro("action") == "get_live_streams") comporta->esperar();
+            return std::nullopt;
+        });
+        DiretoState d;
+        QSignalSpy automatica(&d, &DiretoState::escolhaAutomaticaFeita);
+        d.iniciar();
+        if (onde == QLatin1String("seccao")) Palco::setDiretoVisivel(false);
+        if (onde == QLatin1String("leitor")) Palco::leitorInteiroAberto();
+        comporta->abrir();
+        QVERIFY(automatica.wait(5000));
+        QCOMPARE(d.escolhidoId(), QString::number(canaisSim(a).first().id));
+        QCOMPARE(d.chavePalco().isEmpty(), !onde.isEmpty());
+        // Back in the section, or the player closed: the viewer starts it.
+        Palco::setDiretoVisivel(true);
+        if (onde == QLatin1String("leitor")) Palco::leitorInteiroFechado();
+        QVERIFY(Palco::previaPermitida());
+        d.verAgora();
+        QCOMPARE(d.chavePalco(), "stage-" + d.escolhidoId());
+    }
+
+    // The minute tick moves the guide's rows in place (a scrolled guide stays
+    // where it is): a programme that ends while shown becomes replayable in
+    // the guide section, and the stage's sheet keeps its rows.
+    void minutoAtualizaOGuiaNoLugar() {
+        Ambiente a;
+        Gateway::token = a.contaComDispositivo();
+        GuideSectionState g;
+        QSignalSpy carregado(&g, &GuideSectionState::carregado);
+        g.iniciar();
+        QVERIFY(carregado.wait(5000));
+        g.selecionar(3);  // an archived channel
+        QVERIFY(canaisSim(a).at(3).arquivo);
+        QTRY_VERIFY(!g.aCarregarGuia());
+        const auto& guia = g.guiaEntradas();
+        int agora = -1;
+        for (int i = 0; i < guia.size() && agora < 0; ++i)
+            if (!guia[i].isPast() && guia[i].stopTs > 0) agora = i;
+        QVERIFY(agora >= 0);
+        QVERIFY(!g.guia()->index(agora).data(ModeloGuia::PapelPodeRever).toBool());
+
+        DiretoState d;
+        esperarInicio(d);
+        QTRY_VERIFY(d.guia()->count() > 0);
+
+        QSignalSpy resetGuia(g.guia(), &QAbstractItemModel::modelReset);
+        QSignalSpy mudouGuia(g.guia(), &QAbstractItemModel::dataChanged);
+        QSignalSpy resetFolha(d.guia(), &QAbstractItemModel::modelReset);
+        const qint64 fim = guia[agora].stopTs;
+        Relogio::fonte = [fim] { return fim + 60; };
+        emit Minuto::instancia()->passou();
+        QCOMPARE(resetGuia.count(), 0);
+        QCOMPARE(resetFolha.count(), 0);
+        QVERIFY(mudouGuia.count() >= 1);
+        QVERIFY(g.guia()->index(agora).data(ModeloGuia::PapelPodeRever).toBool());
+    }
+
     // The stage's buttons and the stage switch.
     void botoesDoPalcoEDesligar() {
         Ambiente a;
@@ -330,11 +427,9 @@ private slots:
         QFETCH(bool, arquivo);
         QFETCH(qint64, fimRelativo);
         QFETCH(bool, esperado);
-        XtItem canal;
-        canal.tvArchive = arquivo;
         EpgEntry e;
         if (fimRelativo != 0) e.stopTs = QDateTime::currentSecsSinceEpoch() + fimRelativo;
-        QCOMPARE(GuideSectionState::podeRever(canal, e), esperado);
+        QCOMPARE(ModeloGuia::podeRever(arquivo, e), esperado);
     }
 
     // The guide section: the first channel selected at start; A then B keeps
@@ -355,11 +450,17 @@ private slots:
         g.selecionar(3);
         QVERIFY(todos.at(3).arquivo);
         QTRY_VERIFY(!g.aCarregarGuia());
+        // Whatever the time of day, the day's first programme has ended a
+        // minute ago.
+        QVERIFY(!g.guiaEntradas().isEmpty());
+        const qint64 fimPrimeiro = g.guiaEntradas().first().stopTs;
+        Relogio::fonte = [fimPrimeiro] { return fimPrimeiro + 60; };
+        emit Minuto::instancia()->passou();
         int passado = -1;
         for (int i = 0; i < g.guiaEntradas().size(); ++i)
             if (g.guiaEntradas()[i].isPast()) passado = i;
-        QVERIFY(passado >= 0);
-        QVERIFY(g.guia().at(passado).toMap().value("podeRever").toBool());
+        QCOMPARE(passado, 0);
+        QVERIFY(g.guia()->index(passado).data(ModeloGuia::PapelPodeRever).toBool());
 
         QSignalSpy pagina(Navegacao::instancia(), &Navegacao::empurrarPedido);
         QSignalSpy mensagens(Navegacao::instancia(), &Navegacao::mensagemPedida);
@@ -401,7 +502,7 @@ private slots:
         QVERIFY(!g.aCarregar());
         QVERIFY(g.escolhidoId().isEmpty());
         QVERIFY(!g.aCarregarGuia());
-        QTest::qWait(1);
+        QCOMPARE(pedidosAbertos(a.sim->urlBase() + QStringLiteral("/api/v1/xt?action=get_simple_data_table")), 0);
         for (const auto& p : a.pedidos("/api/v1/xt")) QVERIFY(p.parametro("action") != "get_simple_data_table");
     }
 
@@ -429,8 +530,9 @@ private slots:
         s.upd(offset, maximo);
         QCOMPARE(s.temEsquerda(), esquerda);
         QCOMPARE(s.temDireita(), direita);
+        const int depoisDaPrimeira = int(mudou.count());
         s.upd(offset, maximo);
-        QVERIFY(mudou.count() <= 1);  // redraws only on a change
+        QCOMPARE(mudou.count(), depoisDaPrimeira);  // redraws only on a change
     }
 
     void movimentoDosChips() {

@@ -283,11 +283,15 @@ private slots:
         Palco::registar([&] { ++desligado; }, &dono);
         HomeScreenState home;
         home.escolher(0);
-        QTest::qWait(1);
-        QCOMPARE(desligado, 0);
+        QVERIFY(Palco::previaPermitida());
         home.escolher(2);
         QCOMPARE(home.secao(), 2);
+        QVERIFY(!Palco::previaPermitida());
+        // Switched off once: for "Direto" it would have run before this one.
         QTRY_COMPARE(desligado, 1);
+        const QFuture<void> depois = Palco::proximoQuadro();
+        QTRY_VERIFY(depois.isFinished());
+        QCOMPARE(desligado, 1);
         home.abrirDefinicoes();
         QCOMPARE(home.secao(), 2);
         Palco::remover(&dono);
