@@ -133,6 +133,7 @@ void Brand::carregar() {
         logoFicheiro.reset();
     } else {
         logoFicheiro = ficheiroLogo();
+        CacheImagens::permitirLocal(enderecoLogo());
     }
     pintar();
     Tema::avisarMarca();
@@ -160,6 +161,7 @@ QCoro::Task<bool> Brand::tratarLogo() {
         if (corpo.size() < kLogoMinimo || corpo.size() > kLogoMaximo || !pareceImagem(corpo)) co_return false;
         if (!ficheiro::gravar(ficheiroLogo(), corpo)) co_return false;
         logoFicheiro = ficheiroLogo();
+        CacheImagens::permitirLocal(enderecoLogo());
         logoOk = endereco;
         // Written first, forgotten after: an emblem that reloads at once reads the new file.
         CacheImagens::esquecer(enderecoLogo());

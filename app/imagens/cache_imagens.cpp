@@ -25,6 +25,7 @@ struct CacheImagensReinicio {
     static void reiniciar() {
         // Tests change HOME between cases: the disk cache follows it.
         if (CarregadorImagens* c = existente()) c->reiniciar(CacheImagens::pastaDisco());
+        CarregadorImagens::reporPermissoes();
     }
 };
 [[maybe_unused]] const bool registado = Reinicio::registar(&CacheImagensReinicio::reiniciar);
@@ -70,6 +71,8 @@ void CacheImagens::esquecer(const QString& endereco) {
     carregador()->esquecer(endereco);
     emit instancia()->esquecido(CarregadorImagens::chave(endereco));
 }
+
+void CacheImagens::permitirLocal(const QString& endereco) { CarregadorImagens::permitirLocal(endereco); }
 
 QString CacheImagens::chave(const QString& endereco) const { return CarregadorImagens::chave(endereco); }
 

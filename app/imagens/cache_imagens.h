@@ -35,6 +35,9 @@ public:
     // Drops every decoded width of the address; the ImagemRede items showing
     // it load it again.
     static void esquecer(const QString& endereco);
+    // The app's own local image (the stored brand logo) may be shown; no
+    // other local file or resource is read (CarregadorImagens::permitirLocal).
+    static void permitirLocal(const QString& endereco);
 
     Q_INVOKABLE QString fonte(const QString& endereco) const { return url(endereco); }
     // The key an address is kept under (esquecido carries it).

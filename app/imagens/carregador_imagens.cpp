@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -41,7 +42,25 @@ std::optional<QString> caminhoLocal(const QString& chave) {
     return std::nullopt;
 }
 
+QMutex s_trincoLocais;
+QSet<QString> s_locais;  // keys of the local images the app may read
+
 }  // namespace
+
+void CarregadorImagens::permitirLocal(const QString& endereco) {
+    QMutexLocker trinco(&s_trincoLocais);
+    s_locais.insert(chave(endereco));
+}
+
+void CarregadorImagens::reporPermissoes() {
+    QMutexLocker trinco(&s_trincoLocais);
+    s_locais.clear();
+}
+
+bool CarregadorImagens::localPermitido(const QString& c) {
+    QMutexLocker trinco(&s_trincoLocais);
+    return s_locais.contains(c);
+}
 
 // ---- PedidoImagem ----------------------------------------------------------------
 
@@ -169,6 +188,10 @@ void CarregadorImagens::iniciar(const std::shared_ptr<PedidoImagem>& pedido) {
         return;
     }
     if (const auto caminho = caminhoLocal(pedido->endereco)) {
+        if (!localPermitido(pedido->endereco)) {
+            pedido->concluir(QImage(), kEnderecoInvalido);
+            return;
+        }
         descodificarLocal(*caminho, pedido);
         return;
     }

@@ -3,7 +3,7 @@
 // made by the one network factory (Rede: standard certificate checks for every
 // host, redirects allowed, none of the gateway's credentials), with an HTTP disk
 // cache that honours the server's cache headers; local files (file:// and
-// absolute paths) read directly. Decoding happens on worker threads at the
+// absolute paths) read directly, only those the app named (permitirLocal). Decoding happens on worker threads at the
 // width asked for, and every decoded image goes into one bounded memory
 // (ImagensDescodificadas), keyed by (address, width).
 //
@@ -91,6 +91,15 @@ public:
     // (a plain absolute path and its file:// address are the same image),
     // resources as qrc:, anything else as given, trimmed.
     [[nodiscard]] static QString chave(const QString& endereco);
+
+    // Local images are read only when named here first (the app's own files,
+    // such as the stored brand logo): an address from the gateway that names
+    // a local file or a resource is refused like any address that is not
+    // http(s). Any thread; the permission lasts for the process (or until
+    // reporPermissoes, for tests).
+    static void permitirLocal(const QString& endereco);
+    static void reporPermissoes();
+    [[nodiscard]] static bool localPermitido(const QString& chave);
 
     // Any thread. A request for an image already decoded ends at once;
     // anything else is fetched and decoded.

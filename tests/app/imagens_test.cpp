@@ -88,10 +88,14 @@ Obtida obter(FornecedorImagens& fornecedor, const QString& endereco, int largura
     return o;
 }
 
-// Local images in a temporary folder, and a loader without a disk cache.
+// Local images in a temporary folder, and a loader without a disk cache. The
+// folder's files are the app's own, as the stored logo is: they may be read.
 struct Pasta {
     QTemporaryDir dir;
-    QString caminho(const QString& nome) const { return dir.filePath(nome); }
+    QString caminho(const QString& nome) const {
+        CarregadorImagens::permitirLocal(dir.filePath(nome));
+        return dir.filePath(nome);
+    }
     QString escrever(const QString& nome, const QByteArray& bytes) const {
         gravar(caminho(nome), bytes);
         return caminho(nome);
@@ -292,6 +296,10 @@ private slots:
         QTest::newRow("endereço sem esquema") << "invalido" << CarregadorImagens::kEnderecoInvalido;
         QTest::newRow("ficheiro inexistente") << "semFicheiro" << descodificacao::kSemFicheiro;
         QTest::newRow("pasta") << "pasta" << descodificacao::kNaoEImagem;
+        // Addresses from the gateway that name a local file or a resource.
+        QTest::newRow("ficheiro local não autorizado") << "naoAutorizado" << CarregadorImagens::kEnderecoInvalido;
+        QTest::newRow("file: não autorizado") << "fileNaoAutorizado" << CarregadorImagens::kEnderecoInvalido;
+        QTest::newRow("recurso qrc") << "qrc" << CarregadorImagens::kEnderecoInvalido;
         QTest::newRow("pipe com nome") << "fifo" << descodificacao::kNaoEImagem;
         QTest::newRow("ficheiro de 21 MB") << "ficheiroGrande" << descodificacao::kDemasiadoGrande;
         QTest::newRow("ficheiro gigante") << "ficheiroGigante" << descodificacao::kDemasiadoGrande;
@@ -318,7 +326,16 @@ private slots:
         }
         if (caso == "invalido") endereco = QStringLiteral("imagens/logo.png");
         if (caso == "semFicheiro") endereco = p.caminho(QStringLiteral("nada.png"));
-        if (caso == "pasta") endereco = p.dir.path();
+        if (caso == "pasta") {
+            endereco = p.dir.path();
+            CarregadorImagens::permitirLocal(endereco);
+        }
+        if (caso == "naoAutorizado" || caso == "fileNaoAutorizado") {
+            endereco = p.dir.filePath(QStringLiteral("alheio.png"));
+            gravar(endereco, bom);
+            if (caso == "fileNaoAutorizado") endereco = QUrl::fromLocalFile(endereco).toString();
+        }
+        if (caso == "qrc") endereco = QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Controls/Basic/images/check.png");
         if (caso == "fifo") {
             endereco = p.caminho(QStringLiteral("fifo.png"));
             QCOMPARE(::mkfifo(QFile::encodeName(endereco).constData(), 0600), 0);
