@@ -97,10 +97,10 @@ bool Brand::pareceImagem(const QByteArray& b) {
 }
 
 void Brand::aplicarMapa(const QJsonObject& o) {
-    nome = cortado(texto(o.value(QStringLiteral("name"))), kNomeMaximo);
+    nome = texto(o.value(QStringLiteral("name")));
     acento = cor(o.value(QStringLiteral("accent")));
     logo = texto(o.value(QStringLiteral("logo")));
-    suporte = cortado(texto(o.value(QStringLiteral("support"))), kSuporteMaximo);
+    suporte = texto(o.value(QStringLiteral("support")));
 }
 
 void Brand::pintar() {
@@ -187,8 +187,12 @@ QCoro::Task<> Brand::doServidor(std::optional<QJsonValue> valor) {
     if (nome == nomeAntes && suporte == suporteAntes && acento == acentoAntes && !logoMudou) co_return;
     pintar();
     Tema::marcaAlterada();
-    if (nome != nomeAntes) MacTitulo::definir(nomeOuProduto());
+    if (nome != nomeAntes) MacTitulo::definir(nomeNoEcra());
 }
+
+QString Brand::nomeNoEcra() { return cortado(nomeOuProduto(), kNomeMaximo).value_or(QString()); }
+
+QString Brand::suporteNoEcra() { return cortado(suporte, kSuporteMaximo).value_or(QString()); }
 
 QString Brand::inicial() {
     const QString t = nomeOuProduto().trimmed();

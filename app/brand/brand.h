@@ -31,7 +31,9 @@ public:
     // The logo's bounds: smaller or larger bodies are not a logo.
     static constexpr qint64 kLogoMinimo = 64;
     static constexpr qint64 kLogoMaximo = 4 * 1024 * 1024;
-    // The longest name kept: a name is a title and a window title, not a text.
+    // The longest name shown: a name is a title and a window title, not a
+    // text. Name and support are kept whole (the support contact is copied
+    // as given); only what is drawn is cut.
     static constexpr int kNomeMaximo = 60;
     static constexpr int kSuporteMaximo = 200;
     // The logo download's deadline; tests shorten it.
@@ -64,8 +66,12 @@ public:
     [[nodiscard]] static QString ficheiro();       // "brand.json"
     [[nodiscard]] static QString ficheiroLogo();   // "brand_logo.img"
 
-    // The name shown where the product names itself.
+    // The name where the product names itself, whole.
     [[nodiscard]] static QString nomeOuProduto() { return nome.value_or(QStringLiteral("Velora")); }
+    // As drawn (screens, window title): cut to kNomeMaximo characters with an
+    // ellipsis; the support contact likewise to kSuporteMaximo.
+    [[nodiscard]] static QString nomeNoEcra();
+    [[nodiscard]] static QString suporteNoEcra();
     // The emblem's letter: the first character of the name, or "V".
     [[nodiscard]] static QString inicial();
 

@@ -24,13 +24,15 @@ QColor Tema::onAccent() const { return Fx::onAccent; }
 QColor Tema::accentDeep() const { return Fx::accentDeep; }
 QColor Tema::pagina() const { return QColor::fromRgba(Fx::kPagina); }
 QColor Tema::superficie() const { return QColor::fromRgba(Fx::kSuperficie); }
-QString Tema::marcaNome() const { return Brand::nomeOuProduto(); }
+QString Tema::marcaNome() const { return Brand::nomeNoEcra(); }
 bool Tema::marcaTemNome() const { return Brand::nome.has_value(); }
 QString Tema::marcaInicial() const { return Brand::inicial(); }
 QString Tema::marcaLogo() const {
     return Brand::logoFicheiro ? QUrl::fromLocalFile(*Brand::logoFicheiro).toString() : QString();
 }
-QString Tema::marcaSuporte() const { return Brand::suporte.value_or(QString()); }
+QString Tema::marcaSuporte() const { return Brand::suporteNoEcra(); }
+
+QString Tema::marcaSuporteInteiro() const { return Brand::suporte.value_or(QString()); }
 int Tema::versao() const { return Brand::versao; }
 
 void Tema::marcaAlterada() {

@@ -77,8 +77,10 @@ class Tema : public QObject {
     Q_PROPERTY(bool marcaTemNome READ marcaTemNome NOTIFY marcaMudou)
     Q_PROPERTY(QString marcaInicial READ marcaInicial NOTIFY marcaMudou)
     Q_PROPERTY(QString marcaLogo READ marcaLogo NOTIFY marcaMudou)
-    // The support contact, or empty.
+    // The support contact as drawn (a long one cut), or empty; and whole, as
+    // copying it gives it.
     Q_PROPERTY(QString marcaSuporte READ marcaSuporte NOTIFY marcaMudou)
+    Q_PROPERTY(QString marcaSuporteInteiro READ marcaSuporteInteiro NOTIFY marcaMudou)
     Q_PROPERTY(int versao READ versao NOTIFY marcaMudou)
 
 public:
@@ -97,6 +99,7 @@ public:
     [[nodiscard]] QString marcaInicial() const;
     [[nodiscard]] QString marcaLogo() const;
     [[nodiscard]] QString marcaSuporte() const;
+    [[nodiscard]] QString marcaSuporteInteiro() const;
     [[nodiscard]] int versao() const;
 
     // The brand changed visibly: raise the counter that the app root listens to.

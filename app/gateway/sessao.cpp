@@ -77,7 +77,7 @@ QCoro::Task<> Gateway::releaseSession() {
 QString Gateway::contaVisivel() {
     const QString nome = nomeConta.value_or(QString()).trimmed();
     if (!nome.isEmpty() && nome != QStringLiteral("Velora PC") && nome != QStringLiteral("Velora")) return nome;
-    return Brand::nomeOuProduto();
+    return Brand::nomeNoEcra();
 }
 
 }  // namespace velora

@@ -141,8 +141,26 @@ private slots:
         QJsonObject o;
         if (!nome.isUndefined()) o.insert(QStringLiteral("name"), nome);
         Brand::aplicarMapa(o);
-        QCOMPARE(Brand::nomeOuProduto(), mostrado);
+        QCOMPARE(Brand::nomeNoEcra(), mostrado);
+        QCOMPARE(Tema::instancia()->marcaNome(), mostrado);
         QCOMPARE(Brand::inicial(), inicial);
+        // Only what is drawn is cut: the name is kept as given.
+        if (nome.isString() && !nome.toString().trimmed().isEmpty())
+            QCOMPARE(Brand::nomeOuProduto(), nome.toString().trimmed());
+    }
+
+    // A long support contact is kept and stored whole (copying it gives it
+    // all) and drawn cut.
+    void suporteInteiroGuardadoCortadoNoEcra() {
+        Ambiente a;
+        const QString longo = QStringLiteral("suporte@aurora.example ") + QString(1000, u'9');
+        Brand::aplicarMapa(QJsonObject{{QStringLiteral("support"), longo}});
+        Brand::guardar();
+        Brand::reiniciar();
+        Brand::carregar();
+        QCOMPARE(Brand::suporte, std::optional<QString>(longo));
+        QCOMPARE(Tema::instancia()->marcaSuporteInteiro(), longo);
+        QCOMPARE(Tema::instancia()->marcaSuporte(), longo.left(Brand::kSuporteMaximo) + QStringLiteral("…"));
     }
 
     // The hello's brand: applied, painted, stored as the file lays it out,
