@@ -1,11 +1,16 @@
 #include "ficheiro_atomico.h"
 
+#include "prioridade.h"
+#include "reinicio.h"
 #include "registo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+#include <QThreadPool>
 
 namespace velora::ficheiro {
 
@@ -30,6 +35,50 @@ bool gravar(const QString& caminho, const QByteArray& conteudo) {
     }
     return true;
 }
+
+namespace {
+
+// One writer thread for the app's small store files. Destroyed at exit
+// pool first, which waits for the writes still running.
+struct Escritor {
+    QMutex trinco;
+    QHash<QString, QByteArray> pendentes;  // path -> newest content not yet written
+    QThreadPool fio;
+
+    Escritor() { fio.setMaxThreadCount(1); }
+    ~Escritor() { fio.waitForDone(); }
+};
+
+Escritor& escritor() {
+    static Escritor e;
+    return e;
+}
+
+// Tests move the home folder between cases: the writes of one case end in it.
+[[maybe_unused]] const bool registado = Reinicio::registar([] { esperarEscritas(); });
+
+}  // namespace
+
+void gravarEmFundo(const QString& caminho, QByteArray conteudo) {
+    Escritor& e = escritor();
+    {
+        QMutexLocker t(&e.trinco);
+        const bool jaEspera = e.pendentes.contains(caminho);
+        e.pendentes.insert(caminho, std::move(conteudo));
+        if (jaEspera) return;  // its task, not started yet, writes the newer content
+    }
+    e.fio.start([&e, caminho] {
+        fioDeFundo();
+        QByteArray bytes;
+        {
+            QMutexLocker t(&e.trinco);
+            bytes = e.pendentes.take(caminho);
+        }
+        gravar(caminho, bytes);
+    });
+}
+
+void esperarEscritas() { escritor().fio.waitForDone(); }
 
 std::optional<QByteArray> ler(const QString& caminho, qint64 maximo) {
     QFile f(caminho);

@@ -1,5 +1,7 @@
 #include "arranque.h"
 
+#include "base/ficheiro_atomico.h"
+
 #include "brand/brand.h"
 #include "brand/fx.h"
 #include "base/rede.h"
@@ -105,7 +107,7 @@ bool Arranque::main(QQuickView* view) {
         for (const auto& e : view->errors()) std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
     }
     // 14. Window title and app name.
-    MacTitulo::definir(Brand::nomeOuProduto());
+    MacTitulo::definir(Brand::nomeNoEcra());
     SondaTeste::iniciarSePedida(view);
     return true;
 }
@@ -157,6 +159,11 @@ QCoro::Task<> Arranque::prepararSaida() {
         co_await largarLeitorAntesDeSair();
     } catch (...) {
     }
+    // Store writes run on a background writer; the last of them (this volume,
+    // the last channel, the preview's player closed just now) end here. A
+    // write given later still ends before the process does: the writer waits
+    // for it when it is destroyed.
+    ficheiro::esperarEscritas();
     // The home page releases the session when it closes, but at quit it closes
     // only after the event loop has stopped, when no request can go out.
     co_await libertarSessaoAoSair();

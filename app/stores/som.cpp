@@ -14,6 +14,7 @@ namespace velora {
 struct SomReinicio {
     static void reiniciar() {
         Som::s_pendente.reset();
+        Som::s_gravado = Som::kOmissao;
         Som::definir(Som::kOmissao);
     }
 };
@@ -55,7 +56,9 @@ void Som::carregar() {
     const auto v = json::ler(*bytes);
     if (!v || !v->isObject()) return;
     const QJsonValue vol = v->toObject().value(QLatin1String("vol"));
-    if (vol.isDouble() && std::isfinite(vol.toDouble())) definir(std::clamp(vol.toDouble(), 0.0, 100.0));
+    if (!vol.isDouble() || !std::isfinite(vol.toDouble())) return;
+    definir(std::clamp(vol.toDouble(), 0.0, 100.0));
+    s_gravado = s_volume;  // what the file gives: writing it again is no change
 }
 
 void Som::guardar(double v) {
@@ -73,7 +76,12 @@ void Som::gravarJa() {
         s_pendente->cancelar();
         s_pendente.reset();
     }
-    ficheiro::gravar(ficheiro(), codificar(s_volume));
+    // Every player that closes calls this (each channel switch of the live
+    // preview): only a volume not yet written is written, and off the
+    // interface thread.
+    if (s_gravado == s_volume) return;
+    s_gravado = s_volume;
+    ficheiro::gravarEmFundo(ficheiro(), codificar(s_volume));
 }
 
 void Som::gravarPendente() {

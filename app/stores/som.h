@@ -32,7 +32,9 @@ public:
     static void carregar();
     // A change reported by the player: mutes and changes under 0.5 are not kept.
     static void guardar(double volume);
-    // Writes the file now and drops any pending write.
+    // Writes the file now (on the background writer, ficheiro::gravarEmFundo)
+    // when the volume is not the one last written or read, and drops any
+    // pending write.
     static void gravarJa();
     // Writes the file now only when a change is still waiting for its write.
     static void gravarPendente();
@@ -52,6 +54,8 @@ private:
 
     static inline double s_volume = kOmissao;  // 0 to 100
     static inline std::unique_ptr<Atraso> s_pendente;
+    // The volume "som.json" gives (the default while there is none).
+    static inline double s_gravado = kOmissao;
 };
 
 }  // namespace velora

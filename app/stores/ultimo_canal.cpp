@@ -45,7 +45,8 @@ void UltimoCanal::carregar() {
 void UltimoCanal::guardar(const QString& canalId) {
     if (s_id == canalId) return;
     definir(canalId);  // kept in memory even when the write fails
-    ficheiro::gravar(ficheiro(), json::objetoOrdenado({{QStringLiteral("id"), canalId}}));
+    // Off the interface thread: a channel switch never waits for the disk.
+    ficheiro::gravarEmFundo(ficheiro(), json::objetoOrdenado({{QStringLiteral("id"), canalId}}));
 }
 
 }  // namespace velora

@@ -527,6 +527,7 @@ private slots:
         const auto antes = retomasGuardadas(a).size();
         estado.reset();
         QVERIFY(!Som::temPendente());
+        ficheiro::esperarEscritas();
         QCOMPARE(QJsonDocument::fromJson(a.ler(QStringLiteral("som.json"))).object().value("vol").toDouble(), 55.0);
         QTRY_COMPARE(retomasGuardadas(a).size(), antes + 1);
         const QJsonObject ultima = retomasGuardadas(a).last();

@@ -2,6 +2,7 @@
 // in the support folder (missing or malformed files read as absent, every
 // write whole) and the volume's delayed write, driven without waiting.
 #include "ambiente.h"
+#include "base/ficheiro_atomico.h"
 #include "base/reinicio.h"
 #include "base/atraso.h"
 #include "stores/favorites.h"
@@ -210,9 +211,11 @@ private slots:
         UltimoCanal::carregar();  // no file
         QCOMPARE(UltimoCanal::id(), std::nullopt);
         UltimoCanal::guardar("43");
+        ficheiro::esperarEscritas();
         QCOMPARE(a.ler("ultimo_canal.json"), QByteArray(R"({"id":"43"})"));
         QFile::remove(AppPaths::file("ultimo_canal.json"));
         UltimoCanal::guardar("43");
+        ficheiro::esperarEscritas();
         QVERIFY(!QFile::exists(AppPaths::file("ultimo_canal.json")));  // same id: no write
         UltimoCanal::guardar("44");
         Reinicio::tudo();  // a new process
@@ -248,7 +251,10 @@ private slots:
         Ambiente a;
         Som::carregar();
         QCOMPARE(Som::volume(), Som::kOmissao);
-        QVERIFY(Som::kOmissao > 0 && Som::kOmissao <= 100);
+        // A player closing without a change writes nothing.
+        Som::gravarJa();
+        ficheiro::esperarEscritas();
+        QVERIFY(!QFile::exists(AppPaths::file("som.json")));
     }
 
     void mudancasDeVolume_data() {
@@ -290,6 +296,7 @@ private slots:
         QCOMPARE(ultimo->espera, std::chrono::milliseconds(700));
         QVERIFY(!QFile::exists(AppPaths::file("som.json")));
         ultimo->acao();  // the 700 ms have passed
+        ficheiro::esperarEscritas();
         QCOMPARE(a.ler("som.json"), QByteArray(R"({"vol":50.0})"));
         QVERIFY(!Som::temPendente());
         Reinicio::tudo();  // a new process
@@ -305,11 +312,39 @@ private slots:
         Som::gravarJa();
         QVERIFY(atrasos.criados[0]->cancelado);
         QVERIFY(!Som::temPendente());
+        ficheiro::esperarEscritas();
         QCOMPARE(a.ler("som.json"), QByteArray(R"({"vol":62.5})"));
+        // Nothing changed since: the next closing player (each channel switch
+        // of the preview) does not write the file again.
+        QFile::remove(AppPaths::file("som.json"));
         Som::guardar(0);
         QCOMPARE(atrasos.criados.size(), 1);
         Som::gravarJa();
-        QCOMPARE(a.ler("som.json"), QByteArray(R"({"vol":62.5})"));
+        ficheiro::esperarEscritas();
+        QVERIFY(!QFile::exists(AppPaths::file("som.json")));
+        // Nor after a start that read the same volume.
+        a.escrever("som.json", R"({"vol":62.5})");
+        Reinicio::tudo();
+        Som::carregar();
+        QFile::remove(AppPaths::file("som.json"));
+        Som::gravarJa();
+        ficheiro::esperarEscritas();
+        QVERIFY(!QFile::exists(AppPaths::file("som.json")));
+    }
+
+    // The background writer: the newest content of a path wins, writes of
+    // different files all land, and waiting for them is a barrier.
+    void escritorEmFundo() {
+        Ambiente a;
+        for (int i = 0; i < 50; ++i) {
+            ficheiro::gravarEmFundo(AppPaths::file("a.json"), QByteArray::number(i));
+            ficheiro::gravarEmFundo(AppPaths::file(QStringLiteral("b%1.json").arg(i % 3)), QByteArray::number(i));
+        }
+        ficheiro::esperarEscritas();
+        QCOMPARE(a.ler("a.json"), QByteArray("49"));
+        QCOMPARE(a.ler("b0.json"), QByteArray("48"));
+        QCOMPARE(a.ler("b1.json"), QByteArray("49"));
+        QCOMPARE(a.ler("b2.json"), QByteArray("47"));
     }
 
     // The real delayed call runs once, and not at all when cancelled.

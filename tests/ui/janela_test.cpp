@@ -765,10 +765,12 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("leitor - ") + filme + QStringLiteral(" Segundo")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto playerTitulo")), QStringLiteral("Segundo"), 15000);
         QTRY_COMPARE(app.pedir(QStringLiteral("propriedade volume value")).toDouble(), antes - 10);
-        // Written when the first player closed.
-        QFile som(app.casa.path() + QStringLiteral("/.local/share/Velora/som.json"));
-        QVERIFY(som.open(QIODevice::ReadOnly));
-        QVERIFY2(som.readAll().contains(QByteArray::number(antes - 10)), "som.json sem o novo volume");
+        // Written (in the background) when the first player closed.
+        const auto somGravado = [&] {
+            QFile som(app.casa.path() + QStringLiteral("/.local/share/Velora/som.json"));
+            return som.open(QIODevice::ReadOnly) && som.readAll().contains(QByteArray::number(antes - 10));
+        };
+        QTRY_VERIFY2(somGravado(), "som.json sem o novo volume");
     }
 
     // A build with a placeholder key refuses to start, on standard error.
