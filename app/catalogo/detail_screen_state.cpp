@@ -148,9 +148,10 @@ QString DetailScreenState::lingua(const QString& codigo) {
 }
 
 QString DetailScreenState::notaDe(const QString& rating) {
-    // A decimal number with a point (surrounding blanks allowed); a comma,
-    // letters, infinity or not-a-number show nothing.
-    static const QRegularExpression numero(QStringLiteral("\\A\\s*[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?\\s*\\z"));
+    // A plain decimal number with a point (surrounding blanks allowed); a
+    // comma, an exponent ("1e1" is not a rating of 10), letters, infinity or
+    // not-a-number show nothing.
+    static const QRegularExpression numero(QStringLiteral("\\A\\s*[+-]?(?:\\d+\\.?\\d*|\\.\\d+)\\s*\\z"));
     if (!numero.match(rating).hasMatch()) return {};
     bool ok = false;
     const double v = rating.trimmed().toDouble(&ok);

@@ -101,6 +101,9 @@ private slots:
         QTest::newRow("zero") << "0" << "";
         QTest::newRow("negativo") << "-3" << "";
         QTest::newRow("vírgula") << "8,5" << "";
+        QTest::newRow("expoente") << "1e1" << "";
+        QTest::newRow("expoente negativo") << "75e-1" << "";
+        QTest::newRow("só ponto") << "." << "";
         QTest::newRow("letras") << "abc" << "";
         QTest::newRow("vazio") << "" << "";
         QTest::newRow("infinito") << "inf" << "";
@@ -147,7 +150,7 @@ private slots:
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") != "get_vod_info") return std::nullopt;
             return sim::Resposta::json(200, j("{'info':{'plot':'P','genre':'Drama','releasedate':'2019-05-07',"
-            "'rating':'8','cover_big':'https://img/c.jpg','director':'D','cast':'C1, C2','country':'PT',"
+            "'rating':'8','cover_big':'https://img/c.jpg','director':'D','cast':'C1, <img src=x>','country':'PT',"
             "'o_name':'O SEGREDO','youtube_trailer':'abc def','tmdb_id':'603','bitrate':'4500',"
             "'subtitles':['POR','en','xyz'],'backdrop_path':['https://img/f.jpg']},"
             "'movie_data':{'container_extension':'mkv'}}"));
@@ -158,7 +161,7 @@ private slots:
         QCOMPARE(d.nota(), QStringLiteral("8.0"));
         QCOMPARE(d.sinopse(), QStringLiteral("P"));
         // The original title equal but for case is not shown.
-        QCOMPARE(rotulos(d.linhas()), QStringLiteral("Elenco=C1, C2|Realização=D|País=PT|Estreia=7 de maio de 2019|"
+        QCOMPARE(rotulos(d.linhas()), QStringLiteral("Elenco=C1, <img src=x>|Realização=D|País=PT|Estreia=7 de maio de 2019|"
                                                      "Legendas=Português, Inglês, XYZ"));
         QVERIFY(d.temExtras());
         QCOMPARE(d.tecnicos(), (QStringList{"4500 kbps", "MKV"}));
@@ -169,8 +172,9 @@ private slots:
         QCOMPARE(d.poster(), QStringLiteral("https://img/c.jpg"));
         QCOMPARE(d.fundo(), QStringLiteral("https://img/f.jpg"));
         QVERIFY(d.fundoReal());
-        // Markup in a value stays text.
-        QVERIFY(d.linhas().first().toMap().value("html").toString().startsWith("<b>Elenco: </b>"));
+        // Markup in a value stays text: only the label is styled.
+        QCOMPARE(d.linhas().first().toMap().value("html").toString(),
+                 QStringLiteral("<b>Elenco: </b>C1, &lt;img src=x&gt;"));
     }
 
     // Details that fail: the icon as poster and background, "Sinopse
@@ -320,18 +324,23 @@ private slots:
         QTest::addColumn<int>("escolhida");
         QTest::addColumn<QString>("cabecalho");
         QTest::addColumn<bool>("varias");
-        QTest::newRow("um episódio") << QVariantList{temporada("Temporada 1", "T1", 1)} << 0 << "Temporada 1 · 1 episódio" << false;
-        QTest::newRow("três episódios") << QVariantList{temporada("Temporada 1", "T1", 3)} << 0 << "Temporada 1 · 3 episódios" << false;
+        QTest::addColumn<QString>("primeira");  // the header once only the first season is left
+        QTest::newRow("um episódio") << QVariantList{temporada("Temporada 1", "T1", 1)} << 0 << "Temporada 1 · 1 episódio" << false
+                                     << "Temporada 1 · 1 episódio";
+        QTest::newRow("três episódios") << QVariantList{temporada("Temporada 1", "T1", 3)} << 0 << "Temporada 1 · 3 episódios" << false
+                                        << "Temporada 1 · 3 episódios";
         QTest::newRow("especiais") << QVariantList{temporada("Temporada 1", "T1", 2), temporada("Especiais", "Esp.", 2)} << 1
-                                   << "Especiais · 2 episódios" << true;
+                                   << "Especiais · 2 episódios" << true << "Temporada 1 · 2 episódios";
         QTest::newRow("terceira") << QVariantList{temporada("Temporada 1", "T1", 2), temporada("Temporada 2", "T2", 4),
-                                                  temporada("Temporada 3", "T3", 5)} << 2 << "Temporada 3 · 5 episódios" << true;
+                                                  temporada("Temporada 3", "T3", 5)} << 2 << "Temporada 3 · 5 episódios" << true
+                                  << "Temporada 1 · 2 episódios";
     }
     void cabecalhos() {
         QFETCH(QVariantList, temporadas);
         QFETCH(int, escolhida);
         QFETCH(QString, cabecalho);
         QFETCH(bool, varias);
+        QFETCH(QString, primeira);
         TemporadasState t;
         t.setTemporadas(temporadas);
         QCOMPARE(t.escolhida(), 0);
@@ -347,14 +356,7 @@ private slots:
         // A new, shorter list without that season goes back to the first.
         t.setTemporadas({temporadas.first()});
         QCOMPARE(t.escolhida(), 0);
-        QCOMPARE(t.cabecalho(), cabecalhos_primeira(temporadas));
-    }
-
-private:
-    static QString cabecalhos_primeira(const QVariantList& temporadas) {
-        TemporadasState t;
-        t.setTemporadas({temporadas.first()});
-        return t.cabecalho();
+        QCOMPARE(t.cabecalho(), primeira);
     }
 };
 
