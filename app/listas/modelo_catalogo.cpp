@@ -294,6 +294,8 @@ QCoro::Task<bool> ModeloCatalogo::mostrar(std::optional<QList<XtItem>> itens, Co
     co_return true;
 }
 
+void ModeloCatalogo::esperarTrabalhador() { trabalhador().waitForDone(); }
+
 int ModeloCatalogo::indiceDe(const QString& id) const {
     const int n = count();
     if (m_indice.isEmpty() && n > 0) {

@@ -113,6 +113,11 @@ public:
     [[nodiscard]] static const QList<qint32>* ordenacao(const QList<XtItem>& itens, const QString& ordem,
                                                         OrdensDaLista& ordens);
 
+    // Blocks until the views worker has finished what it was given. Its
+    // results still need the event loop to be applied, so a test can order
+    // "computed, not applied yet" against what it does next.
+    static void esperarTrabalhador();
+
 signals:
     void countChanged();
 

@@ -1,6 +1,8 @@
 // The football results: what a card shows for each shape of a match, and the
 // section's loads, filter, refresh and failures against the simulator.
 #include "ambiente.h"
+
+#include <QScopeGuard>
 #include "base/relogio.h"
 #include "desporto/cartao_jogo.h"
 #include "desporto/sports_section_state.h"
@@ -277,30 +279,70 @@ private slots:
     // The refresh does not start while a load runs, and runs once it is over.
     void refrescamentoNaoSobrepoe() {
         Ambiente a;
-        sim::Resposta lenta = respostaJson(comJogos({jogo("A", "Um")}));
-        lenta.atrasoMs = 300;
-        a.sim->roteiro(QStringLiteral("/api/v1/sports"), lenta);
+        auto comporta = std::make_shared<Comporta>();
+        // The simulator holds its copy: opened here, whatever way the test ends,
+        // so the simulator can stop.
+        const auto abrirNoFim = qScopeGuard([comporta] { comporta->abrir(); });
+        a.sim->roteiro(QStringLiteral("/api/v1/sports"), [comporta](const sim::Pedido&) -> std::optional<sim::Resposta> {
+            comporta->esperar();
+            return std::nullopt;
+        });
+        const QString jogos = a.sim->urlBase() + QStringLiteral("/api/v1/sports");
         const auto periodo = SportsSectionState::periodo;
         SportsSectionState::periodo = std::chrono::milliseconds(10);
         SportsSectionState s;
         SportsSectionState::periodo = periodo;
-        carregar(s);
-        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/sports")).size(), 1);
+        s.iniciar();
+        QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/sports")).size(), 1);
+        // Barrier: five refresh periods pass while the load is held open; a
+        // refresh's request is open from the moment it is made.
+        QTimer barreira;
+        barreira.setSingleShot(true);
+        QSignalSpy passou(&barreira, &QTimer::timeout);
+        barreira.start(50);
+        QVERIFY(passou.wait(5000));
+        QCOMPARE(pedidosAbertos(jogos), 1);
+        QVERIFY(s.aCarregar());
+        comporta->abrir();
         QTRY_VERIFY(a.pedidos(QStringLiteral("/api/v1/sports")).size() >= 2);
-        QVERIFY(a.pedidos(QStringLiteral("/api/v1/sports")).size() <= 3);
     }
 
-    // The section goes away while its load waits: nothing happens afterwards.
+    // The section goes away while its load waits: the answer that comes
+    // afterwards finds nothing to change, and nothing is asked again.
     void fechadaDuranteACarga() {
         Ambiente a;
-        sim::Resposta lenta = respostaJson(comJogos({jogo("A", "Um")}));
-        lenta.atrasoMs = 150;
-        a.sim->roteiro(QStringLiteral("/api/v1/sports"), lenta);
+        auto comporta = std::make_shared<Comporta>();
+        // The simulator holds its copy: opened here, whatever way the test ends,
+        // so the simulator can stop.
+        const auto abrirNoFim = qScopeGuard([comporta] { comporta->abrir(); });
+        a.sim->roteiro(QStringLiteral("/api/v1/sports"), [comporta](const sim::Pedido&) -> std::optional<sim::Resposta> {
+            comporta->esperar();
+            return std::nullopt;
+        });
+        const QString jogos = a.sim->urlBase() + QStringLiteral("/api/v1/sports");
+        // Once the app's reply has finished, whatever awaited it has run.
+        int respondidos = 0;
+        QObject contexto;  // the connection ends with this test, however it ends
+        QObject::connect(Rede::gestor(), &QNetworkAccessManager::finished, &contexto, [&respondidos, jogos](QNetworkReply* r) {
+            if (r->url().toString().startsWith(jogos)) ++respondidos;
+        });
+        const auto periodo = SportsSectionState::periodo;
+        SportsSectionState::periodo = std::chrono::milliseconds(10);
         auto* s = new SportsSectionState;
+        SportsSectionState::periodo = periodo;
         s->iniciar();
         QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/sports")).size(), 1);
         delete s;
-        QTest::qWait(300);  // the answer arrives with no section to take it
+        comporta->abrir();
+        QTRY_COMPARE(respondidos, 1);
+        // Barrier: past three refresh periods a living section would have asked again.
+        QTimer barreira;
+        barreira.setSingleShot(true);
+        QSignalSpy passou(&barreira, &QTimer::timeout);
+        barreira.start(30);
+        QVERIFY(passou.wait(5000));
+        QCOMPARE(pedidosAbertos(jogos), 0);
+        QCOMPARE(a.pedidos(QStringLiteral("/api/v1/sports")).size(), 1);
     }
 
     // The simulator's mistyped answer: every object gets a card with its

@@ -236,9 +236,9 @@ private slots:
         for (int vez = 0; vez < 3; ++vez) {
             ModeloCatalogo m;
             auto pendente = m.mostrar(grande, nome);
-            // The worker sorts the waiting list meanwhile; its view is not
+            // The worker has sorted the waiting list; its view is not
             // applied yet (that needs the event loop), so it is still waiting.
-            QThread::msleep(100);
+            ModeloCatalogo::esperarTrabalhador();
             m.substituir(outra);
             (void)esperar(std::move(pendente));
             QVERIFY(esperar(m.mostrar(std::nullopt, nome)));
@@ -321,13 +321,18 @@ private slots:
         QVERIFY(!s.aCarregar());
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).size(), pedidos + 1);
         QCOMPARE(s.filtro(), alvo);
+        QVERIFY(s.lista()->count() > 0);
         for (int i = 0; i < s.lista()->count(); ++i)
             QVERIFY(s.lista()->item(i)->name.toLower().contains(alvo.toLower()));
 
+        // Without a filter, another chip's list arrives in the order chosen.
+        s.setFiltro({});
+        QTRY_COMPARE(vista.count(), 3);
         const XtCat cat = s.listaCategorias().at(2);
         s.escolherCategoria(cat.id);
         QVERIFY(carregado.wait(5000));
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).last().parametro("category_id"), cat.id);
+        QVERIFY(s.lista()->count() > 1);
         for (int i = 1; i < s.lista()->count(); ++i)
             QVERIFY(s.lista()->item(i - 1)->name.toLower() <= s.lista()->item(i)->name.toLower());
     }

@@ -260,33 +260,15 @@ private slots:
         QCOMPARE(PlayerScreenState::alvoSalto(posicaoMs, atras), alvoMs);
     }
 
-    void teclas_data() {
-        QTest::addColumn<int>("tecla");
-        QTest::addColumn<PlayerScreenState::Acao>("acao");
-        using A = PlayerScreenState::Acao;
-        QTest::newRow("espaço") << int(Qt::Key_Space) << A::Pausa;
-        QTest::newRow("esquerda") << int(Qt::Key_Left) << A::Atras;
-        QTest::newRow("direita") << int(Qt::Key_Right) << A::Frente;
-        QTest::newRow("cima") << int(Qt::Key_Up) << A::MaisVolume;
-        QTest::newRow("baixo") << int(Qt::Key_Down) << A::MenosVolume;
-        QTest::newRow("F") << int(Qt::Key_F) << A::EcraInteiro;
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << A::Escape;
-        QTest::newRow("M") << int(Qt::Key_M) << A::Mudo;
-        QTest::newRow("outra") << int(Qt::Key_A) << A::Nenhuma;
-    }
-    void teclas() {
-        QFETCH(int, tecla);
-        QFETCH(PlayerScreenState::Acao, acao);
-        QCOMPARE(PlayerScreenState::acaoDaTecla(tecla), acao);
-    }
-
-    // The keys acting on a playing player: pause, volume by 5 within 0..100,
-    // mute without touching the volume, jumps, and Escape going back only
-    // when not in full screen (a held Escape never does).
+    // The keys acting on a playing player: pause (space and the media key),
+    // volume by 5 within 0..100, mute without touching the volume, jumps,
+    // full screen, and Escape leaving full screen first, then going back
+    // (a held Escape never does).
     void teclasNoLeitor() {
         Ambiente a;
         PlayerScreenState estado;
         Janela j(estado.player());
+        estado.setVista(j.video);
         QVERIFY(esperar(estado.player()->abrir(m_clip)).ok());
         QTRY_VERIFY(estado.player()->posicao() > 0.1);
         Registo registo(estado.player());
@@ -308,58 +290,69 @@ private slots:
         QVERIFY(estado.tecla(Qt::Key_Up));  // turning it up brings the sound back
         QVERIFY(!estado.mudo());
         QVERIFY(!estado.tecla(Qt::Key_A));
+        QVERIFY(estado.tecla(Qt::Key_MediaTogglePlayPause));
+        QTRY_VERIFY(!estado.player()->pausa());
+        QTRY_VERIFY(estado.player()->posicao() > 0.1);
+        const double agora = estado.player()->posicao();
+        QVERIFY(estado.tecla(Qt::Key_Right));
+        QTRY_VERIFY(registo.linhas.filter(QStringLiteral("command seek")).size() == 2);
+        const double alvo = registo.linhas.filter(QStringLiteral("command seek")).last().section(u' ', 2, 2).toDouble();
+        QVERIFY2(alvo >= agora + 9.9, qPrintable(registo.linhas.join(u'\n')));
 
+        QVERIFY(estado.tecla(Qt::Key_F));
+        QTRY_VERIFY(estado.ecraInteiro());
+        QVERIFY(estado.tecla(Qt::Key_Escape, true));  // held: leaves full screen, no further
+        QTRY_VERIFY(!estado.ecraInteiro());
         QVERIFY(estado.tecla(Qt::Key_Escape, true));
         QCOMPARE(voltar.size(), 0);
         QVERIFY(estado.tecla(Qt::Key_Escape));
         QCOMPARE(voltar.size(), 1);
     }
 
-    // Minimised or hidden, the full-window player pauses and stays paused;
-    // another window taking the focus does not pause it; the preview never
-    // pauses for either.
-    void pausaNoFundo_data() {
+    // Hidden, the full-window player pauses and stays paused; another window
+    // taking the focus does not pause it; the preview never pauses for it.
+    void pausaNoFundoNaJanela_data() {
         QTest::addColumn<bool>("embutido");
-        QTest::addColumn<QWindow::Visibility>("visibilidade");
+        QTest::addColumn<QString>("caso");
         QTest::addColumn<bool>("pausa");
-        QTest::newRow("minimizada") << false << QWindow::Minimized << true;
-        QTest::newRow("escondida") << false << QWindow::Hidden << true;
-        QTest::newRow("em janela") << false << QWindow::Windowed << false;
-        QTest::newRow("maximizada") << false << QWindow::Maximized << false;
-        QTest::newRow("pré-visualização minimizada") << true << QWindow::Minimized << false;
-    }
-    void pausaNoFundo() {
-        QFETCH(bool, embutido);
-        QFETCH(QWindow::Visibility, visibilidade);
-        QFETCH(bool, pausa);
-        QCOMPARE(PlayerScreenState::pausaNoFundo(embutido, visibilidade), pausa);
+        QTest::newRow("escondida") << false << "escondida" << true;
+        QTest::newRow("outra janela com o foco") << false << "outra" << false;
+        QTest::newRow("pré-visualização escondida") << true << "escondida" << false;
     }
     void pausaNoFundoNaJanela() {
+        QFETCH(bool, embutido);
+        QFETCH(QString, caso);
+        QFETCH(bool, pausa);
         Ambiente a;
         PlayerScreenState estado;
-        estado.definir({.titulo = QStringLiteral("Filme"), .url = m_clip});
+        estado.definir({.titulo = QStringLiteral("Filme"), .url = m_clip, .embutido = embutido});
         Janela j(estado.player());
         estado.setVista(j.video);
         QVERIFY(esperar(estado.player()->abrir(m_clip)).ok());
         QTRY_VERIFY(estado.player()->posicao() > 0.1);
 
-        // Focus to another window: still playing.
         QQuickWindow outra;
-        outra.resize(100, 100);
-        outra.show();
-        outra.requestActivate();
-        QTRY_VERIFY(outra.isActive());
-        QVERIFY(!j.janela.isActive());
-        const double antes = estado.player()->posicao();
-        QTRY_VERIFY(estado.player()->posicao() > antes + 0.2);
-        QVERIFY(!estado.player()->pausa());
-
-        // Hidden: paused, and showing it again does not resume.
-        j.janela.hide();
-        QTRY_VERIFY(estado.player()->pausa());
-        j.janela.show();
-        QTRY_VERIFY(j.janela.isExposed());
-        QVERIFY(estado.player()->pausa());
+        if (caso == QLatin1String("outra")) {
+            outra.resize(100, 100);
+            outra.show();
+            outra.requestActivate();
+            QTRY_VERIFY(outra.isActive());
+            QVERIFY(!j.janela.isActive());
+        } else {
+            j.janela.hide();
+        }
+        if (pausa) {
+            // Paused, and showing it again does not resume.
+            QTRY_VERIFY(estado.player()->pausa());
+            j.janela.show();
+            QTRY_VERIFY(j.janela.isExposed());
+            QVERIFY(estado.player()->pausa());
+        } else {
+            // Still playing: the picture moves on after the change.
+            const double antes = estado.player()->posicao();
+            QTRY_VERIFY(estado.player()->posicao() > antes + 0.2);
+            QVERIFY(!estado.player()->pausa());
+        }
     }
 
     // The controls come with pointer movement and go after the wait.
@@ -665,16 +658,23 @@ private slots:
         outro.reset();
         QCOMPARE(anfitriao.pedidos.size(), 4);
 
-        // An address that fails leaves the player idle, holding nothing.
+        // A playing player given an address that fails ends idle, holding
+        // nothing: it let go of what it held.
         Servidor404 servidor;
         PlayerScreenState falhado;
-        QSignalSpy erro(falhado.player(), &Leitor::erro);
+        Janela jf(falhado.player());
         anfitriao.pedidos.clear();
+        QVERIFY(esperar(falhado.player()->abrir(m_clip)).ok());
+        QTRY_COMPARE(anfitriao.pedidos.size(), 1);
+        const QString donoFalhado = anfitriao.pedidos[0].section(u' ', 1);
+        QCOMPARE(anfitriao.pedidos, QStringList{"acquire " + donoFalhado});
+        QSignalSpy erro(falhado.player(), &Leitor::erro);
         QVERIFY(esperar(falhado.player()->abrir(servidor.url())).ok());
         QVERIFY(erro.wait());
         QTRY_VERIFY(falhado.player()->ocioso());
-        QTRY_COMPARE(anfitriao.pedidos.filter(QStringLiteral("acquire")).size(),
-                     anfitriao.pedidos.filter(QStringLiteral("release")).size());
+        QTRY_COMPARE(anfitriao.pedidos.last(), "release " + donoFalhado);
+        QCOMPARE(anfitriao.pedidos.filter(QStringLiteral("acquire")).size(),
+                 anfitriao.pedidos.filter(QStringLiteral("release")).size());
     }
 };
 

@@ -45,6 +45,12 @@ private slots:
         QCOMPARE(esperar(MacPlatform::openExternalUrl(QStringLiteral("https://www.themoviedb.org/movie/1"))), false);
         QCOMPARE(esperar(MacPlatform::terminate()), false);
         QCOMPARE(esperar(MacPlatform::systemAccent()), std::nullopt);
+        // The calls without a value reach no one: the channel answers "not
+        // implemented", and the wrappers end on it (a wait here would hang).
+        QVERIFY(!CanalPlataforma::instalado());
+        for (const char* metodo : {"setTitle", "setAppName", "showNotification"})
+            QCOMPARE(esperar(CanalPlataforma::invocar(QString::fromLatin1(metodo))).tipo,
+                     canal::Resposta::Tipo::NaoImplementado);
         esperar(MacPlatform::setTitle(QStringLiteral("x")));
         esperar(MacPlatform::notify(QStringLiteral("a"), QStringLiteral("b")));
     }
