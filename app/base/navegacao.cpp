@@ -20,7 +20,6 @@ void Navegacao::empurrar(const QString& pagina, const QVariantMap& args) {
     emit instancia()->empurrarPedido(pagina, args);
 }
 
-int Navegacao::dialogosAbertos() { return instancia()->m_abertos; }
 
 void Navegacao::responderDialogo(int id, const QVariant& resultado) {
     m_respostas.insert(id, resultado);
@@ -30,14 +29,12 @@ void Navegacao::responderDialogo(int id, const QVariant& resultado) {
 QCoro::Task<QVariant> Navegacao::dialogo(QVariantMap conteudo) {
     Navegacao* n = instancia();
     const int id = n->m_proximo++;
-    ++n->m_abertos;
     emit n->dialogoPedido(id, conteudo);
     // Someone may have answered synchronously, from a slot of dialogoPedido.
     while (!n->m_respostas.contains(id)) {
         const auto r = co_await qCoro(n, &Navegacao::dialogoRespondido);
         if (std::get<0>(r) == id) break;
     }
-    --n->m_abertos;
     const QVariant resultado = n->m_respostas.take(id);
     emit n->dialogoFechado(id);
     co_return resultado;

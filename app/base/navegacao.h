@@ -27,7 +27,6 @@ public:
     // it closed another way). conteudo: "titulo", "corpo", "botoes" (list of maps
     // with "texto", "valor", "principal").
     [[nodiscard]] static QCoro::Task<QVariant> dialogo(QVariantMap conteudo);
-    [[nodiscard]] static int dialogosAbertos();
 
     Q_INVOKABLE void responderDialogo(int id, const QVariant& resultado);
     // A short message strip at the bottom of the window, one at a time: a
@@ -51,7 +50,6 @@ private:
     Navegacao() = default;
     int m_proximo = 1;
     QHash<int, QVariant> m_respostas;
-    int m_abertos = 0;
     QString m_mensagem;  // the message asked last, until hidden
 };
 

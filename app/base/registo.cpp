@@ -8,8 +8,6 @@ namespace velora {
 
 Q_LOGGING_CATEGORY(lcGateway, "velora.gateway", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcPlayer, "velora.player", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcVpn, "velora.vpn", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcUpdater, "velora.updater", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcStore, "velora.store", QtInfoMsg)
 
 QString registo::endereco(const QUrl& url) {

@@ -48,12 +48,6 @@ public:
     [[nodiscard]] T* operator->() { return &std::get<0>(m_); }
     [[nodiscard]] const T& operator*() const& { return valor(); }
 
-    // The value, or `omissao` on a failure.
-    [[nodiscard]] T valorOu(T omissao) const& {
-        if (ok()) return valor();
-        return omissao;
-    }
-
     [[nodiscard]] const Falha& falha() const { return std::get<1>(m_); }
     [[nodiscard]] Falha::Tipo tipo() const { return falha().tipo; }
     [[nodiscard]] const QString& erro() const { return falha().texto; }

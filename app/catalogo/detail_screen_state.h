@@ -78,7 +78,6 @@ public:
 
     [[nodiscard]] QVariantMap item() const { return m_item.paraQml(); }
     void setItem(const QVariantMap& item);
-    [[nodiscard]] const XtItem& itemXt() const { return m_item; }
     [[nodiscard]] bool isSeries() const { return m_item.kind == QLatin1String("series"); }
     [[nodiscard]] QString nome() const { return m_item.name; }
     [[nodiscard]] bool temInfo() const { return m_info.has_value(); }

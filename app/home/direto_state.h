@@ -95,7 +95,6 @@ public:
     [[nodiscard]] QVariantList aSeguir() const;
     [[nodiscard]] const QList<EpgEntry>& guiaEntradas() const { return m_guia; }
     [[nodiscard]] const std::optional<XtItem>& escolhidoItem() const { return m_escolhido; }
-    [[nodiscard]] const std::optional<XtItem>& noPalcoItem() const { return m_noPalco; }
 
 signals:
     void categoriasChanged();

@@ -68,7 +68,6 @@ FilaAgora::Bilhete FilaAgora::pedir(const QString& canalId, Resposta resposta) {
 }
 
 int FilaAgora::enviados() { return s_enviados; }
-int FilaAgora::emEspera() { return int(s_espera.size()); }
 
 void FilaAgora::reiniciar() {
     s_espera.clear();

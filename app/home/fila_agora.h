@@ -29,7 +29,6 @@ public:
     static inline int maximoEmVoo = 4;
     // For the benchmark and the tests: requests sent since the last reset.
     [[nodiscard]] static int enviados();
-    [[nodiscard]] static int emEspera();
     static void reiniciar();
 };
 

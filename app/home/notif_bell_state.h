@@ -25,7 +25,6 @@ public:
     [[nodiscard]] int contagem() const;
     [[nodiscard]] bool folhaAberta() const { return m_aberta; }
     [[nodiscard]] QVariantList folha() const;
-    [[nodiscard]] const QList<XtItem>& itensFolha() const { return m_folha; }
 
     // A click on the bell: takes the new items, marks them seen (the badge
     // goes at once) and opens the sheet with what was taken.

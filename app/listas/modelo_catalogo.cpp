@@ -312,11 +312,6 @@ const XtItem* ModeloCatalogo::item(int linha) const {
     return &m_itens[i];
 }
 
-QVariantMap ModeloCatalogo::itemQml(int linha) const {
-    const XtItem* it = item(linha);
-    return it ? it->paraQml() : QVariantMap();
-}
-
 void ModeloCatalogo::favoritoMudou(const QString& kind, const QString& id) {
     // A scan, not indiceDe: a toggle on a detail page must not build an index
     // of 150 000 ids on the interface thread. Every row of the item is told.

@@ -98,7 +98,6 @@ public:
     [[nodiscard]] Q_INVOKABLE int indiceDe(const QString& id) const;
     // The item shown at a row.
     [[nodiscard]] const XtItem* item(int linha) const;
-    [[nodiscard]] Q_INVOKABLE QVariantMap itemQml(int linha) const;
 
     // The view of `consulta` over `itens`: the indexes of the items kept, in
     // their order. `dentroDe`, when given, holds the only indexes that can

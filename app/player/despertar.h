@@ -16,7 +16,6 @@ public:
     explicit Despertar(Leitor* leitor);
     ~Despertar() override;
 
-    [[nodiscard]] bool segura() const { return m_segura; }
 
 private:
     void seguir();

@@ -124,6 +124,4 @@ MotorMpv::~MotorMpv() {
     });
 }
 
-bool MotorMpv::esperarDestruicoes(int ms) { return coveiro().waitForDone(ms); }
-
 }  // namespace velora

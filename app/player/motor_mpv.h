@@ -19,8 +19,6 @@ class MotorMpv {
 public:
     MotorMpv();
     ~MotorMpv();  // mpv_terminate_destroy, on a thread of its own
-    // Waits until every handle let go of has been destroyed; false on time-out.
-    static bool esperarDestruicoes(int ms);
     // What the engine needs of the process, set once before the first handle
     // and after the application object (which replaces the C locale).
     static void prepararProcesso();
