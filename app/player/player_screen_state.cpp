@@ -1,6 +1,8 @@
 #include "player_screen_state.h"
 
 #include "despertar.h"
+#include "faixas_leitor.h"
+#include "teclas_leitor.h"
 #include "base/relogio.h"
 #include "gateway/gateway.h"
 #include "palco.h"
@@ -16,14 +18,6 @@ const QString kHwdec = QStringLiteral("hwdec");
 const QString kVf = QStringLiteral("vf");
 const QString kProxy = QStringLiteral("http-proxy");
 const QString kMute = QStringLiteral("mute");
-const QString kAuto = QStringLiteral("auto");
-const QString kNenhuma = QStringLiteral("no");
-
-QString semFaixaDe(bool audio) { return audio ? QStringLiteral("Sem áudio") : QStringLiteral("Sem legendas"); }
-
-QVariantMap faixaDeEscolha(const QString& id) {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("titulo"), QString()}, {QStringLiteral("lingua"), QString()}};
-}
 
 QVariantMap dadosPlay(const QString& titulo, bool viaVpn) {
     return {{QStringLiteral("title"), titulo}, {QStringLiteral("viaVpn"), viaVpn}};
@@ -46,18 +40,19 @@ QString vfLido(const Leitor::Resposta& r) {
 
 }  // namespace
 
-PlayerScreenState::PlayerScreenState(QObject* parent) : QObject(parent), m_player(new Leitor(this)) {
+PlayerScreenState::PlayerScreenState(QObject* parent)
+    : QObject(parent),
+      m_player(new Leitor(this)),
+      m_janela(new JanelaLeitor(this)),
+      m_controlos(new ControlosLeitor(this)),
+      m_retoma(new RetomaLeitor(m_player, this)) {
     // Full window and stage preview alike keep the screen awake while they play.
     new Despertar(m_player);
-#ifdef VELORA_TEST_SEAMS
-    // Window tests keep the controls up instead of racing their hiding.
-    if (qEnvironmentVariableIsSet("VELORA_TEST_CONTROLOS_MS"))
-        esperaControlos = std::chrono::milliseconds(qEnvironmentVariableIntValue("VELORA_TEST_CONTROLOS_MS"));
-#endif
-    m_esconder.setSingleShot(true);
-    connect(&m_esconder, &QTimer::timeout, this, [this] {
-        if (!m_controlosRetidos) setControlosVisiveis(false);
-    });
+    connect(m_janela, &JanelaLeitor::vistaChanged, this, &PlayerScreenState::vistaChanged);
+    connect(m_janela, &JanelaLeitor::ecraInteiroChanged, this, &PlayerScreenState::ecraInteiroChanged);
+    connect(m_janela, &JanelaLeitor::visibilidadeMudou, this, &PlayerScreenState::visibilidadeMudou);
+    connect(m_controlos, &ControlosLeitor::visiveisChanged, this, &PlayerScreenState::controlosVisiveisChanged);
+    connect(m_controlos, &ControlosLeitor::retidosChanged, this, &PlayerScreenState::controlosRetidosChanged);
     for (auto sinal : {&Leitor::faixasChanged, &Leitor::faixaAudioChanged, &Leitor::faixaLegendasChanged})
         connect(m_player, sinal, this, &PlayerScreenState::nomesFaixasChanged);
 }
@@ -65,10 +60,9 @@ PlayerScreenState::PlayerScreenState(QObject* parent) : QObject(parent), m_playe
 PlayerScreenState::~PlayerScreenState() {
     if (m_contaNoPalco) Palco::leitorInteiroFechado();
     // A page closed in full screen gives the window back as it was.
-    sairDoEcraInteiro();
-    m_posicaoTimer.reset();
+    m_janela->sairDoEcraInteiro();
     // One last position, from the mirrored values: closing never waits on the engine.
-    if (comRetoma()) enviarRetoma();
+    if (comRetoma()) m_retoma->ultima(m_id);
     disconnect(m_somSub);
     disconnect(m_erros);
     Som::gravarJa();
@@ -117,33 +111,11 @@ void PlayerScreenState::controlosDoPalco(QQuickItem* video) {
     if (m_pega) m_pega->setVideo(video);
     if (auto* v = qobject_cast<VideoMpv*>(video))
         connect(v, &VideoMpv::ecraInteiroPedido, this, [this] {
-            if (!m_ecraInteiro) alternarEcraInteiro();
+            if (!m_janela->ecraInteiro()) m_janela->alternarEcraInteiro();
         });
 }
 
 // ---- controls ----
-
-void PlayerScreenState::setVista(QQuickItem* vista) {
-    if (vista == m_vista) return;
-    if (m_vista) disconnect(m_vista, &QQuickItem::windowChanged, this, nullptr);
-    m_vista = vista;
-    if (m_vista) {
-        connect(m_vista, &QQuickItem::windowChanged, this, &PlayerScreenState::ligarJanela);
-        ligarJanela(m_vista->window());
-    } else {
-        ligarJanela(nullptr);
-    }
-    emit vistaChanged();
-}
-
-void PlayerScreenState::ligarJanela(QQuickWindow* janela) {
-    if (janela == m_janela) return;
-    disconnect(m_visibilidade);
-    m_janela = janela;
-    // Only the window's state counts: losing focus to another window leaves
-    // the film playing (the viewer may be watching it beside something else).
-    if (m_janela) m_visibilidade = connect(m_janela, &QWindow::visibilityChanged, this, &PlayerScreenState::visibilidadeMudou);
-}
 
 bool PlayerScreenState::pausaNoFundo(bool embutido, QWindow::Visibility v) {
     // The preview is the stage's business; it never pauses for this.
@@ -153,48 +125,15 @@ bool PlayerScreenState::pausaNoFundo(bool embutido, QWindow::Visibility v) {
 void PlayerScreenState::visibilidadeMudou(QWindow::Visibility v) {
     // Paused, not resumed by itself: the viewer comes back to the frame they left.
     if (pausaNoFundo(m_embutido, v)) m_player->setPausa(true);
-    // Full screen left through the window manager rather than through us.
-    if (m_ecraInteiro && (v == QWindow::Windowed || v == QWindow::Maximized)) {
-        m_ecraInteiro = false;
-        emit ecraInteiroChanged();
-    }
 }
 
-void PlayerScreenState::alternarEcraInteiro() {
-    if (m_ecraInteiro) {
-        sairDoEcraInteiro();
-        return;
-    }
-    if (!m_janela) return;
-    m_maximizadaAntes = m_janela->visibility() == QWindow::Maximized;
-    m_geometriaAntes = m_janela->geometry();
-    m_ecraInteiro = true;
-    emit ecraInteiroChanged();
-    m_janela->showFullScreen();
-}
+void PlayerScreenState::alternarEcraInteiro() { m_janela->alternarEcraInteiro(); }
 
-void PlayerScreenState::sairDoEcraInteiro() {
-    if (!m_ecraInteiro) return;
-    m_ecraInteiro = false;
-    if (m_janela) {
-        if (m_maximizadaAntes) {
-            m_janela->showMaximized();
-        } else {
-            m_janela->showNormal();
-            m_janela->setGeometry(m_geometriaAntes);
-        }
-    }
-    emit ecraInteiroChanged();
-}
+void PlayerScreenState::sairDoEcraInteiro() { m_janela->sairDoEcraInteiro(); }
 
 void PlayerScreenState::alternarPausa() { m_player->setPausa(!m_player->pausa()); }
 
-qint64 PlayerScreenState::alvoSalto(qint64 posicaoMs, bool atras) {
-    const qint64 alvo = atras ? posicaoMs - kSaltoMs : posicaoMs + kSaltoMs;
-    return std::max<qint64>(alvo, 0);
-}
-
-void PlayerScreenState::saltar(bool atras) { m_player->procurar(alvoSalto(m_player->posicaoMs(), atras)); }
+void PlayerScreenState::saltar(bool atras) { m_player->procurar(teclas::alvoSalto(m_player->posicaoMs(), atras)); }
 
 void PlayerScreenState::procurarSegundos(double segundos) { m_player->procurar(qint64(std::max(segundos, 0.0) * 1000.0)); }
 
@@ -211,49 +150,17 @@ void PlayerScreenState::alternarMudo() {
     emit mudoChanged();
 }
 
-void PlayerScreenState::setControlosVisiveis(bool visiveis) {
-    if (visiveis == m_controlosVisiveis) return;
-    m_controlosVisiveis = visiveis;
-    emit controlosVisiveisChanged();
-}
-
-void PlayerScreenState::ponteiroMexeu() {
-    setControlosVisiveis(true);
-    m_esconder.start(esperaControlos);
-}
-
-void PlayerScreenState::setControlosRetidos(bool retidos) {
-    if (retidos == m_controlosRetidos) return;
-    m_controlosRetidos = retidos;
-    // Let go: the usual wait starts from here.
-    if (!retidos && m_controlosVisiveis) m_esconder.start(esperaControlos);
-    emit controlosRetidosChanged();
-}
-
-PlayerScreenState::Acao PlayerScreenState::acaoDaTecla(int tecla) {
-    switch (tecla) {
-    case Qt::Key_Space:
-    case Qt::Key_MediaTogglePlayPause: return Acao::Pausa;
-    case Qt::Key_Left: return Acao::Atras;
-    case Qt::Key_Right: return Acao::Frente;
-    case Qt::Key_Up: return Acao::MaisVolume;
-    case Qt::Key_Down: return Acao::MenosVolume;
-    case Qt::Key_F: return Acao::EcraInteiro;
-    case Qt::Key_Escape: return Acao::Escape;
-    case Qt::Key_M: return Acao::Mudo;
-    default: return Acao::Nenhuma;
-    }
-}
+void PlayerScreenState::ponteiroMexeu() { m_controlos->ponteiroMexeu(); }
 
 bool PlayerScreenState::tecla(int tecla, bool repetida) {
-    const Acao acao = acaoDaTecla(tecla);
-    switch (acao) {
+    using teclas::Acao;
+    switch (teclas::acao(tecla)) {
     case Acao::Nenhuma: return false;
     case Acao::Pausa: alternarPausa(); break;
     case Acao::Atras: saltar(true); break;
     case Acao::Frente: saltar(false); break;
-    case Acao::MaisVolume: definirVolume(m_player->volume() + kPassoVolume); break;
-    case Acao::MenosVolume: definirVolume(m_player->volume() - kPassoVolume); break;
+    case Acao::MaisVolume: definirVolume(m_player->volume() + teclas::kPassoVolume); break;
+    case Acao::MenosVolume: definirVolume(m_player->volume() - teclas::kPassoVolume); break;
     case Acao::EcraInteiro: alternarEcraInteiro(); break;
     case Acao::Mudo: alternarMudo(); break;
     case Acao::Escape:
@@ -261,7 +168,7 @@ bool PlayerScreenState::tecla(int tecla, bool repetida) {
         // it goes back like the arrow does: the page sits over the home page
         // as a dialog would. A held key stops at full screen, so leaving full
         // screen with a long press never also closes the film.
-        if (m_ecraInteiro) sairDoEcraInteiro();
+        if (m_janela->ecraInteiro()) sairDoEcraInteiro();
         else if (!repetida) emit voltarPedido();
         break;
     }
@@ -269,75 +176,18 @@ bool PlayerScreenState::tecla(int tecla, bool repetida) {
     return true;
 }
 
-QString PlayerScreenState::nomeFaixa(const QString& id, const QString& titulo, const QString& lingua,
-                                     const QString& semFaixa) {
-    if (id == kNenhuma) return semFaixa;
-    if (id == kAuto) return QStringLiteral("Automático");
-    const QString t = titulo.trimmed();
-    const QString l = lingua.trimmed();
-    if (!t.isEmpty() && !l.isEmpty()) return t + QStringLiteral(" (") + l + QLatin1Char(')');
-    if (!t.isEmpty()) return t;
-    if (!l.isEmpty()) return l;
-    return QStringLiteral("Faixa ") + id;
-}
-
-QVariantList PlayerScreenState::entradasMenu(const QVariantList& faixas, const QString& atual, const QString& semFaixa) {
-    QVariantList r;
-    if (faixas.isEmpty()) {
-        r << QVariantMap{{QStringLiteral("id"), QString()},
-                         {QStringLiteral("nome"), QStringLiteral("Sem faixas")},
-                         {QStringLiteral("atual"), false},
-                         {QStringLiteral("ativo"), false}};
-        return r;
-    }
-    for (const QVariant& v : faixas) {
-        const QVariantMap f = v.toMap();
-        const QString id = f.value(QStringLiteral("id")).toString();
-        r << QVariantMap{{QStringLiteral("id"), id},
-                         {QStringLiteral("nome"), nomeFaixa(id, f.value(QStringLiteral("titulo")).toString(),
-                                                            f.value(QStringLiteral("lingua")).toString(), semFaixa)},
-                         {QStringLiteral("atual"), id == atual},
-                         {QStringLiteral("ativo"), true}};
-    }
-    return r;
-}
-
-QVariantList PlayerScreenState::faixasCompletas(bool audio) const {
-    // The engine's order: the automatic choice, no track, then the stream's.
-    QVariantList l{faixaDeEscolha(kAuto), faixaDeEscolha(kNenhuma)};
-    l += audio ? m_player->faixasAudio() : m_player->faixasLegendas();
-    return l;
-}
-
-QVariantList PlayerScreenState::menuFaixas(bool audio) const {
-    const QString atual = audio ? m_player->faixaAudio() : m_player->faixaLegendas();
-    return entradasMenu(faixasCompletas(audio), atual, semFaixaDe(audio));
-}
+QVariantList PlayerScreenState::menuFaixas(bool audio) const { return faixas::menu(*m_player, audio); }
 
 void PlayerScreenState::escolherFaixa(bool audio, const QString& id) {
     if (audio) m_player->setFaixaAudio(id);
     else m_player->setFaixaLegendas(id);
 }
 
-QString PlayerScreenState::nomeAudio() const {
-    for (const QVariant& e : menuFaixas(true))
-        if (e.toMap().value(QStringLiteral("atual")).toBool()) return e.toMap().value(QStringLiteral("nome")).toString();
-    return {};
-}
+QString PlayerScreenState::nomeAudio() const { return faixas::nomeAtual(*m_player, true); }
 
-QString PlayerScreenState::nomeLegendas() const {
-    for (const QVariant& e : menuFaixas(false))
-        if (e.toMap().value(QStringLiteral("atual")).toBool()) return e.toMap().value(QStringLiteral("nome")).toString();
-    return {};
-}
+QString PlayerScreenState::nomeLegendas() const { return faixas::nomeAtual(*m_player, false); }
 
-QString PlayerScreenState::tempo(double segundos, double total) {
-    const qint64 s = qint64(std::max(segundos, 0.0));
-    const QChar zero(u'0');
-    if (total >= 3600)
-        return QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, zero).arg(s % 60, 2, 10, zero);
-    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, zero);
-}
+QString PlayerScreenState::tempo(double segundos, double total) { return teclas::tempo(segundos, total); }
 
 QCoro::Task<> PlayerScreenState::openWithVpn() {
     QPointer<PlayerScreenState> eu(this);
@@ -403,17 +253,7 @@ QCoro::Task<> PlayerScreenState::openWithVpn() {
     emit aberto();
 }
 
-void PlayerScreenState::guardarPosicao() {
-    m_posicaoTimer = std::make_unique<QTimer>();
-    connect(m_posicaoTimer.get(), &QTimer::timeout, this, &PlayerScreenState::enviarRetoma);
-    m_posicaoTimer->start(periodoRetoma);
-}
-
-void PlayerScreenState::enviarRetoma() {
-    const qint64 posicao = m_player->posicaoMs();
-    const qint64 duracao = m_player->duracaoMs();
-    if (posicao > 0 && duracao > 0) Gateway::guardarRetoma(m_id, posicao, duracao);  // not waited for
-}
+void PlayerScreenState::guardarPosicao() { m_retoma->comecar(m_id); }
 
 void PlayerScreenState::erroDoLeitor(const QString& mensagem) {
     // A repeat or a flood of errors is not reported (filtro_erros.h). The

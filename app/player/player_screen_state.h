@@ -1,12 +1,18 @@
 #pragma once
 // The player screen's behaviour: the opening sequence (tunnel proxy, decoding,
-// volume, subscriptions, open, "play", resume or the live filter), resume
-// saving every 15 seconds, and the closing sequence when the state goes.
-// Opened full-window by the detail, radio, search and guide screens; embedded
-// in the stage as the live preview.
+// volume, subscriptions, open, "play", resume or the live filter) and the
+// closing sequence when the state goes. Opened full-window by the detail,
+// radio, search and guide screens; embedded in the stage as the live preview.
+// It composes the pieces each concern lives in: the window and full screen
+// (JanelaLeitor), the controls' showing (ControlosLeitor), resume saving
+// (RetomaLeitor), the key map and clock text (teclas), the track menus
+// (faixas) and which errors become events (FiltroErros).
+#include "controlos_leitor.h"
 #include "filtro_erros.h"
+#include "janela_leitor.h"
 #include "leitor.h"
 #include "leitor_pega.h"
+#include "retoma_leitor.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -15,10 +21,7 @@
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRect>
-#include <QTimer>
 #include <chrono>
-#include <memory>
 
 namespace velora {
 
@@ -39,7 +42,7 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QQuickItem* vista READ vista WRITE setVista NOTIFY vistaChanged)
     Q_PROPERTY(bool ecraInteiro READ ecraInteiro NOTIFY ecraInteiroChanged)
     Q_PROPERTY(bool mudo READ mudo NOTIFY mudoChanged)
-    // The controls show on pointer movement and go after `esperaControlos`
+    // The controls show on pointer movement and go after ControlosLeitor::espera
     // without it, unless held (pointer over the bar, a menu open).
     Q_PROPERTY(bool controlosVisiveis READ controlosVisiveis NOTIFY controlosVisiveisChanged)
     Q_PROPERTY(bool controlosRetidos READ controlosRetidos WRITE setControlosRetidos NOTIFY controlosRetidosChanged)
@@ -93,43 +96,25 @@ public:
     // "m:ss", or "h:mm:ss" when the total reaches an hour.
     Q_INVOKABLE static QString tempo(double segundos, double total);
 
-    [[nodiscard]] QQuickItem* vista() const { return m_vista; }
-    void setVista(QQuickItem* vista);
-    [[nodiscard]] bool ecraInteiro() const { return m_ecraInteiro; }
+    [[nodiscard]] QQuickItem* vista() const { return m_janela->vista(); }
+    void setVista(QQuickItem* vista) { m_janela->setVista(vista); }
+    [[nodiscard]] bool ecraInteiro() const { return m_janela->ecraInteiro(); }
     [[nodiscard]] bool mudo() const { return m_mudo; }
-    [[nodiscard]] bool controlosVisiveis() const { return m_controlosVisiveis; }
-    [[nodiscard]] bool controlosRetidos() const { return m_controlosRetidos; }
-    void setControlosRetidos(bool retidos);
+    [[nodiscard]] bool controlosVisiveis() const { return m_controlos->visiveis(); }
+    [[nodiscard]] bool controlosRetidos() const { return m_controlos->retidos(); }
+    void setControlosRetidos(bool retidos) { m_controlos->setRetidos(retidos); }
     [[nodiscard]] QString nomeAudio() const;
     [[nodiscard]] QString nomeLegendas() const;
 
-    // What a key does on the full-window page.
-    enum class Acao { Nenhuma, Pausa, Atras, Frente, MaisVolume, MenosVolume, EcraInteiro, Escape, Mudo };
-    Q_ENUM(Acao)
-    [[nodiscard]] static Acao acaoDaTecla(int tecla);
-    // Where a jump lands, in milliseconds.
-    [[nodiscard]] static qint64 alvoSalto(qint64 posicaoMs, bool atras);
-    // Whether a window state change pauses this player.
+    // Whether a window state change pauses this player: the full-window
+    // player pauses when minimised or hidden; the preview never does.
     [[nodiscard]] static bool pausaNoFundo(bool embutido, QWindow::Visibility v);
-    // Reacts to the window's state as the window would report it.
-    void visibilidadeMudou(QWindow::Visibility v);
-    // A track's display name; `semFaixa` names the no-track choice.
-    [[nodiscard]] static QString nomeFaixa(const QString& id, const QString& titulo, const QString& lingua,
-                                           const QString& semFaixa);
-    // Menu entries for a track list (the automatic and no-track choices included).
-    [[nodiscard]] static QVariantList entradasMenu(const QVariantList& faixas, const QString& atual,
-                                                   const QString& semFaixa);
-
-    static constexpr qint64 kSaltoMs = 10000;
-    static constexpr double kPassoVolume = 5;
-    static inline std::chrono::milliseconds esperaControlos{3000};  // window tests lengthen it
 
     QCoro::Task<> openWithVpn();
-    // Cancels any earlier timer and saves the position every `periodoRetoma`.
+    // Cancels any earlier timer and saves the position every RetomaLeitor::periodo.
     void guardarPosicao();
 
     static constexpr int kCorteMensagem = 300;
-    static inline std::chrono::milliseconds periodoRetoma{15000};  // tests shorten it
     // How long a resume position waits for the file to open before seeking anyway.
     static inline std::chrono::milliseconds esperaCarga{10000};
     static inline const QString kFiltroLive = QStringLiteral("bwdif=mode=send_field:deint=interlaced");
@@ -157,7 +142,7 @@ signals:
 
 private:
     void erroDoLeitor(const QString& mensagem);
-    void enviarRetoma();
+    void visibilidadeMudou(QWindow::Visibility v);
     [[nodiscard]] bool comRetoma() const { return !m_live && !m_id.isEmpty(); }
 
     QString m_titulo;
@@ -165,31 +150,18 @@ private:
     bool m_live = false;
     bool m_embutido = false;
     QString m_id;
-    FiltroErros m_filtroErros;  // which engine errors become events
     QPointer<LeitorPega> m_pega;
     bool m_iniciado = false;
     bool m_contaNoPalco = false;  // counted among the open full-window players
+    bool m_mudo = false;
 
     Leitor* m_player = nullptr;  // child: disposed last, by the closing sequence
-    void ligarJanela(QQuickWindow* janela);
-    void setControlosVisiveis(bool visiveis);
-    [[nodiscard]] QVariantList faixasCompletas(bool audio) const;
-
-    QPointer<QQuickItem> m_vista;
-    QPointer<QQuickWindow> m_janela;
-    QMetaObject::Connection m_visibilidade;
-    bool m_ecraInteiro = false;
-    // What full screen replaced, to give it back on leaving.
-    QRect m_geometriaAntes;
-    bool m_maximizadaAntes = false;
-    bool m_mudo = false;
-    bool m_controlosVisiveis = false;
-    bool m_controlosRetidos = false;
-    QTimer m_esconder;
-
+    JanelaLeitor* m_janela;
+    ControlosLeitor* m_controlos;
+    RetomaLeitor* m_retoma;
+    FiltroErros m_filtroErros;  // which engine errors become events
     QMetaObject::Connection m_somSub;
     QMetaObject::Connection m_erros;
-    std::unique_ptr<QTimer> m_posicaoTimer;
 };
 
 }  // namespace velora

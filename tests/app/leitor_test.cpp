@@ -2,7 +2,9 @@
 // context and teardown, the mirrored properties and tracks, and the player
 // screen's opening and closing sequences, events, resume and volume.
 #include "ambiente.h"
+#include "player/faixas_leitor.h"
 #include "player/filtro_erros.h"
+#include "player/teclas_leitor.h"
 #include "base/canal_plataforma.h"
 #include "base/ficheiro_atomico.h"
 #include "channel/codec.h"
@@ -211,13 +213,13 @@ private slots:
         QFETCH(QString, titulo);
         QFETCH(QString, lingua);
         QFETCH(QString, nome);
-        QCOMPARE(PlayerScreenState::nomeFaixa(id, titulo, lingua, QStringLiteral("Sem legendas")), nome);
+        QCOMPARE(faixas::nome(id, titulo, lingua, QStringLiteral("Sem legendas")), nome);
     }
 
     // The menus: one disabled "Sem faixas" for an empty list; before anything
     // loads, the automatic and no-track choices with the mark on the first.
     void menusDeFaixas() {
-        const QVariantList vazio = PlayerScreenState::entradasMenu({}, QStringLiteral("auto"), QStringLiteral("Sem áudio"));
+        const QVariantList vazio = faixas::entradasMenu({}, QStringLiteral("auto"), QStringLiteral("Sem áudio"));
         QCOMPARE(vazio.size(), 1);
         QCOMPARE(vazio[0].toMap().value("nome").toString(), QStringLiteral("Sem faixas"));
         QCOMPARE(vazio[0].toMap().value("ativo").toBool(), false);
@@ -257,7 +259,7 @@ private slots:
         QFETCH(qint64, posicaoMs);
         QFETCH(bool, atras);
         QFETCH(qint64, alvoMs);
-        QCOMPARE(PlayerScreenState::alvoSalto(posicaoMs, atras), alvoMs);
+        QCOMPARE(teclas::alvoSalto(posicaoMs, atras), alvoMs);
     }
 
     // The keys acting on a playing player: pause (space and the media key),
@@ -358,8 +360,8 @@ private slots:
     // The controls come with pointer movement and go after the wait.
     void controlosEscondem() {
         PlayerScreenState estado;
-        const auto espera = PlayerScreenState::esperaControlos;
-        PlayerScreenState::esperaControlos = std::chrono::milliseconds(20);
+        const auto espera = ControlosLeitor::espera;
+        ControlosLeitor::espera = std::chrono::milliseconds(20);
         QVERIFY(!estado.controlosVisiveis());
         estado.ponteiroMexeu();
         QVERIFY(estado.controlosVisiveis());
@@ -370,10 +372,10 @@ private slots:
         estado.setControlosRetidos(false);
         QVERIFY(estado.controlosVisiveis());
         QTRY_VERIFY(!estado.controlosVisiveis());
-        PlayerScreenState::esperaControlos = espera;
+        ControlosLeitor::espera = espera;
     }
 
-    void init() { PlayerScreenState::periodoRetoma = std::chrono::hours(1); }
+    void init() { RetomaLeitor::periodo = std::chrono::hours(1); }
 
     // The address waits for the render context, the picture reaches the
     // window, the observed properties and tracks are mirrored, and named
@@ -506,11 +508,11 @@ private slots:
         estado->definir({.titulo = QStringLiteral("Filme"), .url = m_clip, .id = QStringLiteral("12345")});
         Janela j(estado->player());
         QSignalSpy aberto(estado.get(), &PlayerScreenState::aberto);
-        PlayerScreenState::periodoRetoma = std::chrono::milliseconds(100);
+        RetomaLeitor::periodo = std::chrono::milliseconds(100);
         estado->iniciar();
         QVERIFY(aberto.wait());
         QTRY_VERIFY(retomasGuardadas(a).size() >= 2);
-        PlayerScreenState::periodoRetoma = std::chrono::hours(1);
+        RetomaLeitor::periodo = std::chrono::hours(1);
         estado->guardarPosicao();  // a new timer replaces the old one
         QTRY_VERIFY(estado->player()->posicao() > 0.5);
         estado->player()->setVolume(55);
