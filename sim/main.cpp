@@ -139,8 +139,13 @@ int main(int argc, char** argv) {
                                                       "moment (earlier starts' ones keep their moment; kept in "
                                                       "--state-dir/estreias.json). 0: none."),
                                        QStringLiteral("n"), QString::number(omissao.porEstreia));
+    const QCommandLineOption vpn(QStringLiteral("vpn"),
+                                 QStringLiteral("The account's VPN settings in the hello: inativa, or "
+                                                "MODE[:VOUCHER] (active; e.g. always:tunel, auto). Repeatable; "
+                                                "vouchers in sim/tunel.h."),
+                                 QStringLiteral("user=setting"));
     opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar, canais, radios, filmes, series,
-                       baseMedia, respostaPainel, media, desporto, marca, novidades});
+                       baseMedia, respostaPainel, media, desporto, marca, novidades, vpn});
     opcoes.process(app);
 
     bool ok = false;
@@ -198,7 +203,10 @@ int main(int argc, char** argv) {
         o.escala.estreias = estreias(dirEstado, QDateTime::currentSecsSinceEpoch());
     if (opcoes.isSet(registar))
         o.observador = [](const velora::sim::Pedido& p, int status) {
-            dizer(QStringLiteral("%1 %2 -> %3").arg(p.metodo, p.alvo()).arg(status));
+            dizer(QStringLiteral("%1 %2 -> %3%4")
+                      .arg(p.metodo, p.alvo())
+                      .arg(status)
+                      .arg(p.peloTunel ? QStringLiteral(" (túnel)") : QString()));
         };
     Simulador sim(o);
     for (const QString& r : opcoes.values(respostaPainel)) {
@@ -231,6 +239,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         sim.servico().definirMarca(utilizador, *valor);
+    }
+    for (const QString& v : opcoes.values(vpn)) {
+        const qsizetype igual = v.indexOf(u'=');
+        const QString utilizador = v.left(qMax<qsizetype>(0, igual));
+        const auto definicao = igual > 0 ? velora::sim::DefinicaoVpn::ler(v.mid(igual + 1)) : std::nullopt;
+        if (!definicao || !sim.servico().temConta(utilizador)) {
+            queixar(QStringLiteral("cannot apply --vpn %1 (expected user=inativa or user=MODE[:VOUCHER] of a known account)").arg(v));
+            return 2;
+        }
+        definicao->aplicar(sim.servico(), utilizador);
     }
     dizer(dirEstado.isEmpty()
               ? QStringLiteral("velora-sim: a servir %1 (CA só em memória)").arg(sim.urlBase())

@@ -5,6 +5,7 @@
 #include "imagens.h"
 #include "marca.h"
 #include "rotas.h"
+#include "tunel.h"
 
 #include "velora/build_settings.h"
 
@@ -50,6 +51,8 @@ Pedido pedidoDe(const httplib::Request& req) {
         if (!cabecalhoDaBiblioteca(nome))
             p.cabecalhos.append({QString::fromStdString(nome), QString::fromStdString(valor)});
     p.corpo = QByteArray::fromStdString(req.body);
+    p.origem = QString::fromStdString(req.remote_addr);
+    p.peloTunel = p.origem == SaidaTunel::kOrigem;
     return p;
 }
 
@@ -115,6 +118,7 @@ struct Simulador::Impl {
     Catalogo catalogo;
     Rotas rotas{servico, catalogo};
     Imagens imagens{catalogo};
+    SaidaTunel tunel;
     Autoridade ca;
     QString erro;
 
@@ -140,6 +144,7 @@ struct Simulador::Impl {
         if (opcoes.demo) Marca::adicionarConta(servico);
         Desporto::registar(rotas, servico, opcoes.desporto);
         Marca::registar(rotas);
+        SaidaTunel::registar(rotas, tunel, servico);
     }
 
     // The checks of the header set; an error answer when one fails.
@@ -436,6 +441,8 @@ QString Simulador::urlImagem(ExemploImagem exemplo) const {
 void Simulador::definirRelogio(std::function<qint64()> relogio) { d->servico.definirRelogio(std::move(relogio)); }
 
 Servico& Simulador::servico() { return d->servico; }
+SaidaTunel& Simulador::tunel() { return d->tunel; }
+QString Simulador::urlAlocacaoVpn() const { return urlBase(); }
 Catalogo& Simulador::catalogo() { return d->catalogo; }
 
 } // namespace velora::sim

@@ -50,6 +50,12 @@
 // listed there.
 //   const QString logo = sim.urlImagem(ExemploImagem::LogoTransparente);
 //
+// The VPN allocation service ("/api/v1/vpn/alloc" at urlAlocacaoVpn(), no
+// gateway checks) gives working WireGuard configurations whose tunnel ends in
+// an exit this simulator runs; requests that came through it are marked
+// Pedido::peloTunel in the log (see tunel.h):
+//   sim.servico().definirVpn("ana", true, SaidaTunel::kVoucherValido, "always");
+//
 // caPem() is known once iniciar() has run; with a state folder it is also the
 // file "<pastaEstado>/ca.pem".
 
@@ -59,6 +65,7 @@
 #include "media.h"
 #include "pedido.h"
 #include "servico.h"
+#include "tunel.h"
 
 #include <QByteArray>
 #include <QList>
@@ -118,6 +125,10 @@ public:
     void definirRelogio(std::function<qint64()> relogio);
 
     [[nodiscard]] Servico& servico();
+    // The VPN allocation service and its tunnel's exit.
+    [[nodiscard]] SaidaTunel& tunel();
+    // Base URL of the allocation service (today this same host).
+    [[nodiscard]] QString urlAlocacaoVpn() const;
     // Generated when the simulator starts (added dates and guides follow the clock).
     [[nodiscard]] Catalogo& catalogo();
 
