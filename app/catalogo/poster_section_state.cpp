@@ -7,7 +7,7 @@
 
 namespace velora {
 
-PosterSectionState::PosterSectionState(QObject* parent) : QObject(parent), m_lista(new ModeloCatalogo(this)) {}
+PosterSectionState::PosterSectionState(QObject* parent) : SecaoCarregavel(parent), m_lista(new ModeloCatalogo(this)) {}
 
 void PosterSectionState::setTipo(const QString& tipo) {
     if (tipo == m_tipo) return;
@@ -39,14 +39,14 @@ QCoro::Task<> PosterSectionState::init() {
 
 QCoro::Task<> PosterSectionState::load() {
     QPointer self(this);
-    const int geracao = ++m_geracaoLista;
+    const quint64 carga = novaCarga();
     setACarregar(true);
     const QString tipo = m_tipo;
     const QString categoria = m_categoria;
     auto itens = co_await Gateway::items(tipo, categoria);
     if (!self) co_return;
     // A later chip owns the grid now.
-    if (geracao != m_geracaoLista) {
+    if (!eAMaisRecente(carga)) {
         emit carregado();
         co_return;
     }
@@ -60,7 +60,7 @@ QCoro::Task<> PosterSectionState::load() {
     ConsultaCatalogo c = consulta();
     co_await m_lista->mostrar(std::move(lista), std::move(c));
     if (!self) co_return;
-    if (geracao == m_geracaoLista) setACarregar(false);
+    if (eAMaisRecente(carga)) setACarregar(false);
     emit carregado();
 }
 
@@ -119,12 +119,6 @@ QVariantList PosterSectionState::ordens() const {
         r.append(QVariantMap{{QStringLiteral("chave"), c}, {QStringLiteral("rotulo"), rotuloDe(c)}});
     }
     return r;
-}
-
-void PosterSectionState::setACarregar(bool v) {
-    if (v == m_aCarregar) return;
-    m_aCarregar = v;
-    emit aCarregarChanged();
 }
 
 }  // namespace velora

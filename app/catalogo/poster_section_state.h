@@ -8,6 +8,7 @@
 // superseded is dropped.
 #include "gateway/xt_item.h"
 #include "listas/modelo_catalogo.h"
+#include "listas/secao_carregavel.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -17,7 +18,7 @@
 
 namespace velora {
 
-class PosterSectionState : public QObject, public QQmlParserStatus {
+class PosterSectionState : public velora::SecaoCarregavel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -32,7 +33,6 @@ class PosterSectionState : public QObject, public QQmlParserStatus {
     // [{chave, rotulo}] in menu order.
     Q_PROPERTY(QVariantList ordens READ ordens CONSTANT)
     Q_PROPERTY(QString filtro READ filtro WRITE setFiltro NOTIFY filtroChanged)
-    Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY aCarregarChanged)
     // The posters shown: the list sorted and filtered.
     Q_PROPERTY(velora::ModeloCatalogo* lista READ lista CONSTANT)
 
@@ -68,7 +68,6 @@ public:
     [[nodiscard]] QVariantList ordens() const;
     [[nodiscard]] QString filtro() const { return m_filtro; }
     void setFiltro(const QString& filtro);
-    [[nodiscard]] bool aCarregar() const { return m_aCarregar; }
     [[nodiscard]] ModeloCatalogo* lista() const { return m_lista; }
 
 signals:
@@ -77,7 +76,6 @@ signals:
     void categoriaChanged();
     void ordemChanged();
     void filtroChanged();
-    void aCarregarChanged();
     // init ended; each load ended (applied, failed or superseded); a new
     // order or filter is on screen. Tests wait on them.
     void iniciado();
@@ -85,7 +83,6 @@ signals:
     void vistaAtualizada();
 
 private:
-    void setACarregar(bool v);
     void atualizarVista();
     [[nodiscard]] ConsultaCatalogo consulta() const { return {m_ordem, m_filtro}; }
 
@@ -95,10 +92,8 @@ private:
     QString m_categoria = QStringLiteral("*");
     QString m_ordem = QStringLiteral("novos");
     QString m_filtro;
-    bool m_aCarregar = true;
     bool m_iniciado = false;
     ModeloCatalogo* m_lista;
-    int m_geracaoLista = 0;  // the newest load; older answers are dropped
 };
 
 }  // namespace velora

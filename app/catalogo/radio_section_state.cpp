@@ -7,7 +7,7 @@
 
 namespace velora {
 
-RadioSectionState::RadioSectionState(QObject* parent) : QObject(parent), m_estacoes(new ModeloCatalogo(this)) {}
+RadioSectionState::RadioSectionState(QObject* parent) : SecaoCarregavel(parent), m_estacoes(new ModeloCatalogo(this)) {}
 
 void RadioSectionState::iniciar() {
     if (std::exchange(m_iniciado, true)) return;
@@ -21,8 +21,7 @@ QCoro::Task<> RadioSectionState::carregar() {
     // A failed list keeps the progress indicator for the life of the home page.
     if (estacoes.ok()) {
         m_estacoes->substituir(std::move(estacoes).valor());
-        m_aCarregar = false;
-        emit aCarregarChanged();
+        setACarregar(false);
     }
     emit carregado();
 }

@@ -4,6 +4,7 @@
 // player.
 #include "gateway/xt_item.h"
 #include "listas/modelo_catalogo.h"
+#include "listas/secao_carregavel.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,12 +13,11 @@
 
 namespace velora {
 
-class RadioSectionState : public QObject, public QQmlParserStatus {
+class RadioSectionState : public velora::SecaoCarregavel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(velora::ModeloCatalogo* estacoes READ estacoes CONSTANT)
-    Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY aCarregarChanged)
     // "N estações" (no singular form; 0 while loading or after a failure).
     Q_PROPERTY(QString contagem READ contagem NOTIFY aCarregarChanged)
 
@@ -34,17 +34,14 @@ public:
     static void play(const XtItem& estacao);
 
     [[nodiscard]] ModeloCatalogo* estacoes() const { return m_estacoes; }
-    [[nodiscard]] bool aCarregar() const { return m_aCarregar; }
     [[nodiscard]] QString contagem() const;
 
 signals:
-    void aCarregarChanged();
     // The list request ended, applied or failed (tests wait on it).
     void carregado();
 
 private:
     ModeloCatalogo* m_estacoes;
-    bool m_aCarregar = true;
     bool m_iniciado = false;
 };
 

@@ -19,7 +19,7 @@ struct Achados {
 
 }  // namespace
 
-SearchScreenState::SearchScreenState(QObject* parent) : QObject(parent) {
+SearchScreenState::SearchScreenState(QObject* parent) : SecaoCarregavel(parent) {
     for (auto& g : m_grupos) g = new ModeloCatalogo(this);
 }
 
@@ -46,8 +46,7 @@ QCoro::Task<> SearchScreenState::load() {
     co_await dobrar;
     if (!self) co_return;
     m_fontes = std::move(fontes);
-    m_aCarregar = false;
-    emit aCarregarChanged();
+    setACarregar(false);
     // What was typed meanwhile shows at once.
     co_await procurar();
 }
@@ -64,7 +63,7 @@ void SearchScreenState::setTexto(const QString& texto) {
 
 QCoro::Task<> SearchScreenState::procurar() {
     QPointer self(this);
-    const int geracao = ++m_geracao;
+    const quint64 carga = novaCarga();  // the newest query; older results are dropped
     if (!m_fontes) co_return;
     const QString corpoAntes = corpo();
     Achados achados;
@@ -77,7 +76,7 @@ QCoro::Task<> SearchScreenState::procurar() {
         });
         achados = co_await trabalho;
         // A newer keystroke owns the rows now.
-        if (!self || geracao != m_geracao) co_return;
+        if (!self || !eAMaisRecente(carga)) co_return;
     }
     for (int i = 0; i < 3; ++i) m_grupos[i]->substituir(std::move(achados.grupos[i]));
     if (corpo() != corpoAntes) emit corpoChanged();
@@ -85,7 +84,7 @@ QCoro::Task<> SearchScreenState::procurar() {
 }
 
 QString SearchScreenState::corpo() const {
-    if (m_aCarregar) return QStringLiteral("aCarregar");
+    if (aCarregar()) return QStringLiteral("aCarregar");
     if (m_consulta.isEmpty()) return QStringLiteral("vazio");
     for (const ModeloCatalogo* g : m_grupos)
         if (g->count() > 0) return QStringLiteral("resultados");

@@ -5,6 +5,7 @@
 // only swaps in the (at most 120) rows found.
 #include "indice_nomes.h"
 #include "listas/modelo_catalogo.h"
+#include "listas/secao_carregavel.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -14,11 +15,10 @@
 
 namespace velora {
 
-class SearchScreenState : public QObject, public QQmlParserStatus {
+class SearchScreenState : public velora::SecaoCarregavel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY aCarregarChanged)
     // The field's text with blanks trimmed at both ends.
     Q_PROPERTY(QString consulta READ consulta NOTIFY consultaChanged)
     Q_PROPERTY(velora::ModeloCatalogo* canais READ canais CONSTANT)
@@ -47,7 +47,6 @@ public:
 
     static constexpr qsizetype kPorGrupo = 40;
 
-    [[nodiscard]] bool aCarregar() const { return m_aCarregar; }
     [[nodiscard]] QString consulta() const { return m_consulta; }
     [[nodiscard]] ModeloCatalogo* canais() const { return m_grupos[0]; }
     [[nodiscard]] ModeloCatalogo* filmes() const { return m_grupos[1]; }
@@ -56,7 +55,6 @@ public:
     [[nodiscard]] QString textoNada() const;
 
 signals:
-    void aCarregarChanged();
     void consultaChanged();
     void corpoChanged();
     // The rows for the query typed last are in (tests wait on it).
@@ -70,11 +68,9 @@ private:
     };
     QCoro::Task<> procurar();
 
-    bool m_aCarregar = true;
     QString m_consulta;
     std::shared_ptr<const Fontes> m_fontes;
     ModeloCatalogo* m_grupos[3];
-    int m_geracao = 0;  // the newest query; older results are dropped
 };
 
 }  // namespace velora

@@ -14,7 +14,7 @@ const QString kTodas = QStringLiteral("Todas");
 
 }  // namespace
 
-SportsSectionState::SportsSectionState(QObject* parent) : QObject(parent), m_modelo(new ModeloJogos(this)) {
+SportsSectionState::SportsSectionState(QObject* parent) : SecaoCarregavel(parent), m_modelo(new ModeloJogos(this)) {
 #ifdef VELORA_TEST_SEAMS
     // Window-level tests shorten the refresh instead of waiting a minute.
     if (qEnvironmentVariableIsSet("VELORA_TEST_PERIODO_DESPORTO_MS"))
@@ -37,10 +37,11 @@ void SportsSectionState::iniciar() {
 
 QCoro::Task<> SportsSectionState::load(bool silencioso) {
     QPointer self(this);
-    const quint64 numero = ++m_iniciadas;
+    const quint64 numero = novaCarga();
     ++m_emCurso;
     if (!silencioso) {
         ++m_visiveisEmCurso;
+        setACarregar(true);
         m_erro.reset();
         emit estadoChanged();
     }
@@ -48,6 +49,9 @@ QCoro::Task<> SportsSectionState::load(bool silencioso) {
     if (!self) co_return;
     --m_emCurso;
     if (!silencioso) --m_visiveisEmCurso;
+    // Loading shows while a load the viewer waits for runs (a silent refresh
+    // changes nothing on screen until its answer).
+    setACarregar(m_visiveisEmCurso > 0);
     // Only an answer newer than the one on screen may replace it or report
     // an error over it.
     const bool maisRecente = numero > m_mostrada;

@@ -7,6 +7,7 @@
 // is dropped, so a slow refresh never puts older results back. A silent
 // refresh does not start while another load runs, and its failure changes
 // nothing on screen.
+#include "listas/secao_carregavel.h"
 #include "modelo_jogos.h"
 
 #include <QCoroTask>
@@ -22,13 +23,12 @@
 
 namespace velora {
 
-class SportsSectionState : public QObject, public QQmlParserStatus {
+class SportsSectionState : public velora::SecaoCarregavel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     // The cards of the matches shown (after the filter).
     Q_PROPERTY(velora::ModeloJogos* jogos READ modelo CONSTANT)
-    Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY estadoChanged)
     Q_PROPERTY(bool temErro READ temErro NOTIFY estadoChanged)
     Q_PROPERTY(Corpo corpo READ corpo NOTIFY estadoChanged)
     // "N jogos": the matches shown.
@@ -57,7 +57,6 @@ public:
 
     [[nodiscard]] ModeloJogos* modelo() const { return m_modelo; }
     // Also before the first load starts: the section opens with its spinner.
-    [[nodiscard]] bool aCarregar() const { return m_visiveisEmCurso > 0 || m_iniciadas == 0; }
     [[nodiscard]] bool temErro() const { return m_erro.has_value(); }
     [[nodiscard]] const std::optional<QString>& erro() const { return m_erro; }
     [[nodiscard]] const std::optional<QString>& filtro() const { return m_filtro; }
@@ -87,7 +86,6 @@ private:
     QTimer m_temporizador;
     int m_visiveisEmCurso = 0;
     int m_emCurso = 0;
-    quint64 m_iniciadas = 0;  // loads started
     quint64 m_mostrada = 0;   // the load whose answer is on screen
     bool m_iniciado = false;
 };

@@ -18,7 +18,7 @@ const QString kLive = QStringLiteral("live");
 }  // namespace
 
 DiretoState::DiretoState(QObject* parent)
-    : QObject(parent), m_canais(new ModeloCatalogo(this)), m_favoritos(new ModeloCatalogo(this)),
+    : SecaoCarregavel(parent), m_canais(new ModeloCatalogo(this)), m_favoritos(new ModeloCatalogo(this)),
       m_pega(new LeitorPega(this)), m_modeloGuia(new ModeloGuia(this)) {
     // The favourites list is read afresh whenever the favourites change, so a
     // channel starred on the stage shows in "★ Favoritos" at once.
@@ -48,7 +48,7 @@ QCoro::Task<> DiretoState::init() {
     // The first list is asked for together with the categories, not after
     // them: with tens of thousands of channels it is the long wait. It is
     // applied only once the categories are in, as if asked then.
-    const int geracao = ++m_geracaoLista;
+    const quint64 carga = novaCarga();
     Cancelamento canaisSemUso = Cancelamento::novo();
     auto pedidoCanais = Gateway::items(kLive, m_categoria, canaisSemUso);
     const auto cats = co_await Gateway::categories(kLive);
@@ -67,23 +67,23 @@ QCoro::Task<> DiretoState::init() {
     m_categorias = *cats;
     m_categoriasQml = categoriasParaQml(m_categorias);
     emit categoriasChanged();
-    co_await aplicarLista(geracao, std::move(pedidoCanais));
+    co_await aplicarLista(carga, std::move(pedidoCanais));
     if (self) emit self->iniciado();
 }
 
 QCoro::Task<> DiretoState::load() {
-    const int geracao = ++m_geracaoLista;
+    const quint64 carga = novaCarga();
     setACarregar(true);
     auto pedido = Gateway::items(kLive, m_categoria);
-    co_await aplicarLista(geracao, std::move(pedido));
+    co_await aplicarLista(carga, std::move(pedido));
 }
 
-QCoro::Task<> DiretoState::aplicarLista(int geracao, QCoro::Task<Resultado<QList<XtItem>>> pedido) {
+QCoro::Task<> DiretoState::aplicarLista(quint64 carga, QCoro::Task<Resultado<QList<XtItem>>> pedido) {
     QPointer self(this);
     auto canais = co_await std::move(pedido);
     if (!self) co_return;
     // A newer load (another chip) owns the list now.
-    if (geracao != m_geracaoLista) {
+    if (!eAMaisRecente(carga)) {
         emit carregado();
         co_return;
     }
@@ -106,7 +106,7 @@ QCoro::Task<> DiretoState::aplicarLista(int geracao, QCoro::Task<Resultado<QList
     const int selecoes = m_selecoes;
     co_await Palco::proximoQuadro();
     if (!self) co_return;
-    if (geracao != m_geracaoLista || selecoes != m_selecoes) {
+    if (!eAMaisRecente(carga) || selecoes != m_selecoes) {
         emit escolhaAutomaticaFeita();
         co_return;
     }
@@ -211,12 +211,6 @@ void DiretoState::setNoPalco(std::optional<XtItem> canal) {
     const bool muda = canal.has_value() != m_noPalco.has_value() || (canal && canal->id != m_noPalco->id);
     m_noPalco = std::move(canal);
     if (muda) emit noPalcoChanged();
-}
-
-void DiretoState::setACarregar(bool v) {
-    if (v == m_aCarregar) return;
-    m_aCarregar = v;
-    emit aCarregarChanged();
 }
 
 void DiretoState::atualizarFavoritos() {

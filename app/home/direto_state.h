@@ -8,6 +8,7 @@
 #include "gateway/epg_entry.h"
 #include "gateway/xt_item.h"
 #include "listas/modelo_catalogo.h"
+#include "listas/secao_carregavel.h"
 #include "modelo_guia.h"
 #include "player/leitor_pega.h"
 
@@ -21,7 +22,7 @@
 
 namespace velora {
 
-class DiretoState : public QObject, public QQmlParserStatus {
+class DiretoState : public velora::SecaoCarregavel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -29,7 +30,6 @@ class DiretoState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList categorias READ categorias NOTIFY categoriasChanged)
     Q_PROPERTY(QString categoria READ categoria NOTIFY listaChanged)
     Q_PROPERTY(bool soFavoritos READ soFavoritos NOTIFY listaChanged)
-    Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY aCarregarChanged)
     // The list shown: the live favourites in favourites mode, else the channels.
     Q_PROPERTY(velora::ModeloCatalogo* lista READ lista NOTIFY listaChanged)
     Q_PROPERTY(QString contagem READ contagem NOTIFY contagemChanged)
@@ -60,7 +60,7 @@ public:
     QCoro::Task<> init();
     QCoro::Task<> load();
     // The end of a load: applies the list asked for, unless a newer load started since.
-    QCoro::Task<> aplicarLista(int geracao, QCoro::Task<Resultado<QList<XtItem>>> pedido);
+    QCoro::Task<> aplicarLista(quint64 carga, QCoro::Task<Resultado<QList<XtItem>>> pedido);
     // The viewer's choice: selects the channel and previews it.
     QCoro::Task<> select(XtItem canal);
 
@@ -80,7 +80,6 @@ public:
     [[nodiscard]] QVariantList categorias() const { return m_categoriasQml; }
     [[nodiscard]] QString categoria() const { return m_categoria; }
     [[nodiscard]] bool soFavoritos() const { return m_soFavoritos; }
-    [[nodiscard]] bool aCarregar() const { return m_aCarregar; }
     [[nodiscard]] ModeloCatalogo* lista() const;
     [[nodiscard]] ModeloCatalogo* canais() const { return m_canais; }
     [[nodiscard]] QString contagem() const;
@@ -99,7 +98,6 @@ public:
 signals:
     void categoriasChanged();
     void listaChanged();
-    void aCarregarChanged();
     void contagemChanged();
     void escolhidoChanged();
     void linhaEscolhidaChanged();
@@ -114,14 +112,12 @@ signals:
 
 private:
     QCoro::Task<> escolher(XtItem canal, bool previa);
-    void setACarregar(bool v);
     void setNoPalco(std::optional<XtItem> canal);
     void atualizarFavoritos();
 
     QList<XtCat> m_categorias;
     QVariantList m_categoriasQml;  // m_categorias as QML reads it
     QString m_categoria = QStringLiteral("*");
-    bool m_aCarregar = true;
     bool m_soFavoritos = false;
     ModeloCatalogo* m_canais;
     ModeloCatalogo* m_favoritos;
@@ -132,7 +128,6 @@ private:
     QList<EpgEntry> m_guia;
     ModeloGuia* m_modeloGuia;
     bool m_iniciado = false;
-    int m_geracaoLista = 0;  // the newest load; older answers are dropped
 };
 
 }  // namespace velora

@@ -9,7 +9,7 @@
 namespace velora {
 
 GuideSectionState::GuideSectionState(QObject* parent)
-    : QObject(parent), m_canais(new ModeloCatalogo(this)), m_guia(new ModeloGuia(this)) {
+    : SecaoCarregavel(parent), m_canais(new ModeloCatalogo(this)), m_guia(new ModeloGuia(this)) {
     // A programme that ends while its guide is shown becomes replayable, and
     // the progress moves; the rows change in place, the scroll stays.
     connect(Minuto::instancia(), &Minuto::passou, m_guia, &ModeloGuia::atualizar);
@@ -30,8 +30,7 @@ QCoro::Task<> GuideSectionState::carregar() {
         co_return;
     }
     m_canais->substituir(std::move(canais).valor());
-    m_aCarregar = false;
-    emit aCarregarChanged();
+    setACarregar(false);
     emit carregado();
     if (m_canais->count() == 0) co_return;
     XtItem primeiro = m_canais->itens().first();

@@ -6,6 +6,7 @@
 #include "gateway/epg_entry.h"
 #include "gateway/xt_item.h"
 #include "listas/modelo_catalogo.h"
+#include "listas/secao_carregavel.h"
 #include "modelo_guia.h"
 
 #include <QCoroTask>
@@ -17,7 +18,7 @@
 
 namespace velora {
 
-class GuideSectionState : public QObject, public QQmlParserStatus {
+class GuideSectionState : public velora::SecaoCarregavel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -27,7 +28,6 @@ class GuideSectionState : public QObject, public QQmlParserStatus {
     // The selected channel's guide; a programme that has ended on a channel
     // with an archive can be replayed.
     Q_PROPERTY(velora::ModeloGuia* guia READ guia CONSTANT)
-    Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY aCarregarChanged)
     Q_PROPERTY(bool aCarregarGuia READ aCarregarGuia NOTIFY guiaChanged)
 
 public:
@@ -49,14 +49,12 @@ public:
     [[nodiscard]] QString escolhidoId() const { return m_escolhido ? m_escolhido->id : QString(); }
     [[nodiscard]] int linhaEscolhida() const;
     [[nodiscard]] ModeloGuia* guia() const { return m_guia; }
-    [[nodiscard]] bool aCarregar() const { return m_aCarregar; }
     [[nodiscard]] bool aCarregarGuia() const { return m_aCarregarGuia; }
     [[nodiscard]] const QList<EpgEntry>& guiaEntradas() const { return m_guia->entradas(); }
 
 signals:
     void escolhidoChanged();
     void guiaChanged();
-    void aCarregarChanged();
     // The channels arrived (tests wait on it).
     void carregado();
 
@@ -64,7 +62,6 @@ private:
     ModeloCatalogo* m_canais;
     std::optional<XtItem> m_escolhido;
     ModeloGuia* m_guia;
-    bool m_aCarregar = true;
     bool m_aCarregarGuia = false;
     bool m_iniciado = false;
 };
