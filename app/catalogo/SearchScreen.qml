@@ -109,10 +109,10 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: topo.bottom; bottom: parent.bottom
                   leftMargin: 20 + voltar.width + topo.spacing; rightMargin: 20; topMargin: 16 }
 
-        BusyIndicator {
+        Carregando {
+            objectName: "aCarregarPesquisa"
             anchors.centerIn: parent
-            running: estado.corpo === "aCarregar"
-            visible: running
+            visible: estado.corpo === "aCarregar"
         }
         Text {
             objectName: "textoPesquisa"

@@ -24,9 +24,9 @@ Item {
         font.weight: Font.Bold
     }
 
-    BusyIndicator {
+    Carregando {
+        objectName: "aCarregarGuia"
         anchors { horizontalCenter: parent.horizontalCenter; top: titulo.bottom; topMargin: 48 }
-        running: estado.aCarregar
         visible: estado.aCarregar
     }
 
@@ -90,9 +90,8 @@ Item {
         visible: !estado.aCarregar
         anchors { left: painel.right; right: parent.right; top: titulo.bottom; bottom: parent.bottom; margins: 24 }
 
-        BusyIndicator {
+        Carregando {
             anchors.centerIn: parent
-            running: estado.aCarregarGuia
             visible: estado.aCarregarGuia
         }
         Text {

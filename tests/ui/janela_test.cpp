@@ -115,6 +115,20 @@ public:
     static inline int s_n = 0;
 };
 
+// How many pixels of the item's place on screen are close to the colour.
+int pixelsDaCor(App& app, const QString& nome, const QColor& cor, const QString& ficheiro) {
+    const QStringList r = app.pedir(QStringLiteral("retangulo ") + nome).split(QLatin1Char(' '));
+    if (r.size() != 4 || !app.pedir(QStringLiteral("captura ") + ficheiro).isEmpty()) return -1;
+    const QImage imagem = QImage(ficheiro).copy(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+    int n = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) {
+            const QColor c = imagem.pixelColor(x, y);
+            n += qAbs(c.red() - cor.red()) + qAbs(c.green() - cor.green()) + qAbs(c.blue() - cor.blue()) < 60;
+        }
+    return n;
+}
+
 }  // namespace
 
 class JanelaTest : public QObject {
@@ -752,6 +766,39 @@ private slots:
         QFile som(app.casa.path() + QStringLiteral("/.local/share/Velora/som.json"));
         QVERIFY(som.open(QIODevice::ReadOnly));
         QVERIFY2(som.readAll().contains(QByteArray::number(antes - 10)), "som.json sem o novo volume");
+    }
+
+    // While a list loads, its section shows the loading ring in the accent
+    // colour, which stands out from the page (the toolkit's own indicator drew
+    // in a colour close to the page's): the live list, the guide, both grids,
+    // the results, the radio and the search page.
+    void carregamentoVisivelNoAcento() {
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        // No listing and no results ever answer.
+        sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.nuncaResponder = true});
+        sim->roteiro(QStringLiteral("/api/v1/sports"), sim::Resposta{.nuncaResponder = true});
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        const QString quadro = QDir(casaTemporaria.path()).filePath(QStringLiteral("carregamento.png"));
+        // The accent, as the selected rail entry shows it.
+        const QColor acento(app.pedir(QStringLiteral("propriedade rail:Direto corConteudo")));
+        QVERIFY(acento.isValid());
+        const struct {
+            const char* abrir;
+            const char* anel;
+        } casos[] = {{"rail:Direto", "aCarregarCanais"},   {"rail:Guia", "aCarregarGuia"},
+                     {"rail:Filmes", "aCarregar:Filmes"},  {"rail:Séries", "aCarregar:Séries"},
+                     {"rail:Resultados", "resultadosACarregar"}, {"rail:Rádio", "aCarregarRadio"},
+                     {"pesquisa", "aCarregarPesquisa"}};
+        for (const auto& c : casos) {
+            const QString anel = QString::fromUtf8(c.anel);
+            QCOMPARE(app.pedir(QStringLiteral("clicar ") + QString::fromUtf8(c.abrir)), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel ") + anel), QStringLiteral("true"), 10000);
+            // A ring of 40 points with a 3-point stroke: a few hundred pixels.
+            QTRY_VERIFY2(pixelsDaCor(app, anel, acento, quadro) > 100, c.anel);
+        }
+        app.capturar(QStringLiteral("pesquisa-a-carregar"));
     }
 
     // A build with a placeholder key refuses to start, on standard error.
