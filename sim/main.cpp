@@ -139,8 +139,11 @@ int main(int argc, char** argv) {
                                                       "moment (earlier starts' ones keep their moment; kept in "
                                                       "--state-dir/estreias.json). 0: none."),
                                        QStringLiteral("n"), QString::number(omissao.porEstreia));
+    const QCommandLineOption nomesDificeis(QStringLiteral("awkward-names"),
+                                           QStringLiteral("Name every channel, station, film, series and category "
+                                                          "with flags, emoji, CJK, right-to-left text or combining marks."));
     opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar, canais, radios, filmes, series,
-                       baseMedia, respostaPainel, media, desporto, marca, novidades});
+                       baseMedia, respostaPainel, media, desporto, marca, novidades, nomesDificeis});
     opcoes.process(app);
 
     bool ok = false;
@@ -196,6 +199,7 @@ int main(int argc, char** argv) {
     }
     if (o.escala.porEstreia > 0)
         o.escala.estreias = estreias(dirEstado, QDateTime::currentSecsSinceEpoch());
+    o.escala.nomesDificeis = opcoes.isSet(nomesDificeis);
     if (opcoes.isSet(registar))
         o.observador = [](const velora::sim::Pedido& p, int status) {
             dizer(QStringLiteral("%1 %2 -> %3").arg(p.metodo, p.alvo()).arg(status));

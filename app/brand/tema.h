@@ -99,6 +99,9 @@ public:
     [[nodiscard]] QString marcaSuporte() const;
     [[nodiscard]] int versao() const;
 
+    // Gives the interface font its fallbacks, before any text is laid out.
+    static void instalarFontes();
+
     // The brand changed visibly: raise the counter that the app root listens to.
     static void marcaAlterada();
     // The brand was restored or forgotten: views read it again, the counter stays.

@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/fx.h"
+#include "brand/tema.h"
 #include "base/rede.h"
 #include "gateway/gateway.h"
 #include "player/motor_mpv.h"
@@ -61,6 +62,7 @@ bool Arranque::main(QQuickView* view) {
     // The toolkit's own texts (selection menus, tooltips) stay English (US);
     // every text of the app is Portuguese and written out in full.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Tema::instalarFontes();
     registarModulosQml();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
 

@@ -801,6 +801,54 @@ private slots:
         app.capturar(QStringLiteral("pesquisa-a-carregar"));
     }
 
+    // Names with flags and other emoji, Chinese, Japanese, Korean, Arabic,
+    // Hebrew and combining marks (the simulator's awkward names, on every
+    // channel, station, film, series and category) are drawn with real glyphs
+    // on every screen that lists them: no visible text has a glyph that no
+    // font of the chain has.
+    void nomesDificeisDesenhados() {
+        novoSim({.escala = {.nomesDificeis = true}});
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        const auto canais = sim->catalogo().canais();
+        const QString canal = QString::number(canais.at(0).id);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel canal:") + canal), QStringLiteral("true"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("propriedade canal:") + canal + QStringLiteral(" canalNome")), canais.at(0).nome);
+        // The check sees a glyph no font has: an unassigned code point.
+        QCOMPARE(app.pedir(QStringLiteral("glifosEmFalta canal:") + canal + QStringLiteral(" A\u0378")), QStringLiteral("1"));
+
+        const auto semCaixas = [&](const char* ecra) {
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("semGlifos")), QString(), 10000);
+            app.capturar(QStringLiteral("nomes-dificeis-") + QString::fromUtf8(ecra));
+        };
+        semCaixas("direto");
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Guia")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel guiaCanal:") + canal), QStringLiteral("true"), 15000);
+        semCaixas("guia");
+        for (const char* secao : {"Filmes", "Séries"}) {
+            QCOMPARE(app.pedir(QStringLiteral("clicar rail:") + QString::fromUtf8(secao)), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel poster:0")), QStringLiteral("true"), 15000);
+            semCaixas(secao);
+        }
+        // A series' page: the name as the title, the seasons and episodes.
+        QCOMPARE(app.pedir(QStringLiteral("clicar poster:0")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel temporadas")), QStringLiteral("true"), 15000);
+        semCaixas("serie");
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Rádio")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel grelhaRadio")), QStringLiteral("true"), 15000);
+        semCaixas("radio");
+        QCOMPARE(app.pedir(QStringLiteral("clicar pesquisa")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pesquisa"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa 1")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel legenda:Canais")), QStringLiteral("true"), 15000);
+        semCaixas("pesquisa");
+    }
+
     // A build with a placeholder key refuses to start, on standard error.
     void definicoesDeMarcadorRecusadas() {
         App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
@@ -811,6 +859,13 @@ private slots:
     }
 
 private:
+    // A simulator with these options instead of the plain one, with the same account.
+    void novoSim(sim::Simulador::Opcoes opcoes) {
+        sim = std::make_unique<sim::Simulador>(std::move(opcoes));
+        QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
+        sim->servico().adicionarConta(QStringLiteral("demo"), QStringLiteral("velora & co"), QStringLiteral("Conta Demo"));
+    }
+
     std::unique_ptr<sim::Simulador> sim;
     QTemporaryDir casaTemporaria;
 };
