@@ -1,6 +1,6 @@
 // The search page: a back arrow and the search box, then the body: loading,
 // the hint, nothing found, or the three groups of results (at most 40 rows
-// each). Escape closes the page as the back arrow does.
+// each).
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -20,7 +20,6 @@ Rectangle {
     SearchScreenState { id: estado }
 
     function fechar() { pagina.StackView.view.pop() }
-    Keys.onEscapePressed: pagina.fechar()
 
     // The field takes the keys once the page has drawn its first frame.
     Connections {
@@ -83,7 +82,6 @@ Rectangle {
                 font.pixelSize: Tema.letraBotao
                 background: null
                 onTextChanged: estado.setTexto(campo.text)
-                Keys.onEscapePressed: pagina.fechar()
             }
             Text {
                 id: limpar

@@ -29,10 +29,14 @@ Item {
                                             : Math.min(520, camada.width - 80)
             modal: true
             // Unless asked otherwise a click outside does not close it; one that
-            // a click outside closes takes Escape as well.
+            // a click outside closes takes Escape as well. Either way it holds
+            // the keys, so an Escape never closes the page under it.
             closePolicy: dialogo.conteudo.fecharFora ? (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
                                                      : Popup.NoAutoClose
-            focus: !!dialogo.conteudo.fecharFora
+            focus: true
+            // Taken outright: a page's item may hold the keys (the stack gives
+            // a pushed page them), and they must not stay there under a dialog.
+            onOpened: dialogo.forceActiveFocus()
             padding: 24
             background: Rectangle { color: Tema.superficie; radius: Tema.raioGrande; border.color: Tema.contornoForte }
             Overlay.modal: Rectangle {

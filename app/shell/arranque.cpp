@@ -13,6 +13,7 @@
 #include "stores/favorites.h"
 #include "stores/som.h"
 #include "stores/ultimo_canal.h"
+#include "botao_recuar.h"
 #include "sonda_teste.h"
 
 #include <QCoroSignal>
@@ -106,6 +107,8 @@ bool Arranque::main(QQuickView* view) {
     if (view->status() == QQuickView::Error) {
         for (const auto& e : view->errors()) std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
     }
+    // The mouse's back button goes the way Escape goes.
+    view->installEventFilter(new BotaoRecuar(view));
     // 14. Window title and app name.
     MacTitulo::definir(Brand::nomeOuProduto());
     SondaTeste::iniciarSePedida(view);

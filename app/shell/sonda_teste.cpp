@@ -59,6 +59,16 @@ void rolar(QQuickItem* item, int passos) {
     }
 }
 
+// The mouse's back button pressed and let go over the middle of the window.
+void botaoRecuar() {
+    const QPointF centro(g_janela->width() / 2.0, g_janela->height() / 2.0);
+    const QPointF global = g_janela->mapToGlobal(centro.toPoint());
+    QMouseEvent prima(QEvent::MouseButtonPress, centro, global, Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(g_janela, &prima);
+    QMouseEvent solta(QEvent::MouseButtonRelease, centro, global, Qt::BackButton, Qt::NoButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(g_janela, &solta);
+}
+
 // How many of the text's glyphs no font of the fallback chain has (drawn as
 // empty boxes), laid out in that font as a Text item lays it out.
 int glifosEmFalta(const QString& texto, const QFont& fonte) {
@@ -106,6 +116,10 @@ QString executar(const QString& linha) {
                + QString::fromLatin1(QMetaEnum::fromType<QWindow::Visibility>().valueToKey(g_janela->visibility()));
     }
     if (comando == QLatin1String("titulo")) return QStringLiteral("ok ") + g_janela->title();
+    if (comando == QLatin1String("recuar")) {
+        botaoRecuar();
+        return QStringLiteral("ok");
+    }
     if (comando == QLatin1String("semGlifos")) {
         QStringList faltas;
         textosSemGlifos(g_janela->contentItem(), faltas);

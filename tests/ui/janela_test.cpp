@@ -849,6 +849,69 @@ private slots:
         semCaixas("pesquisa");
     }
 
+    // Every page pushed over the home page closes as its back arrow does:
+    // with Escape and with the mouse's back button, which goes as Escape goes:
+    // the player leaves full screen first, a sheet on the home page closes.
+    void paginasFechamComEscapeERecuar() {
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Filmes")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel poster:0")), QStringLiteral("true"), 15000);
+        const auto abrir = [&](const QString& onde, const QString& pagina) {
+            QCOMPARE(app.pedir(QStringLiteral("clicar ") + onde), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), pagina, 10000);
+        };
+        for (const char* gesto : {"tecla Escape", "recuar"}) {
+            const QString g = QString::fromUtf8(gesto);
+            abrir(QStringLiteral("poster:0"), QStringLiteral("detalhe"));
+            QCOMPARE(app.pedir(g), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+            // With the keys in its field.
+            abrir(QStringLiteral("pesquisa"), QStringLiteral("pesquisa"));
+            QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa zz")), QString());
+            QTRY_COMPARE(app.pedir(QStringLiteral("texto campoPesquisa")), QStringLiteral("zz"));
+            QCOMPARE(app.pedir(g), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+        }
+        // The player over the film's page: each gesture closes one page.
+        abrir(QStringLiteral("poster:0"), QStringLiteral("detalhe"));
+        abrir(QStringLiteral("verFilme"), QStringLiteral("playerScreen"));
+        QCOMPARE(app.pedir(QStringLiteral("recuar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+
+        // Full screen: Escape gives the window back and keeps the film.
+        abrir(QStringLiteral("poster:0"), QStringLiteral("detalhe"));
+        abrir(QStringLiteral("verFilme"), QStringLiteral("playerScreen"));
+        const QString janela = app.pedir(QStringLiteral("janela"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla F")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("janela")).endsWith(QStringLiteral(" FullScreen")));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("janela")), janela);
+        QCOMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla F")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("janela")).endsWith(QStringLiteral(" FullScreen")));
+        QCOMPARE(app.pedir(QStringLiteral("recuar")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("janela")), janela);
+        QCOMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"));
+        QCOMPARE(app.pedir(QStringLiteral("recuar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+
+        // On the home page a sheet closes and the page stays.
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Direto")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel guiaDoCanal")), QStringLiteral("true"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar guiaDoCanal")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("recuar")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("false"));
+        QCOMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+    }
+
     // A build with a placeholder key refuses to start, on standard error.
     void definicoesDeMarcadorRecusadas() {
         App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
