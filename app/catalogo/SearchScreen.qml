@@ -112,7 +112,8 @@ Rectangle {
             anchors.centerIn: parent
             visible: estado.corpo === "aCarregar"
         }
-        Text {
+        // Holds what the viewer typed.
+        TextoExterno {
             objectName: "textoPesquisa"
             anchors.centerIn: parent
             visible: estado.corpo === "vazio" || estado.corpo === "nada"
@@ -220,11 +221,10 @@ Rectangle {
                                 }
                             }
                         }
-                        Text {
+                        TextoExterno {
                             anchors { left: grupo.live ? logo.right : capa.right; leftMargin: 12
                                       right: fim.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
                             text: linha.nome
-                            textFormat: Text.PlainText
                             color: Tema.texto
                             elide: Text.ElideRight
                             maximumLineCount: 1

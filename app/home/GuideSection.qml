@@ -65,11 +65,10 @@ Item {
                     largura: 46
                     altura: 32
                 }
-                Text {
+                TextoExterno {
                     anchors { left: logo.right; leftMargin: 10; right: parent.right; rightMargin: 8
                               verticalCenter: parent.verticalCenter }
                     text: entrada.nome
-                    textFormat: Text.PlainText
                     color: entrada.escolhida ? Tema.accent : Tema.texto
                     elide: Text.ElideRight
                     maximumLineCount: 1

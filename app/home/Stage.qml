@@ -137,21 +137,19 @@ Item {
                     largura: 52
                     altura: 36
                 }
-                Text {
+                TextoExterno {
                     anchors.verticalCenter: parent.verticalCenter
                     text: palco.canal.name ?? ""
-                    textFormat: Text.PlainText
                     color: Tema.textoSuave
                     font.family: Tema.fonteTexto
                     font.pixelSize: Tema.letraCorpo
                     font.weight: Font.DemiBold
                 }
             }
-            Text {
+            TextoExterno {
                 objectName: "tituloPrograma"
                 width: parent.width
                 text: palco.atual.title ?? (palco.canal.name ?? "")
-                textFormat: Text.PlainText
                 color: Tema.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -159,11 +157,10 @@ Item {
                 font.pixelSize: 28
                 font.weight: Font.Bold
             }
-            Text {
+            TextoExterno {
                 visible: (palco.atual.description ?? "") !== ""
                 width: parent.width
                 text: palco.atual.description ?? ""
-                textFormat: Text.PlainText
                 color: Tema.textoSuave
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -174,7 +171,7 @@ Item {
                 objectName: "progressoPalco"
                 visible: (palco.atual.start ?? "") !== ""
                 spacing: 10
-                Text {
+                TextoExterno {
                     text: palco.atual.start ?? ""
                     color: Tema.textoSuave
                     font.family: Tema.fonteTexto
@@ -193,7 +190,7 @@ Item {
                         color: Tema.accent
                     }
                 }
-                Text {
+                TextoExterno {
                     text: palco.atual.end ?? ""
                     color: Tema.textoSuave
                     font.family: Tema.fonteTexto

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Velora.Brand
 import Velora.Home
+import Velora.Componentes
 
 Rectangle {
     id: barra
@@ -91,11 +92,10 @@ Rectangle {
                 spacing: Tema.espacoPequeno
                 Column {
                     Layout.leftMargin: 14
-                    Text {
+                    TextoExterno {
                         objectName: "contaNome"
                         anchors.right: parent.right
                         text: barra.estado.contaVisivel
-                        textFormat: Text.PlainText
                         color: Tema.texto
                         font.family: Tema.fonteTexto
                         font.pixelSize: Tema.letraPequena

@@ -12,7 +12,10 @@
 #include <QMetaEnum>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QTextLayout>
 #include <QVariant>
@@ -92,6 +95,21 @@ void textosSemGlifos(QQuickItem* item, QStringList& faltas) {
     for (QQuickItem* filho : item->childItems()) textosSemGlifos(filho, faltas);
 }
 
+// A rich-text Text with a picture at the address, over the page: what a Text
+// reading markup does with outside text.
+QString textoRico(const QString& endereco) {
+    auto* vista = qobject_cast<QQuickView*>(g_janela.data());
+    if (!vista) return QStringLiteral("erro sem motor");
+    QQmlComponent componente(vista->engine());
+    componente.setData("import QtQuick\nText { textFormat: Text.RichText; color: \"white\" }", QUrl());
+    auto* texto = qobject_cast<QQuickItem*>(componente.create());
+    if (!texto) return QStringLiteral("erro ") + componente.errorString();
+    texto->setParent(g_janela->contentItem());
+    texto->setParentItem(g_janela->contentItem());
+    texto->setProperty("text", QStringLiteral("<img src=\"%1\" width=\"4\" height=\"4\">").arg(endereco));
+    return QStringLiteral("ok");
+}
+
 void tecla(int codigo, const QString& texto = {}) {
     QKeyEvent prima(QEvent::KeyPress, codigo, Qt::NoModifier, texto);
     QGuiApplication::sendEvent(g_janela, &prima);
@@ -125,6 +143,7 @@ QString executar(const QString& linha) {
         textosSemGlifos(g_janela->contentItem(), faltas);
         return QStringLiteral("ok ") + faltas.join(QStringLiteral(" | "));
     }
+    if (comando == QLatin1String("textoRico")) return textoRico(resto);
     if (comando == QLatin1String("leitor")) {
         const QString id = resto.section(QLatin1Char(' '), 0, 0);
         Navegacao::empurrar(QStringLiteral("player"),

@@ -21,6 +21,7 @@
 //   semGlifos              -> the visible texts that have glyphs no font has (empty
 //                             boxes), separated by " | "; nothing when there are none
 //   glifosEmFalta NOME TEXTO -> how many glyphs of TEXTO no font has, in NOME's font
+//   textoRico ENDERECO     -> adds a rich-text Text showing the picture at ENDERECO
 //   leitor ID URL TITULO   -> pushes the full-window player on URL (resume id
 //                             ID, "-" for none), as the detail screen would
 //

@@ -912,6 +912,123 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
     }
 
+    // Markup in every text from the gateway (names, titles, descriptions,
+    // teams, minutes, scores, the account's and the brand's names, and in what
+    // the viewer types) is shown as it is on every screen: the picture it
+    // points at is never asked for. A rich text made on purpose asks for one
+    // (so the check sees a Text that reads markup), and another one made after
+    // the last screen is the barrier that any request of those screens would
+    // have come before.
+    void marcacaoNuncaLida() {
+        novoSim({.marcacao = true});
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        sim->servico().definirMarca(QStringLiteral("demo"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Aurora")}});
+        // News since a week ago: the prompt lists names too.
+        QTemporaryDir casa;
+        QDir().mkpath(casa.path() + QStringLiteral("/.local/share/Velora"));
+        QFile notif(casa.path() + QStringLiteral("/.local/share/Velora/notif.json"));
+        QVERIFY(notif.open(QIODevice::WriteOnly));
+        notif.write(QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})")
+                        .arg(QDateTime::currentSecsSinceEpoch() - 7 * 86400)
+                        .toUtf8());
+        notif.close();
+        const auto pedidosA = [&](const QString& caminho) {
+            const QList<sim::Pedido> vigiados = sim->pedidosVigiados();
+            return int(std::ranges::count_if(vigiados, [&](const sim::Pedido& p) { return p.caminho == caminho; }));
+        };
+        const QString marca = QStringLiteral("<img src=\"%1\"><b>").arg(sim->urlMarcacao());
+        App app(*sim, {}, casa.path());
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("textoRico ") + sim->urlMarcacao(QStringLiteral("/controlo.png"))), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(pedidosA(QStringLiteral("/controlo.png")), 1, 10000);
+
+        // Shows the screen once one of its texts holds markup as text (a
+        // reader of markup shows no tags; an episode's title keeps only the end).
+        const auto mostra = [&](const QString& nome, const QString& captura) {
+            QTRY_VERIFY2_WITH_TIMEOUT(app.pedir(QStringLiteral("texto ") + nome).contains(QStringLiteral("</b>")),
+                                      qPrintable(nome + QStringLiteral(": ") + app.pedir(QStringLiteral("texto ") + nome)), 15000);
+            app.capturar(QStringLiteral("marcacao-") + captura);
+        };
+        const auto clicar = [&](const QString& nome) { QCOMPARE(app.pedir(QStringLiteral("clicar ") + nome), QString()); };
+        mostra(QStringLiteral("dialogoLinhaTexto:0"), QStringLiteral("novidades"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());  // as "Mais tarde"
+        QTRY_VERIFY(app.pedir(QStringLiteral("visivel dialogo")) != QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("texto brandTituloNome")), marca + QStringLiteral("Aurora</b>"));
+        QVERIFY(app.pedir(QStringLiteral("texto contaNome")).startsWith(marca));
+        // The live section: names, the programme on the stage and the coming ones.
+        mostra(QStringLiteral("tituloPrograma"), QStringLiteral("direto"));
+        QTRY_VERIFY(app.pedir(QStringLiteral("texto tituloNextCard")).startsWith(marca));
+        clicar(QStringLiteral("guiaDoCanal"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("true"));
+        app.capturar(QStringLiteral("marcacao-guia-do-canal"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("false"));
+        clicar(QStringLiteral("rail:Guia"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel guiaDoDia")), QStringLiteral("true"), 15000);
+        app.capturar(QStringLiteral("marcacao-guia"));
+        for (const char* secao : {"Filmes", "Séries"}) {
+            clicar(QStringLiteral("rail:") + QString::fromUtf8(secao));
+            QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade poster:0 nome")).startsWith(marca), 15000);
+            app.capturar(QStringLiteral("marcacao-") + QString::fromUtf8(secao));
+            // The item's page: its details, and a series' seasons and episodes.
+            clicar(QStringLiteral("poster:0"));
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel detalhes")), QStringLiteral("true"), 15000);
+            mostra(QStringLiteral("tituloDetalhe"), QString::fromUtf8(secao) + QStringLiteral("-detalhe"));
+            clicar(QStringLiteral("voltar"));
+            QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+        }
+        clicar(QStringLiteral("rail:Séries"));
+        clicar(QStringLiteral("poster:0"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        mostra(QStringLiteral("tituloEp"), QStringLiteral("episodios"));
+        clicar(QStringLiteral("voltar"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+        // The results: teams, competitions, channels, the time of a live match and scores.
+        clicar(QStringLiteral("rail:Resultados"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel jogo:0")), QStringLiteral("true"), 15000);
+        QString aJogar;
+        for (int i = 0; i < 6 && aJogar.isEmpty(); ++i) {
+            const QString q = app.pedir(QStringLiteral("propriedade jogo:%1 quando").arg(i));
+            if (q.startsWith(QStringLiteral("A JOGAR · "))) aJogar = q;
+        }
+        QVERIFY2(aJogar.contains(marca), qPrintable(aJogar));
+        app.capturar(QStringLiteral("marcacao-resultados"));
+        // A station plays under its name.
+        clicar(QStringLiteral("rail:Rádio"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel grelhaRadio")), QStringLiteral("true"), 15000);
+        app.capturar(QStringLiteral("marcacao-radio"));
+        const auto canais = sim->catalogo().canais();
+        const int estacao = std::ranges::find_if(canais, [](const auto& c) { return c.radio; })->id;
+        clicar(QStringLiteral("estacao:%1").arg(estacao));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 10000);
+        mostra(QStringLiteral("playerTitulo"), QStringLiteral("leitor"));
+        clicar(QStringLiteral("voltar"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+        // The search: what the viewer typed, markup and all, in the nothing-found line.
+        clicar(QStringLiteral("pesquisa"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pesquisa"), 10000);
+        const QString consulta = QStringLiteral("<img src=%1>zz").arg(sim->urlMarcacao(QStringLiteral("/consulta.png")));
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa ") + consulta), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto textoPesquisa")),
+                                  QStringLiteral("Nada encontrado para “") + consulta + QStringLiteral("”."), 15000);
+        app.capturar(QStringLiteral("marcacao-pesquisa"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+        // The news sheet.
+        clicar(QStringLiteral("sino"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade novidade:0 nome")).startsWith(marca), 10000);
+        app.capturar(QStringLiteral("marcacao-folha"));
+
+        QCOMPARE(app.pedir(QStringLiteral("textoRico ") + sim->urlMarcacao(QStringLiteral("/barreira.png"))), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(pedidosA(QStringLiteral("/barreira.png")), 1, 10000);
+        QStringList lidos;
+        for (const sim::Pedido& p : sim->pedidosVigiados())
+            if (p.caminho != QLatin1String("/controlo.png") && p.caminho != QLatin1String("/barreira.png")) lidos << p.caminho;
+        QVERIFY2(lidos.isEmpty(), qPrintable(lidos.join(QLatin1Char(' '))));
+    }
+
     // A build with a placeholder key refuses to start, on standard error.
     void definicoesDeMarcadorRecusadas() {
         App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
