@@ -4,6 +4,8 @@
 #include "fx.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 
 namespace velora {
@@ -28,6 +30,12 @@ void Tema::instalarFontes() {
     // for the rest (Arabic and Hebrew, say).
     QFont::insertSubstitutions(instancia()->fonteTexto(),
                                {QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans CJK SC")});
+}
+
+qreal Tema::pontos(qreal tamanho) const {
+    const QScreen* ecra = QGuiApplication::primaryScreen();
+    const qreal dpi = ecra ? ecra->logicalDotsPerInchY() : 96.0;
+    return tamanho * 72.0 / dpi;
 }
 
 QColor Tema::accent() const { return Fx::accent; }

@@ -23,7 +23,7 @@ Rectangle {
         maximumLineCount: 1
         color: chip.ativo ? Tema.onAccent : Tema.textoSuave
         font.family: Tema.fonteTexto
-        font.pixelSize: 13
+        font.pointSize: Tema.pontos(12.5)
         font.weight: Font.DemiBold
     }
 

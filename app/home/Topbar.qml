@@ -95,6 +95,11 @@ Rectangle {
                     TextoExterno {
                         objectName: "contaNome"
                         anchors.right: parent.right
+                        // A long account name ends in an ellipsis instead of
+                        // pushing the bar's other parts away.
+                        width: Math.min(implicitWidth, 220)
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         text: barra.estado.contaVisivel
                         color: Tema.texto
                         font.family: Tema.fonteTexto
