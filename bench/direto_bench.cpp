@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     janela.setData("import QtQuick\nimport QtQuick.Controls\nimport Velora.Brand\nimport Velora.Componentes\n"
                    "Rectangle {\n  color: Tema.pagina\n"
                    "  Column {\n    objectName: 'antes'\n    anchors.centerIn: parent\n    spacing: 12\n"
-                   "    AnelProgresso { cor: Tema.accent }\n"
+                   "    Carregando {}\n"
                    "    Text { text: 'A ligar ao painel…'; color: Tema.texto; font.family: Tema.fonteTexto }\n"
                    "    Text { text: 'movie'; color: Tema.texto; font.family: Tema.fonteIcones }\n"
                    "    Button { text: 'Entrar' }\n    TextField { placeholderText: 'Utilizador' }\n  }\n}\n",

@@ -30,6 +30,7 @@ QString textoDe(const QJsonValue& v) {
 void Catalogo::gerar(const Escala& escala, qint64 agora, const QString& baseMedia, const QString& baseNaoConfiavel) {
     std::lock_guard l(m_);
     base_ = baseMedia;
+    nomesDificeis_ = escala.nomesDificeis;
     baseNaoConfiavel_ = baseNaoConfiavel.isEmpty() ? baseMedia : baseNaoConfiavel;
     categoriasCanais_.clear();
     categoriasFilmes_.clear();
@@ -90,14 +91,15 @@ Guia Catalogo::guiaDoCanal(int indice) {
 void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
     const QStringList tv = categoriasCanais(e.canais), radio = categoriasRadio();
     const int nTv = int(tv.size()), nRadio = int(radio.size());
-    for (int i = 0; i < nTv; ++i) categoriasCanais_.append({QString::number(i + 1), tv[i]});
-    for (int i = 0; i < nRadio; ++i) categoriasCanais_.append({QString::number(nTv + i + 1), radio[i]});
+    for (int i = 0; i < nTv; ++i) categoriasCanais_.append({QString::number(i + 1), nomeVisivel(tv[i], i)});
+    for (int i = 0; i < nRadio; ++i)
+        categoriasCanais_.append({QString::number(nTv + i + 1), nomeVisivel(radio[i], nTv + i)});
 
     for (int i = 0; i < e.canais; ++i) {
         const int cat = i % nTv;
         Canal c;
         c.id = kPrimeiroCanal + i;
-        c.nome = QStringLiteral("%1 %2").arg(tv[cat]).arg(i / nTv + 1);
+        c.nome = nomeVisivel(QStringLiteral("%1 %2").arg(tv[cat]).arg(i / nTv + 1), i);
         c.categoria = QString::number(cat + 1);
         c.arquivo = i % 3 == 0;
         c.logotipo = logotipoDoCanal(i);
@@ -109,7 +111,7 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
         const int cat = i % nRadio;
         Canal c;
         c.id = kPrimeiraRadio + i;
-        c.nome = nomeRadio(cat, i / nRadio + 1);
+        c.nome = nomeVisivel(nomeRadio(cat, i / nRadio + 1), i);
         c.categoria = QString::number(nTv + cat + 1);
         c.radio = true;
         c.logotipo = i % 5 == 4 ? Logotipo::Transparente : Logotipo::Normal;
@@ -184,7 +186,7 @@ qint64 dataEstreia(const Escala& e, int i) {
 
 void Catalogo::gerarFilmes(const Escala& e, qint64 agora) {
     const QStringList nomes = categoriasFilmes();
-    for (int i = 0; i < nomes.size(); ++i) categoriasFilmes_.append({QString::number(101 + i), nomes[i]});
+    for (int i = 0; i < nomes.size(); ++i) categoriasFilmes_.append({QString::number(101 + i), nomeVisivel(nomes[i], i)});
     QList<EscritorJson> porCategoria(categoriasFilmes_.size());
     for (EscritorJson& w : porCategoria) w.lista();
     EscritorJson todos;
@@ -200,7 +202,7 @@ void Catalogo::gerarFilmes(const Escala& e, qint64 agora) {
         if (k >= e.filmes) adicionado = dataEstreia(e, k - e.filmes);
         const Filme f{kPrimeiroFilme + k, k % kCategoriasFilmesComItens, adicionado, s};
         filmes_.append(f);
-        const QString nome = nomeFilme(k);
+        const QString nome = nomeDoFilme(k);
         const QString id = QString::number(f.id);
         const QString extensao = extensaoFilme(k);
         const double nota = notaFilme(s);
@@ -232,7 +234,7 @@ void Catalogo::gerarFilmes(const Escala& e, qint64 agora) {
 
 void Catalogo::gerarSeries(const Escala& e, qint64 agora) {
     const QStringList nomes = categoriasSeries();
-    for (int i = 0; i < nomes.size(); ++i) categoriasSeries_.append({QString::number(201 + i), nomes[i]});
+    for (int i = 0; i < nomes.size(); ++i) categoriasSeries_.append({QString::number(201 + i), nomeVisivel(nomes[i], i)});
     QList<EscritorJson> porCategoria(categoriasSeries_.size());
     for (EscritorJson& w : porCategoria) w.lista();
     EscritorJson todos;
@@ -247,7 +249,7 @@ void Catalogo::gerarSeries(const Escala& e, qint64 agora) {
         const Serie serie{kPrimeiraSerie + k, k % int(categoriasSeries_.size()), modificado, s, int(1 + s % 4),
                           k % 4 == 0};
         series_.append(serie);
-        const QString nome = nomeSerie(k);
+        const QString nome = nomeDaSerie(k);
         const double nota = notaSerie(s);
         const auto escrever = [&](EscritorJson& w) {
             w.objeto()
@@ -321,17 +323,21 @@ QString Catalogo::titulo(const QString& tipo, int id) const {
     std::lock_guard l(m_);
     if (tipo == QLatin1String("movie")) {
         const int k = id - kPrimeiroFilme;
-        return k >= 0 && k < filmes_.size() ? nomeFilme(k) : QString();
+        return k >= 0 && k < filmes_.size() ? nomeDoFilme(k) : QString();
     }
     // Episode ids are the series' id times 1000 plus 50 per season plus the episode.
     const int serie = tipo == QLatin1String("episode") ? id / 1000 : id;
     const int k = serie - kPrimeiraSerie;
     if (k < 0 || k >= series_.size() || (tipo != QLatin1String("series") && tipo != QLatin1String("episode")))
         return {};
-    if (tipo == QLatin1String("series")) return nomeSerie(k);
+    if (tipo == QLatin1String("series")) return nomeDaSerie(k);
     const int temporada = id % 1000 / 50, episodio = id % 50;
-    return QStringLiteral("%1 T%2 E%3").arg(nomeSerie(k)).arg(temporada).arg(episodio);
+    return QStringLiteral("%1 T%2 E%3").arg(nomeDaSerie(k)).arg(temporada).arg(episodio);
 }
+
+QString Catalogo::nomeVisivel(const QString& nome, int k) const { return nomesDificeis_ ? nomeDificil(nome, k) : nome; }
+QString Catalogo::nomeDoFilme(int k) const { return nomeVisivel(nomeFilme(k), k); }
+QString Catalogo::nomeDaSerie(int k) const { return nomeVisivel(nomeSerie(k), k); }
 
 const Catalogo::Canal* Catalogo::canal(const QString& id) const {
     bool ok = false;

@@ -49,6 +49,10 @@ struct Escala {
     // one per start in its state folder, so the bell has news on every run.
     QList<qint64> estreias;
     int porEstreia = 3;
+    // Every channel, station, film, series and category name in its awkward
+    // variant (geracao::nomeDificil); pictures draw what their alphabet has of
+    // them, and the streams' own pictures keep the plain names.
+    bool nomesDificeis = false;
 };
 
 // How a channel's logo answers on the image host.
@@ -145,6 +149,10 @@ private:
     [[nodiscard]] QByteArray guiaDoDia(const QString& id, qint64 agora) const;
     [[nodiscard]] std::optional<Resposta> respostaDefinida(const QString& acao) const;
     [[nodiscard]] const Canal* canal(const QString& id) const;
+    // A film's or series' name by index, in the variant the catalogue was made with.
+    [[nodiscard]] QString nomeDoFilme(int k) const;
+    [[nodiscard]] QString nomeDaSerie(int k) const;
+    [[nodiscard]] QString nomeVisivel(const QString& nome, int k) const;
     [[nodiscard]] QString urlSerie(const QString& id) const;
 
     void gerarCanais(const Escala& e, qint64 agora);
@@ -153,6 +161,7 @@ private:
 
     mutable std::mutex m_;
     bool gerado_ = false;
+    bool nomesDificeis_ = false;
     QString base_, baseNaoConfiavel_;
     QList<Categoria> categoriasCanais_, categoriasFilmes_, categoriasSeries_;
     QList<Canal> canais_;

@@ -49,7 +49,7 @@ QByteArray Catalogo::infoFilme(const QString& id) const {
     const Filme& f = filmes_[k];
     const quint32 s = f.semente;
     // Listing and details agree on name, category and container.
-    const QString nome = nomeFilme(int(k));
+    const QString nome = nomeDoFilme(int(k));
     const QString extensao = extensaoFilme(int(k));
     const QString capa = base_ + QStringLiteral("/img/movie/%1.jpg").arg(f.id);
     const int segundos = 4800 + int(s % 3600);
@@ -145,7 +145,7 @@ QByteArray Catalogo::infoSerie(const QString& id) const {
                                  R"("director":null,"genre":null,"releaseDate":null,"rating":"0","category_id":""}})");
     const Serie& serie = series_[k];
     const quint32 s = serie.semente;
-    const QString nome = nomeSerie(int(k));
+    const QString nome = nomeDaSerie(int(k));
     const QString capa = base_ + QStringLiteral("/img/series/%1.jpg").arg(serie.id);
 
     // Seasons 1..n, and the specials season 0 for some (listed first, as some panels do).

@@ -115,6 +115,23 @@ QString nomeFilme(int k) {
     return nome;
 }
 
+QString nomeDificil(const QString& nome, int k) {
+    switch (k % 12) {
+    case 0: return QStringLiteral(u"\U0001F1F5\U0001F1F9 ") + nome;                       // 🇵🇹
+    case 1: return nome + QStringLiteral(u" \U0001F1E7\U0001F1F7");                       // 🇧🇷
+    case 2: return QStringLiteral(u"\u6771\u4EAC ") + nome;                               // 東京
+    case 3: return nome + QStringLiteral(u" \u4E2D\u6587\u53F0");                         // 中文台
+    case 4: return QStringLiteral(u"\uD55C\uAD6D ") + nome;                               // 한국
+    case 5: return nome + QStringLiteral(u" \u0639\u0631\u0628\u064A");                   // عربي
+    case 6: return QStringLiteral(u"\u05E2\u05D1\u05E8\u05D9\u05EA ") + nome;             // עברית
+    case 7: return (nome + QStringLiteral(u" A\u00E7\u00E3o")).normalized(QString::NormalizationForm_D);
+    case 8: return QStringLiteral(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 ") + nome;  // family, one picture
+    case 9: return nome + QStringLiteral(u" \u26BD\U0001F3C6");                           // ⚽🏆
+    case 10: return QStringLiteral(u"\U0001F3F3\uFE0F\u200D\U0001F308 ") + nome;         // rainbow flag
+    default: return QStringLiteral(u"\U0001F4FA ") + nome + QStringLiteral(u" \U00020BB7"); // 📺 … 𠮷
+    }
+}
+
 QString lugarSerie(int k) { return txt(kFimSerie[k / tamanho(kInicioSerie) % tamanho(kFimSerie)]); }
 
 QString nomeSerie(int k) {

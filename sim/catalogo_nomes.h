@@ -40,6 +40,12 @@ inline constexpr int kCategoriasFilmesComItens = 16;
 [[nodiscard]] QString nomeSerie(int k);
 inline constexpr int kNomeForaBmp = 2, kNomeDireitaEsquerda = 3, kNomeLongo = 6;
 inline constexpr int kTamanhoNomeLongo = 2000;
+// The awkward-names variant of a name (Escala::nomesDificeis), by index: the
+// name with what catalogues of this kind carry and an interface font lacks,
+// one of flag emoji, emoji (some joined into one picture), Chinese, Japanese or
+// Korean, Arabic or Hebrew (right to left), or combining marks (the name
+// decomposed). Nothing that would make a TV category look like radio.
+[[nodiscard]] QString nomeDificil(const QString& nome, int k);
 [[nodiscard]] QString lugarSerie(int k);  // the place in the series' name
 [[nodiscard]] QString lugar(quint32 s);
 [[nodiscard]] QString tituloEpisodio(quint32 s);

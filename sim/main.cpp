@@ -144,8 +144,14 @@ int main(int argc, char** argv) {
                                                 "MODE[:VOUCHER] (active; e.g. always:tunel, auto). Repeatable; "
                                                 "vouchers in sim/tunel.h."),
                                  QStringLiteral("user=setting"));
+    const QCommandLineOption nomesDificeis(QStringLiteral("awkward-names"),
+                                           QStringLiteral("Name every channel, station, film, series and category "
+                                                          "with flags, emoji, CJK, right-to-left text or combining marks."));
+    const QCommandLineOption marcacao(QStringLiteral("markup"),
+                                      QStringLiteral("Put markup in every text the app shows, its pictures pointing "
+                                                     "at a watched plain HTTP host; each request there is printed."));
     opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar, canais, radios, filmes, series,
-                       baseMedia, respostaPainel, media, desporto, marca, novidades, vpn});
+                       baseMedia, respostaPainel, media, desporto, marca, novidades, vpn, nomesDificeis, marcacao});
     opcoes.process(app);
 
     bool ok = false;
@@ -201,6 +207,11 @@ int main(int argc, char** argv) {
     }
     if (o.escala.porEstreia > 0)
         o.escala.estreias = estreias(dirEstado, QDateTime::currentSecsSinceEpoch());
+    o.escala.nomesDificeis = opcoes.isSet(nomesDificeis);
+    o.marcacao = opcoes.isSet(marcacao);
+    o.vigiado = [](const velora::sim::Pedido& p) {
+        dizer(QStringLiteral("velora-sim: a app pediu à marcação %1 %2").arg(p.metodo, p.alvo()));
+    };
     if (opcoes.isSet(registar))
         o.observador = [](const velora::sim::Pedido& p, int status) {
             dizer(QStringLiteral("%1 %2 -> %3%4")
@@ -255,6 +266,8 @@ int main(int argc, char** argv) {
               : QStringLiteral("velora-sim: a servir %1 (CA em %2)")
                     .arg(sim.urlBase(), QDir(dirEstado).filePath(QStringLiteral("ca.pem"))));
     dizer(QStringLiteral("velora-sim: imagens com certificado não confiável em %1").arg(sim.urlImagensNaoConfiavel()));
+    if (o.marcacao)
+        dizer(QStringLiteral("velora-sim: marcação nos textos, com imagens em %1").arg(sim.urlMarcacao()));
 
     int sinal = 0;
     sigwait(&sinais, &sinal);

@@ -4,6 +4,7 @@
 #include "certificados.h"
 #include "imagens.h"
 #include "marca.h"
+#include "marcacao.h"
 #include "rotas.h"
 #include "tunel.h"
 
@@ -56,18 +57,28 @@ Pedido pedidoDe(const httplib::Request& req) {
     return p;
 }
 
-// One HTTPS listener on 127.0.0.1 and the thread of its accept loop.
+using Tratador = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+// One listener on 127.0.0.1 (HTTPS, or plain HTTP for the watched host) and
+// the thread of its accept loop.
 struct Escuta {
-    std::unique_ptr<httplib::SSLServer> servidor;
+    std::unique_ptr<httplib::Server> servidor;
     std::thread fio;
     std::atomic<bool> aEscutar{false};
     int porta = 0;
 
     // Listens on porta (0: a free one) with the certificate; false when it cannot.
-    bool preparar(const CertificadoServidor& cert, quint16 pedida, size_t fios,
-                  const std::function<void(const httplib::Request&, httplib::Response&)>& tratar) {
+    bool preparar(const CertificadoServidor& cert, quint16 pedida, size_t fios, const Tratador& tratar) {
         auto s = std::make_unique<httplib::SSLServer>(cert.cert.get(), cert.chave.get());
         if (!s->is_valid()) return false;
+        return configurar(std::move(s), pedida, fios, tratar);
+    }
+    // The same in plain HTTP.
+    bool prepararSemTls(quint16 pedida, size_t fios, const Tratador& tratar) {
+        return configurar(std::make_unique<httplib::Server>(), pedida, fios, tratar);
+    }
+
+    bool configurar(std::unique_ptr<httplib::Server> s, quint16 pedida, size_t fios, const Tratador& tratar) {
         s->new_task_queue = [fios] { return new httplib::ThreadPool(fios); };
         s->set_keep_alive_timeout(1);
         s->set_tcp_nodelay(true);  // headers and body go as separate writes; no 40 ms wait between them
@@ -125,6 +136,9 @@ struct Simulador::Impl {
     Escuta principal;
     // The image host with a certificate of its own that no client trusts.
     Escuta naoConfiavel;
+    // The host the markup's pictures point at (Opcoes::marcacao).
+    Escuta vigia;
+    QList<Pedido> vigiados;
 
     mutable std::mutex m;
     std::condition_variable paragem;
@@ -317,7 +331,7 @@ struct Simulador::Impl {
         const auto tratador = [this](bool soImagens) {
             return [this, soImagens](const httplib::Request& req, httplib::Response& res) {
                 const Pedido p = pedidoDe(req);
-                const Resposta r = responder(p, soImagens);
+                const Resposta r = comMarcacao(responder(p, soImagens));
                 if (opcoes.observador) opcoes.observador(p, r.nuncaResponder ? 0 : r.status);
                 escrever(r, res);
             };
@@ -333,6 +347,25 @@ struct Simulador::Impl {
             principal.servidor.reset();
             erro = QStringLiteral("could not listen on 127.0.0.1 for the untrusted image host");
             return false;
+        }
+        if (opcoes.marcacao && !vigia.servidor) {
+            const auto vigiar = [this](const httplib::Request& req, httplib::Response& res) {
+                const Pedido p = pedidoDe(req);
+                {
+                    std::lock_guard l(m);
+                    vigiados.append(p);
+                }
+                if (opcoes.vigiado) opcoes.vigiado(p);
+                res.status = 404;
+                res.set_content("404 Not Found\n", "text/plain; charset=utf-8");
+            };
+            if (!vigia.prepararSemTls(0, kFiosNaoConfiavel, vigiar)) {
+                principal.servidor.reset();
+                naoConfiavel.servidor.reset();
+                erro = QStringLiteral("could not listen on 127.0.0.1 for the watched host");
+                return false;
+            }
+            vigia.comecar();
         }
         {
             std::lock_guard l(m);
@@ -362,6 +395,17 @@ struct Simulador::Impl {
         paragem.notify_all();
         principal.parar();
         naoConfiavel.parar();
+        vigia.parar();
+    }
+
+    QString urlMarcacao(const QString& caminho) const {
+        return vigia.porta ? QStringLiteral("http://127.0.0.1:%1").arg(vigia.porta) + caminho : QString();
+    }
+
+    // A JSON answer with markup in its texts, when asked for.
+    Resposta comMarcacao(Resposta r) const {
+        if (opcoes.marcacao && r.tipo.startsWith("application/json")) r.corpo = marcacao::aplicar(r.corpo, urlMarcacao(QStringLiteral("/marcacao.png")));
+        return r;
     }
 };
 
@@ -436,6 +480,13 @@ QString Simulador::urlImagem(ExemploImagem exemplo) const {
     if (exemplo == ExemploImagem::NaoConfiavel) return urlImagensNaoConfiavel() + Imagens::caminho(exemplo);
     const QString base = d->opcoes.baseMedia.isEmpty() ? urlBase() : d->opcoes.baseMedia;
     return base + Imagens::caminho(exemplo);
+}
+
+QString Simulador::urlMarcacao(const QString& caminho) const { return d->urlMarcacao(caminho); }
+
+QList<Pedido> Simulador::pedidosVigiados() const {
+    std::lock_guard l(d->m);
+    return d->vigiados;
 }
 
 void Simulador::definirRelogio(std::function<qint64()> relogio) { d->servico.definirRelogio(std::move(relogio)); }

@@ -58,6 +58,13 @@
 //
 // caPem() is known once iniciar() has run; with a state folder it is also the
 // file "<pastaEstado>/ca.pem".
+//
+// Awkward texts: Escala::nomesDificeis names everything with scripts and
+// symbols beyond the interface font; Opcoes::marcacao puts markup whose
+// pictures point at a watched host in every text the app shows:
+//   Simulador sim({.marcacao = true});
+//   ... the app shows every screen ...
+//   QVERIFY(sim.pedidosVigiados().isEmpty());
 
 #include "catalogo.h"
 #include "desporto.h"
@@ -93,6 +100,12 @@ public:
         CenarioDesporto desporto = CenarioDesporto::Normal;  // what "/api/v1/sports" answers
         // Told of every request and the status it got, on the server's threads.
         std::function<void(const Pedido&, int status)> observador;
+        // Markup in every text the app shows (see marcacao.h), its pictures at a
+        // watched host of plain HTTP on 127.0.0.1 (urlMarcacao()) that answers
+        // 404 and keeps what reaches it (pedidosVigiados()).
+        bool marcacao = false;
+        // Told of every request that reaches the watched host, on its threads.
+        std::function<void(const Pedido&)> vigiado;
     };
 
     Simulador();
@@ -139,6 +152,11 @@ public:
     // Address of an example stream (the media base, or urlBase(), and its path).
     [[nodiscard]] QString urlMedia(ExemploMedia exemplo) const;
     [[nodiscard]] const Media* media() const;  // none until ativarMedia() succeeded
+
+    // With Opcoes::marcacao: an address on the watched host, and every request
+    // that reached it (any path), oldest first. Empty without it.
+    [[nodiscard]] QString urlMarcacao(const QString& caminho = QStringLiteral("/marcacao.png")) const;
+    [[nodiscard]] QList<Pedido> pedidosVigiados() const;
 
     // Address of an example image (the media base, or urlBase(), and its path;
     // the untrusted host for ExemploImagem::NaoConfiavel).

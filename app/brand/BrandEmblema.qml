@@ -47,6 +47,8 @@ Item {
             objectName: "emblemaInicial"
             anchors.centerIn: parent
             text: Tema.marcaInicial
+            // A letter of the brand's name; this layer sits below TextoExterno.
+            textFormat: Text.PlainText
             color: Tema.onAccent
             font.family: Tema.fonteTexto
             font.weight: Font.ExtraBold

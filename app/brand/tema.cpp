@@ -3,6 +3,9 @@
 #include "brand.h"
 #include "fx.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 
 namespace velora {
@@ -17,6 +20,22 @@ Tema* Tema::instancia() {
 Tema* Tema::create(QQmlEngine*, QJSEngine*) {
     QQmlEngine::setObjectOwnership(instancia(), QQmlEngine::CppOwnership);
     return instancia();
+}
+
+void Tema::instalarFontes() {
+    // Names from the service carry what Inter lacks: flag and other emoji,
+    // Chinese, Japanese and Korean. Those come from these fonts first (colour
+    // emoji rather than a black-and-white symbol of some other font, and one
+    // consistent set of CJK forms); the system's own fallbacks still follow
+    // for the rest (Arabic and Hebrew, say).
+    QFont::insertSubstitutions(instancia()->fonteTexto(),
+                               {QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans CJK SC")});
+}
+
+qreal Tema::pontos(qreal tamanho) const {
+    const QScreen* ecra = QGuiApplication::primaryScreen();
+    const qreal dpi = ecra ? ecra->logicalDotsPerInchY() : 96.0;
+    return tamanho * 72.0 / dpi;
 }
 
 QColor Tema::accent() const { return Fx::accent; }

@@ -102,6 +102,14 @@ public:
     [[nodiscard]] QString marcaSuporteInteiro() const;
     [[nodiscard]] int versao() const;
 
+    // Gives the interface font its fallbacks, before any text is laid out.
+    static void instalarFontes();
+
+    // A type size that falls between two pixels (10.5, 12.5) as a font's point
+    // size: a font's pixel size is whole, and its point size goes through the
+    // screen's logical resolution.
+    Q_INVOKABLE qreal pontos(qreal tamanho) const;
+
     // The brand changed visibly: raise the counter that the app root listens to.
     static void marcaAlterada();
     // The brand was restored or forgotten: views read it again, the counter stays.

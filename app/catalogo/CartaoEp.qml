@@ -5,6 +5,7 @@
 import QtQuick
 import Velora.Brand
 import Velora.Imagens
+import Velora.Componentes
 
 Rectangle {
     id: cartao
@@ -50,7 +51,7 @@ Rectangle {
             height: selo.implicitHeight + 4
             radius: 4
             color: "#A8000000"
-            Text {
+            TextoExterno {
                 id: selo
                 anchors.centerIn: parent
                 text: cartao.episodio.episodeNum ?? ""
@@ -60,7 +61,7 @@ Rectangle {
                 font.weight: Font.Bold
             }
         }
-        Text {
+        TextoExterno {
             objectName: "numeroGrande"
             visible: !cartao.temImagem
             anchors.centerIn: parent
@@ -76,11 +77,10 @@ Rectangle {
         id: textos
         anchors { left: miniatura.right; leftMargin: 14; right: play.left; rightMargin: 14; verticalCenter: parent.verticalCenter }
         spacing: 4
-        Text {
+        TextoExterno {
             objectName: "tituloEp"
             width: parent.width
             text: cartao.episodio.title ?? ""
-            textFormat: Text.PlainText
             color: "white"
             font.family: Tema.fonteTexto
             font.pixelSize: 14
@@ -88,22 +88,20 @@ Rectangle {
             maximumLineCount: 1
             elide: Text.ElideRight
         }
-        Text {
+        TextoExterno {
             objectName: "linhaEp"
             width: parent.width
             text: cartao.episodio.linha ?? ""
-            textFormat: Text.PlainText
             color: "#FF9E9E9E"
             font.family: Tema.fonteTexto
             font.pixelSize: 12
             elide: Text.ElideRight
         }
-        Text {
+        TextoExterno {
             objectName: "sinopseEp"
             visible: text !== ""
             width: parent.width
             text: cartao.episodio.plot ?? ""
-            textFormat: Text.PlainText
             color: "#FFBDBDBD"
             font.family: Tema.fonteTexto
             font.pixelSize: 12

@@ -9,6 +9,7 @@ import Qt5Compat.GraphicalEffects
 import Velora.Brand
 import Velora.Imagens
 import Velora.Catalogo
+import Velora.Componentes
 
 Item {
     id: pagina
@@ -139,11 +140,10 @@ Item {
                     width: bloco.width - capa.width - bloco.spacing
                     spacing: 12
 
-                    Text {
+                    TextoExterno {
                         objectName: "tituloDetalhe"
                         width: parent.width
                         text: estado.nome
-                        textFormat: Text.PlainText
                         color: Tema.texto
                         font.family: Tema.fonteTexto
                         font.pixelSize: 30
@@ -157,11 +157,10 @@ Item {
                         objectName: "meta"
                         width: parent.width
                         spacing: 10
-                        Text {
+                        TextoExterno {
                             objectName: "metaTexto"
                             visible: text !== ""
                             text: estado.meta
-                            textFormat: Text.PlainText
                             color: "#FFBDBDBD"
                             font.family: Tema.fonteTexto
                             font.pixelSize: 14
@@ -178,7 +177,7 @@ Item {
                                 font.pixelSize: 16
                                 color: "#FFE9C46A"
                             }
-                            Text {
+                            TextoExterno {
                                 objectName: "notaTexto"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: estado.nota
@@ -198,11 +197,10 @@ Item {
                         width: parent.width
                         spacing: 8
 
-                        Text {
+                        TextoExterno {
                             objectName: "sinopse"
                             width: parent.width
                             text: estado.sinopse
-                            textFormat: Text.PlainText
                             color: "#FFE0E0E0"
                             font.family: Tema.fonteTexto
                             font.pixelSize: 14
@@ -211,6 +209,8 @@ Item {
                         }
                         Repeater {
                             model: estado.linhas
+                            // The one styled text: a bold label the page writes
+                            // and the gateway's value escaped (DetailScreenState).
                             Text {
                                 required property var modelData
                                 objectName: "kv:" + modelData.rotulo
@@ -252,11 +252,10 @@ Item {
                                     color: "transparent"
                                     border.width: 1
                                     border.color: "#44FFFFFF"
-                                    Text {
+                                    TextoExterno {
                                         id: textoTech
                                         anchors.centerIn: parent
                                         text: parent.modelData
-                                        textFormat: Text.PlainText
                                         color: "#FF9E9E9E"
                                         font.family: Tema.fonteTexto
                                         font.pixelSize: 12

@@ -2,6 +2,7 @@
 // selected, dark (lighter under the pointer) with a faint outline otherwise.
 import QtQuick
 import Velora.Brand
+import Velora.Componentes
 
 Rectangle {
     id: ficha
@@ -19,7 +20,7 @@ Rectangle {
     Behavior on color { ColorAnimation { duration: 130 } }
     Behavior on border.color { ColorAnimation { duration: 130 } }
 
-    Text {
+    TextoExterno {
         id: texto
         anchors.centerIn: parent
         text: ficha.rotulo

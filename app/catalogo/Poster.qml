@@ -5,6 +5,7 @@
 import QtQuick
 import Velora.Brand
 import Velora.Imagens
+import Velora.Componentes
 
 Item {
     id: tile
@@ -53,13 +54,12 @@ Item {
         }
     }
 
-    Text {
+    TextoExterno {
         id: rotulo
         z: 2
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: Math.min(implicitHeight, fontMetrics.height * 2 + 2)
         text: tile.nome
-        textFormat: Text.PlainText
         color: Tema.texto
         font.family: Tema.fonteTexto
         font.pixelSize: 13

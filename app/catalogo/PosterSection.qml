@@ -143,10 +143,9 @@ Item {
         onTocado: (i) => estado.escolherCategoria(estado.categorias[i].id)
     }
 
-    BusyIndicator {
+    Carregando {
         objectName: "aCarregar:" + secao.titulo
         anchors.centerIn: corpo
-        running: estado.aCarregar && secao.visible
         visible: estado.aCarregar
     }
 

@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import Velora.Brand
 import Velora.Catalogo
+import Velora.Componentes
 
 Item {
     id: secao
@@ -40,9 +41,9 @@ Item {
         anchors { left: parent.left; right: parent.right; top: cabecalho.bottom; bottom: parent.bottom
                   leftMargin: 24; rightMargin: 24; topMargin: 18 }
 
-        BusyIndicator {
+        Carregando {
+            objectName: "aCarregarRadio"
             anchors.centerIn: parent
-            running: estado.aCarregar
             visible: estado.aCarregar
         }
         Text {

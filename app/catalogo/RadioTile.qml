@@ -24,10 +24,9 @@ Rectangle {
         largura: 50
         altura: 50
     }
-    Text {
+    TextoExterno {
         anchors { left: logo.right; leftMargin: 10; right: tocar.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
         text: tile.nome
-        textFormat: Text.PlainText
         color: Tema.texto
         wrapMode: Text.Wrap
         elide: Text.ElideRight

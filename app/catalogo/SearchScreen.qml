@@ -1,6 +1,6 @@
 // The search page: a back arrow and the search box, then the body: loading,
 // the hint, nothing found, or the three groups of results (at most 40 rows
-// each). Escape closes the page as the back arrow does.
+// each).
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -20,7 +20,6 @@ Rectangle {
     SearchScreenState { id: estado }
 
     function fechar() { pagina.StackView.view.pop() }
-    Keys.onEscapePressed: pagina.fechar()
 
     // The field takes the keys once the page has drawn its first frame.
     Connections {
@@ -83,7 +82,6 @@ Rectangle {
                 font.pixelSize: Tema.letraBotao
                 background: null
                 onTextChanged: estado.setTexto(campo.text)
-                Keys.onEscapePressed: pagina.fechar()
             }
             Text {
                 id: limpar
@@ -109,12 +107,13 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: topo.bottom; bottom: parent.bottom
                   leftMargin: 20 + voltar.width + topo.spacing; rightMargin: 20; topMargin: 16 }
 
-        BusyIndicator {
+        Carregando {
+            objectName: "aCarregarPesquisa"
             anchors.centerIn: parent
-            running: estado.corpo === "aCarregar"
-            visible: running
+            visible: estado.corpo === "aCarregar"
         }
-        Text {
+        // Holds what the viewer typed.
+        TextoExterno {
             objectName: "textoPesquisa"
             anchors.centerIn: parent
             visible: estado.corpo === "vazio" || estado.corpo === "nada"
@@ -222,11 +221,10 @@ Rectangle {
                                 }
                             }
                         }
-                        Text {
+                        TextoExterno {
                             anchors { left: grupo.live ? logo.right : capa.right; leftMargin: 12
                                       right: fim.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
                             text: linha.nome
-                            textFormat: Text.PlainText
                             color: Tema.texto
                             elide: Text.ElideRight
                             maximumLineCount: 1

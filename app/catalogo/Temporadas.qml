@@ -5,6 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Velora.Brand
 import Velora.Catalogo
+import Velora.Componentes
 
 Column {
     id: painel
@@ -42,11 +43,10 @@ Column {
             onAoTocar: estado.escolhida = index
         }
     }
-    Text {
+    TextoExterno {
         objectName: "cabecalhoTemporada"
         width: painel.width
         text: estado.cabecalho
-        textFormat: Text.PlainText
         color: "white"
         font.family: Tema.fonteTexto
         font.pixelSize: 18

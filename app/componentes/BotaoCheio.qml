@@ -33,12 +33,11 @@ Button {
             font.pixelSize: Tema.letraBotao
             font.weight: Font.Bold
         }
-        AnelProgresso {
+        Carregando {
             objectName: "anelBotao"
             anchors.centerIn: parent
             visible: botao.ocupado
-            width: 20
-            height: 20
+            tamanho: 20
             espessura: 2.5
             cor: Tema.onAccent
         }

@@ -16,15 +16,14 @@ Rectangle {
     border.width: ativo ? 0 : 1
     border.color: Tema.contorno
 
-    Text {
+    TextoExterno {
         id: texto
         anchors.centerIn: parent
         text: chip.rotulo
-        textFormat: Text.PlainText
         maximumLineCount: 1
         color: chip.ativo ? Tema.onAccent : Tema.textoSuave
         font.family: Tema.fonteTexto
-        font.pixelSize: 13
+        font.pointSize: Tema.pontos(12.5)
         font.weight: Font.DemiBold
     }
 

@@ -4,6 +4,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velora.Brand
+import Velora.Componentes
 
 Rectangle {
     id: cartao
@@ -33,7 +34,7 @@ Rectangle {
             Layout.preferredWidth: 116
             Layout.maximumWidth: 116
             spacing: 3
-            Text {
+            TextoExterno {
                 objectName: "quando"
                 Layout.fillWidth: true
                 text: cartao.quando
@@ -44,10 +45,9 @@ Rectangle {
                 font.pixelSize: 12
                 font.weight: cartao.aoVivo ? Font.ExtraBold : Font.Medium
             }
-            Text {
+            TextoExterno {
                 Layout.fillWidth: true
                 text: cartao.competicao
-                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Tema.textoDica
@@ -63,7 +63,7 @@ Rectangle {
             emblema: cartao.casaEmblema
         }
 
-        Text {
+        TextoExterno {
             objectName: "placar"
             Layout.preferredWidth: 84
             horizontalAlignment: Text.AlignHCenter
@@ -84,11 +84,10 @@ Rectangle {
             emblema: cartao.foraEmblema
         }
 
-        Text {
+        TextoExterno {
             Layout.preferredWidth: 150
             Layout.maximumWidth: 150
             text: cartao.canais
-            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.Wrap
             elide: Text.ElideRight

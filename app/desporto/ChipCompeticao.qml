@@ -3,6 +3,7 @@
 // label otherwise. A long name ends in an ellipsis.
 import QtQuick
 import Velora.Brand
+import Velora.Componentes
 
 Rectangle {
     id: chip
@@ -18,12 +19,11 @@ Rectangle {
     border.width: 1
     border.color: ativo ? Tema.accent : Tema.contorno
 
-    Text {
+    TextoExterno {
         id: texto
         anchors.centerIn: parent
         width: Math.min(implicitWidth, 240)
         text: chip.rotulo
-        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         color: chip.ativo ? Tema.accent : Tema.textoApagado

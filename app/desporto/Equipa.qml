@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Layouts
 import Velora.Brand
 import Velora.Imagens
+import Velora.Componentes
 
 RowLayout {
     id: equipa
@@ -33,10 +34,9 @@ RowLayout {
             }
         }
     }
-    Text {
+    TextoExterno {
         Layout.fillWidth: true
         text: equipa.nome
-        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         horizontalAlignment: equipa.direita ? Text.AlignRight : Text.AlignLeft

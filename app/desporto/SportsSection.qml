@@ -94,11 +94,10 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            AnelProgresso {
+            Carregando {
                 objectName: "resultadosACarregar"
                 anchors.centerIn: parent
                 visible: estado.corpo === SportsSectionState.ACarregar
-                cor: Tema.accent
             }
             Aviso {
                 objectName: "resultadosErro"

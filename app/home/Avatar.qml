@@ -2,6 +2,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Velora.Brand
+import Velora.Componentes
 
 Item {
     id: avatar
@@ -20,7 +21,7 @@ Item {
             GradientStop { position: 1; color: Tema.accentDeep }
         }
     }
-    Text {
+    TextoExterno {
         objectName: "avatarLetra"
         anchors.centerIn: parent
         text: avatar.letra

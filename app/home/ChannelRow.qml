@@ -65,11 +65,10 @@ Rectangle {
         Row {
             width: parent.width
             spacing: 8
-            Text {
+            TextoExterno {
                 id: nome
                 width: Math.min(implicitWidth, parent.width - (vivo.visible ? vivo.width + 8 : 0))
                 text: linha.canalNome
-                textFormat: Text.PlainText
                 color: Tema.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -97,7 +96,7 @@ Rectangle {
         Row {
             width: parent.width
             spacing: 6
-            Text {
+            TextoExterno {
                 id: hora
                 visible: agora.inicio !== ""
                 text: agora.inicio
@@ -106,11 +105,10 @@ Rectangle {
                 font.pixelSize: 13
                 font.weight: Font.Bold
             }
-            Text {
+            TextoExterno {
                 objectName: "agora"
                 width: parent.width - (hora.visible ? hora.width + 6 : 0)
                 text: agora.linha
-                textFormat: Text.PlainText
                 color: Tema.textoApagado
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -59,10 +59,9 @@ Item {
             }
         }
 
-        BusyIndicator {
+        Carregando {
             objectName: "aCarregarCanais"
             anchors { horizontalCenter: parent.horizontalCenter; top: chips.bottom; topMargin: 48 }
-            running: estado.aCarregar
             visible: estado.aCarregar
         }
 

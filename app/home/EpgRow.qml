@@ -4,6 +4,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velora.Brand
+import Velora.Componentes
 
 Rectangle {
     id: linha
@@ -25,7 +26,7 @@ Rectangle {
         anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
         Repeater {
             model: [linha.entrada.start ?? "", linha.entrada.end ?? ""]
-            delegate: Text {
+            delegate: TextoExterno {
                 required property string modelData
                 text: modelData
                 color: linha.agora ? Tema.accent : Tema.textoSuave
@@ -62,11 +63,10 @@ Rectangle {
                     font.weight: Font.Bold
                 }
             }
-            Text {
+            TextoExterno {
                 id: titulo
                 width: parent.width - (etiqueta.visible ? etiqueta.width + 8 : 0)
                 text: linha.entrada.title ?? ""
-                textFormat: Text.PlainText
                 color: Tema.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -75,11 +75,10 @@ Rectangle {
                 font.weight: Font.Bold
             }
         }
-        Text {
+        TextoExterno {
             visible: text !== ""
             width: parent.width
             text: linha.entrada.description ?? ""
-            textFormat: Text.PlainText
             color: Tema.textoDica
             wrapMode: Text.Wrap
             elide: Text.ElideRight

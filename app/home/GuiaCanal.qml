@@ -60,10 +60,9 @@ Popup {
                 largura: 48
                 altura: 34
             }
-            Text {
+            TextoExterno {
                 anchors.verticalCenter: parent.verticalCenter
                 text: folha.canal.name ?? ""
-                textFormat: Text.PlainText
                 color: Tema.texto
                 font.family: Tema.fonteTexto
                 font.pixelSize: Tema.letraSubtitulo

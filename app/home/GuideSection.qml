@@ -24,9 +24,9 @@ Item {
         font.weight: Font.Bold
     }
 
-    BusyIndicator {
+    Carregando {
+        objectName: "aCarregarGuia"
         anchors { horizontalCenter: parent.horizontalCenter; top: titulo.bottom; topMargin: 48 }
-        running: estado.aCarregar
         visible: estado.aCarregar
     }
 
@@ -65,11 +65,10 @@ Item {
                     largura: 46
                     altura: 32
                 }
-                Text {
+                TextoExterno {
                     anchors { left: logo.right; leftMargin: 10; right: parent.right; rightMargin: 8
                               verticalCenter: parent.verticalCenter }
                     text: entrada.nome
-                    textFormat: Text.PlainText
                     color: entrada.escolhida ? Tema.accent : Tema.texto
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -90,9 +89,8 @@ Item {
         visible: !estado.aCarregar
         anchors { left: painel.right; right: parent.right; top: titulo.bottom; bottom: parent.bottom; margins: 24 }
 
-        BusyIndicator {
+        Carregando {
             anchors.centerIn: parent
-            running: estado.aCarregarGuia
             visible: estado.aCarregarGuia
         }
         Text {

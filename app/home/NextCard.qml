@@ -2,6 +2,7 @@
 // "Sem informação" when there is none.
 import QtQuick
 import Velora.Brand
+import Velora.Componentes
 
 Rectangle {
     id: cartao
@@ -17,14 +18,15 @@ Rectangle {
     Column {
         anchors { fill: parent; margins: 12 }
         spacing: 4
-        Text {
+        TextoExterno {
             text: cartao.temEntrada ? cartao.entrada.start : "—"
             color: Tema.accent
             font.family: Tema.fonteTexto
             font.pixelSize: 13
             font.weight: Font.Bold
         }
-        Text {
+        TextoExterno {
+            objectName: "tituloNextCard"
             width: parent.width
             text: cartao.temEntrada ? cartao.entrada.title : "Sem informação"
             color: Tema.textoSuave

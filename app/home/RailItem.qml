@@ -29,7 +29,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.icone
             font.family: Tema.fonteIcones
-            font.pixelSize: Tema.letraTituloGrande
+            font.pixelSize: 22
             color: item.corConteudo
             Behavior on color { ColorAnimation { duration: 140 } }
         }
@@ -37,7 +37,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.rotulo
             font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraMinima
+            font.pointSize: Tema.pontos(10.5)
             font.weight: Font.DemiBold
             color: item.corConteudo
             Behavior on color { ColorAnimation { duration: 140 } }

@@ -2,6 +2,7 @@
 // the programme on now over it, the actions, and the next three programmes.
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Shapes
 import Velora.Brand
 import Velora.Componentes
 import Velora.Home
@@ -22,10 +23,29 @@ Item {
         height: Math.max(240, Math.min(parent.height - 200, width * 9 / 16))
         radius: Tema.raioCartao
         clip: true
-        gradient: Gradient {
-            orientation: Gradient.Vertical
-            GradientStop { position: 0; color: "#FF1E1E24" }
-            GradientStop { position: 1; color: "#FF0B0B0E" }
+        color: "transparent"
+
+        // The dark ground, a gradient from corner to corner (a Rectangle's own
+        // runs only across or down). The frame at the end rounds its corners.
+        Shape {
+            anchors.fill: parent
+            ShapePath {
+                strokeWidth: -1
+                fillGradient: LinearGradient {
+                    x1: 0
+                    y1: 0
+                    x2: cartao.width
+                    y2: cartao.height
+                    GradientStop { position: 0; color: "#FF1E1E24" }
+                    GradientStop { position: 1; color: "#FF0B0B0E" }
+                }
+                startX: 0
+                startY: 0
+                PathLine { x: cartao.width; y: 0 }
+                PathLine { x: cartao.width; y: cartao.height }
+                PathLine { x: 0; y: cartao.height }
+                PathLine { x: 0; y: 0 }
+            }
         }
 
         // The preview: its identity is "stage-" and the channel id, so another
@@ -84,8 +104,9 @@ Item {
             }
         }
 
+        // In the corner, over the quality pill.
         Row {
-            anchors { right: parent.right; top: qualidade.bottom; margins: 18; topMargin: 10 }
+            anchors { right: parent.right; rightMargin: 14; verticalCenter: qualidade.verticalCenter }
             spacing: 8
             visible: palco.estado.chavePalco !== ""
             StageBtn { icone: "fullscreen"; rotulo: "Ecra inteiro"; onAoTocar: palco.estado.ecraInteiro() }
@@ -137,21 +158,19 @@ Item {
                     largura: 52
                     altura: 36
                 }
-                Text {
+                TextoExterno {
                     anchors.verticalCenter: parent.verticalCenter
                     text: palco.canal.name ?? ""
-                    textFormat: Text.PlainText
                     color: Tema.textoSuave
                     font.family: Tema.fonteTexto
                     font.pixelSize: Tema.letraCorpo
                     font.weight: Font.DemiBold
                 }
             }
-            Text {
+            TextoExterno {
                 objectName: "tituloPrograma"
                 width: parent.width
                 text: palco.atual.title ?? (palco.canal.name ?? "")
-                textFormat: Text.PlainText
                 color: Tema.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -159,22 +178,24 @@ Item {
                 font.pixelSize: 28
                 font.weight: Font.Bold
             }
-            Text {
+            TextoExterno {
                 visible: (palco.atual.description ?? "") !== ""
                 width: parent.width
                 text: palco.atual.description ?? ""
-                textFormat: Text.PlainText
                 color: Tema.textoSuave
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Tema.fonteTexto
                 font.pixelSize: Tema.letraCorpo
             }
+            // At most 560 points wide, the times included.
             Row {
+                id: progresso
                 objectName: "progressoPalco"
                 visible: (palco.atual.start ?? "") !== ""
                 spacing: 10
-                Text {
+                TextoExterno {
+                    id: inicio
                     text: palco.atual.start ?? ""
                     color: Tema.textoSuave
                     font.family: Tema.fonteTexto
@@ -182,7 +203,7 @@ Item {
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(460, info.width - 120)
+                    width: Math.max(0, Math.min(560, info.width) - inicio.width - fim.width - 2 * progresso.spacing)
                     height: 5
                     radius: 2.5
                     color: "#26FFFFFF"
@@ -193,7 +214,8 @@ Item {
                         color: Tema.accent
                     }
                 }
-                Text {
+                TextoExterno {
+                    id: fim
                     text: palco.atual.end ?? ""
                     color: Tema.textoSuave
                     font.family: Tema.fonteTexto

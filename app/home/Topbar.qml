@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Velora.Brand
 import Velora.Home
+import Velora.Componentes
 
 Rectangle {
     id: barra
@@ -91,11 +92,15 @@ Rectangle {
                 spacing: Tema.espacoPequeno
                 Column {
                     Layout.leftMargin: 14
-                    Text {
+                    TextoExterno {
                         objectName: "contaNome"
                         anchors.right: parent.right
+                        // A long account name ends in an ellipsis instead of
+                        // pushing the bar's other parts away.
+                        width: Math.min(implicitWidth, 220)
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         text: barra.estado.contaVisivel
-                        textFormat: Text.PlainText
                         color: Tema.texto
                         font.family: Tema.fonteTexto
                         font.pixelSize: Tema.letraPequena

@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import Velora.Brand
 import Velora.Player
+import Velora.Componentes
 
 BotaoControlo {
     id: menu
@@ -61,11 +62,10 @@ BotaoControlo {
                             font.pixelSize: Tema.leitorVisto
                             color: Tema.texto
                         }
-                        Text {
+                        TextoExterno {
                             anchors.verticalCenter: parent.verticalCenter
                             width: entrada.availableWidth - Tema.leitorVisto - Tema.espacoMedio
                             text: entrada.modelData.nome
-                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.family: Tema.fonteTexto

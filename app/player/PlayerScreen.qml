@@ -6,6 +6,7 @@ import QtQuick
 import QtQuick.Controls
 import Velora.Brand
 import Velora.Player
+import Velora.Componentes
 
 Rectangle {
     id: raiz
@@ -68,12 +69,11 @@ Rectangle {
             onClicked: raiz.StackView.view.pop()
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
-        Text {
+        TextoExterno {
             objectName: "playerTitulo"
             anchors { left: voltar.right; leftMargin: Tema.espacoPequeno; right: parent.right
                       rightMargin: Tema.espacoGrande; verticalCenter: parent.verticalCenter }
             text: raiz.titulo
-            textFormat: Text.PlainText
             color: Tema.texto
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -1,6 +1,5 @@
 // The boot screen: connecting, or the error with a retry button.
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Velora.Brand
 import Velora.Componentes
@@ -19,13 +18,10 @@ Item {
         visible: estado.aLigar
 
         BrandTitulo { Layout.alignment: Qt.AlignHCenter }
-        BusyIndicator {
-            id: anel
+        Carregando {
             Layout.alignment: Qt.AlignHCenter
-            running: estado.aLigar
-            implicitWidth: 44
-            implicitHeight: 44
-            contentItem: AnelProgresso { cor: Tema.accent; espessura: 4 }
+            tamanho: 44
+            espessura: 4
         }
         Text {
             objectName: "bootEstado"

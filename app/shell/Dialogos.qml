@@ -4,13 +4,15 @@
 // map with "texto", an optional "icone" and "discreta" for grey text),
 // "largura" (the content's width), "veu" (the backdrop's colour) and
 // "fecharFora" (a click on the backdrop closes it with no answer). A button
-// with "discreto" is plain grey text.
+// with "discreto" is plain grey text. Every text is shown as it is: a row may
+// name something from the gateway.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velora.Base
 import Velora.Brand
+import Velora.Componentes
 
 Item {
     id: camada
@@ -29,10 +31,14 @@ Item {
                                             : Math.min(520, camada.width - 80)
             modal: true
             // Unless asked otherwise a click outside does not close it; one that
-            // a click outside closes takes Escape as well.
+            // a click outside closes takes Escape as well. Either way it holds
+            // the keys, so an Escape never closes the page under it.
             closePolicy: dialogo.conteudo.fecharFora ? (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
                                                      : Popup.NoAutoClose
-            focus: !!dialogo.conteudo.fecharFora
+            focus: true
+            // Taken outright: a page's item may hold the keys (the stack gives
+            // a pushed page them), and they must not stay there under a dialog.
+            onOpened: dialogo.forceActiveFocus()
             padding: 24
             background: Rectangle { color: Tema.superficie; radius: Tema.raioGrande; border.color: Tema.contornoForte }
             Overlay.modal: Rectangle {
@@ -52,7 +58,7 @@ Item {
                         font.family: Tema.fonteIcones
                         font.pixelSize: Tema.letraTitulo + 4
                     }
-                    Text {
+                    TextoExterno {
                         objectName: "dialogoTitulo"
                         Layout.fillWidth: true
                         text: dialogo.conteudo.titulo || ""
@@ -84,7 +90,8 @@ Item {
                                 font.family: Tema.fonteIcones
                                 font.pixelSize: 18
                             }
-                            Text {
+                            // Rows name things from the gateway (the news prompt's titles).
+                            TextoExterno {
                                 objectName: "dialogoLinhaTexto:" + linha.index
                                 Layout.fillWidth: true
                                 text: linha.modelData.texto || ""
@@ -97,7 +104,7 @@ Item {
                         }
                     }
                 }
-                Text {
+                TextoExterno {
                     objectName: "dialogoCorpo"
                     visible: text !== ""
                     Layout.fillWidth: true

@@ -31,7 +31,19 @@ Item {
         initialItem: paginaBoot
         replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
         replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }
+
+        // A page pushed over the home page takes the keys when it comes on top,
+        // so that an Escape nothing on it took (a sheet, a menu, the player's
+        // full screen) reaches the stack and closes it as its back arrow does.
+        // The mouse's back button arrives here as an Escape too (BotaoRecuar).
+        onCurrentItemChanged: if (pilha.depth > 1 && pilha.currentItem) pilha.currentItem.forceActiveFocus()
+        Keys.onEscapePressed: (evento) => {
+            // A held key stops at whatever it closed first.
+            if (pilha.depth > 1 && !evento.isAutoRepeat) raiz.fecharPagina()
+            else evento.accepted = false
+        }
     }
+    function fecharPagina() { if (pilha.depth > 1) pilha.pop() }
 
     Component { id: paginaBoot; Boot {} }
     Component { id: paginaLogin; LoginScreen {} }

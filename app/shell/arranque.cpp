@@ -4,6 +4,7 @@
 
 #include "brand/brand.h"
 #include "brand/fx.h"
+#include "brand/tema.h"
 #include "base/rede.h"
 #include "gateway/gateway.h"
 #include "player/motor_mpv.h"
@@ -14,6 +15,7 @@
 #include "stores/favorites.h"
 #include "stores/som.h"
 #include "stores/ultimo_canal.h"
+#include "botao_recuar.h"
 #include "sonda_teste.h"
 
 #include <QCoroSignal>
@@ -63,6 +65,7 @@ bool Arranque::main(QQuickView* view) {
     // The toolkit's own texts (selection menus, tooltips) stay English (US);
     // every text of the app is Portuguese and written out in full.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Tema::instalarFontes();
     registarModulosQml();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
 
@@ -106,6 +109,8 @@ bool Arranque::main(QQuickView* view) {
     if (view->status() == QQuickView::Error) {
         for (const auto& e : view->errors()) std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
     }
+    // The mouse's back button goes the way Escape goes.
+    view->installEventFilter(new BotaoRecuar(view));
     // 14. Window title and app name.
     MacTitulo::definir(Brand::nomeNoEcra());
     SondaTeste::iniciarSePedida(view);

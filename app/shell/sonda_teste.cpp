@@ -4,6 +4,7 @@
 
 #include "base/navegacao.h"
 
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocalServer>
@@ -11,8 +12,12 @@
 #include <QMetaEnum>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
+#include <QTextLayout>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -57,6 +62,54 @@ void rolar(QQuickItem* item, int passos) {
     }
 }
 
+// The mouse's back button pressed and let go over the middle of the window.
+void botaoRecuar() {
+    const QPointF centro(g_janela->width() / 2.0, g_janela->height() / 2.0);
+    const QPointF global = g_janela->mapToGlobal(centro.toPoint());
+    QMouseEvent prima(QEvent::MouseButtonPress, centro, global, Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(g_janela, &prima);
+    QMouseEvent solta(QEvent::MouseButtonRelease, centro, global, Qt::BackButton, Qt::NoButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(g_janela, &solta);
+}
+
+// How many of the text's glyphs no font of the fallback chain has (drawn as
+// empty boxes), laid out in that font as a Text item lays it out.
+int glifosEmFalta(const QString& texto, const QFont& fonte) {
+    QTextLayout disposicao(texto, fonte);
+    disposicao.beginLayout();
+    while (disposicao.createLine().isValid()) {}
+    disposicao.endLayout();
+    int n = 0;
+    for (const QGlyphRun& r : disposicao.glyphRuns())
+        for (const quint32 g : r.glyphIndexes()) n += g == 0;
+    return n;
+}
+
+// The visible texts with glyphs missing.
+void textosSemGlifos(QQuickItem* item, QStringList& faltas) {
+    if (!item || !item->isVisible()) return;
+    if (item->inherits("QQuickText")) {
+        const QString t = item->property("text").toString();
+        if (!t.isEmpty() && glifosEmFalta(t, item->property("font").value<QFont>()) > 0) faltas << t;
+    }
+    for (QQuickItem* filho : item->childItems()) textosSemGlifos(filho, faltas);
+}
+
+// A rich-text Text with a picture at the address, over the page: what a Text
+// reading markup does with outside text.
+QString textoRico(const QString& endereco) {
+    auto* vista = qobject_cast<QQuickView*>(g_janela.data());
+    if (!vista) return QStringLiteral("erro sem motor");
+    QQmlComponent componente(vista->engine());
+    componente.setData("import QtQuick\nText { textFormat: Text.RichText; color: \"white\" }", QUrl());
+    auto* texto = qobject_cast<QQuickItem*>(componente.create());
+    if (!texto) return QStringLiteral("erro ") + componente.errorString();
+    texto->setParent(g_janela->contentItem());
+    texto->setParentItem(g_janela->contentItem());
+    texto->setProperty("text", QStringLiteral("<img src=\"%1\" width=\"4\" height=\"4\">").arg(endereco));
+    return QStringLiteral("ok");
+}
+
 void tecla(int codigo, const QString& texto = {}) {
     QKeyEvent prima(QEvent::KeyPress, codigo, Qt::NoModifier, texto);
     QGuiApplication::sendEvent(g_janela, &prima);
@@ -81,6 +134,16 @@ QString executar(const QString& linha) {
                + QString::fromLatin1(QMetaEnum::fromType<QWindow::Visibility>().valueToKey(g_janela->visibility()));
     }
     if (comando == QLatin1String("titulo")) return QStringLiteral("ok ") + g_janela->title();
+    if (comando == QLatin1String("recuar")) {
+        botaoRecuar();
+        return QStringLiteral("ok");
+    }
+    if (comando == QLatin1String("semGlifos")) {
+        QStringList faltas;
+        textosSemGlifos(g_janela->contentItem(), faltas);
+        return QStringLiteral("ok ") + faltas.join(QStringLiteral(" | "));
+    }
+    if (comando == QLatin1String("textoRico")) return textoRico(resto);
     if (comando == QLatin1String("leitor")) {
         const QString id = resto.section(QLatin1Char(' '), 0, 0);
         Navegacao::empurrar(QStringLiteral("player"),
@@ -110,6 +173,8 @@ QString executar(const QString& linha) {
     if (comando == QLatin1String("visivel")) return QStringLiteral("ok ") + (item ? "true" : "false");
     if (!item) return QStringLiteral("erro não encontrado: ") + nome;
     if (comando == QLatin1String("texto")) return QStringLiteral("ok ") + item->property("text").toString();
+    if (comando == QLatin1String("glifosEmFalta"))
+        return QStringLiteral("ok %1").arg(glifosEmFalta(resto.section(QLatin1Char(' '), 1), item->property("font").value<QFont>()));
     if (comando == QLatin1String("retangulo")) {
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         return QStringLiteral("ok %1 %2 %3 %4").arg(qRound(r.x())).arg(qRound(r.y())).arg(qRound(r.width())).arg(qRound(r.height()));

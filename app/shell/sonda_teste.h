@@ -17,6 +17,11 @@
 //   captura CAMINHO        -> saves a screenshot of the window
 //   janela                 -> the window's geometry and state: "X Y W H Visibilidade"
 //   titulo                 -> the window's title
+//   recuar                 -> the mouse's back button, over the middle of the window
+//   semGlifos              -> the visible texts that have glyphs no font has (empty
+//                             boxes), separated by " | "; nothing when there are none
+//   glifosEmFalta NOME TEXTO -> how many glyphs of TEXTO no font has, in NOME's font
+//   textoRico ENDERECO     -> adds a rich-text Text showing the picture at ENDERECO
 //   leitor ID URL TITULO   -> pushes the full-window player on URL (resume id
 //                             ID, "-" for none), as the detail screen would
 //

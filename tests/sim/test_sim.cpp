@@ -4,6 +4,8 @@
 
 #include "cliente_teste.h"
 
+#include "sim/marcacao.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -51,6 +53,69 @@ private slots:
     void cleanup() {
         cliente.reset();
         sim.reset();
+    }
+
+    // Markup mode: the texts the app shows carry a picture at the watched host
+    // in bold tags (the guide's still in Base64); ids, addresses and states are
+    // left usable; the watched host answers 404 and keeps what reached it.
+    void marcacaoNosTextos() {
+        cliente.reset();
+        sim = std::make_unique<Simulador>(Simulador::Opcoes{.marcacao = true});
+        sim->definirRelogio([this] { return agora.load(); });
+        QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
+        cliente = std::make_unique<ClienteTeste>(*sim);
+        const QString endereco = sim->urlMarcacao();
+        QVERIFY(endereco.startsWith("http://127.0.0.1:"));
+        const auto marcado = [&](const QString& t) { return sim::marcacao::marcar(t, endereco); };
+        const QString inicio = marcado(QString()).chopped(4);  // before the text: the picture and <b>
+        sim->servico().adicionarConta("ana", "pw", "Ana Lima");
+        sim->servico().definirMarca("ana", QJsonObject{{"name", "Marca"}, {"accent", "#33AA55"}});
+        const QString token = sim->servico().registarDispositivo(QString::fromLatin1(kSnA), "ana");
+
+        const QJsonObject h = objeto(cliente->get(helloDe(kSnA), cliente->assinados(helloDe(kSnA), kAgora)).corpo);
+        QCOMPARE(h.value("name").toString(), marcado("Ana Lima"));
+        QCOMPARE(h.value("brand").toObject().value("name").toString(), marcado("Marca"));
+        QCOMPARE(h.value("brand").toObject().value("accent").toString(), "#33AA55");
+        QVERIFY(!h.value("token").toString().contains('<'));
+
+        const auto xt = [&](const QByteArray& q) {
+            return QJsonDocument::fromJson(cliente->get("/api/v1/xt?" + q, cliente->sessao(token)).corpo);
+        };
+        const QJsonObject filme = xt("action=get_vod_streams").array().first().toObject();
+        QCOMPARE(filme.value("name").toString(), marcado(sim->catalogo().titulo("movie", 20001)));
+        QCOMPARE(filme.value("stream_id").toInt(), 20001);
+        QVERIFY(filme.value("vl_url").toString().startsWith("https://127.0.0.1:"));
+        const QJsonObject categoria = xt("action=get_live_categories").array().first().toObject();
+        QVERIFY(categoria.value("category_name").toString().startsWith(inicio));
+        QCOMPARE(categoria.value("category_id").toString(), "1");
+        const QString canal = QString::number(sim->catalogo().canais().first().id);
+        const QJsonArray guia = xt("action=get_simple_data_table&stream_id=" + canal.toUtf8()).object().value("epg_listings").toArray();
+        QVERIFY(!guia.isEmpty());
+        const QString titulo = QString::fromUtf8(QByteArray::fromBase64(guia.first().toObject().value("title").toString().toLatin1()));
+        QVERIFY2(titulo.startsWith(inicio) && titulo.endsWith("</b>"), qPrintable(titulo));
+
+        // Teams, a live minute and the goals; the state stays as it was.
+        const QJsonArray jogos = objeto(cliente->get("/api/v1/sports?sn=" + kSnA, cliente->chave()).corpo).value("jogos").toArray();
+        bool aJogar = false;
+        for (const QJsonValue& v : jogos) {
+            const QJsonObject j = v.toObject();
+            if (!j.contains("minute")) continue;
+            aJogar = true;
+            QVERIFY(j.value("minute").toString().startsWith(inicio));
+            QVERIFY(!j.value("status").toString().contains('<'));
+            QVERIFY(j.value("home").toObject().value("short").toString().startsWith(inicio));
+            QVERIFY(j.value("score").toObject().value("h").toString().endsWith("</b>"));
+        }
+        QVERIFY(aJogar);
+
+        // The watched host.
+        QNetworkAccessManager rede;
+        QNetworkReply* r = rede.get(QNetworkRequest(QUrl(sim->urlMarcacao("/x.png"))));
+        QVERIFY(QSignalSpy(r, &QNetworkReply::finished).wait(10000));
+        QCOMPARE(r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+        r->deleteLater();
+        QCOMPARE(sim->pedidosVigiados().size(), 1);
+        QCOMPARE(sim->pedidosVigiados().first().caminho, "/x.png");
     }
 
     // Signed key headers: key first, then a fresh signature over the raw path and query.

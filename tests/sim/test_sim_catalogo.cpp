@@ -249,6 +249,40 @@ private slots:
         QCOMPARE(cliente->get(imagem + id + ".jpg", {}).status, 200);
     }
 
+    // The awkward-names catalogue: every name the app lists carries what the
+    // interface font lacks (a flag or other emoji, CJK, Arabic, Hebrew or a
+    // combining mark), the details agree with the listing, and the radio
+    // categories are still the ones that look like radio.
+    void catalogoDeNomesDificeis() {
+        cliente.reset();
+        sim = std::make_unique<Simulador>(Simulador::Opcoes{.escala = {.nomesDificeis = true}});
+        QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
+        cliente = std::make_unique<ClienteTeste>(*sim);
+        sim->servico().adicionarConta("ana", "pw", "Ana");
+        token = sim->servico().registarDispositivo("MAC-0A1B-2C3D-4E5F", "ana");
+        const auto dificil = [](const QString& n) {
+            return std::any_of(n.cbegin(), n.cend(), [](QChar c) { return c.unicode() > 0x24F || c.category() == QChar::Mark_NonSpacing; });
+        };
+        const std::pair<const char*, const char*> listas[] = {
+            {"get_live_categories", "category_name"}, {"get_vod_categories", "category_name"},
+            {"get_series_categories", "category_name"}, {"get_live_streams", "name"},
+            {"get_vod_streams", "name"}, {"get_series", "name"}};
+        for (const auto& [acao, chave] : listas) {
+            const QJsonArray l = lista(QByteArray("action=") + acao);
+            QVERIFY(!l.isEmpty());
+            for (const QJsonValue& v : l) QVERIFY2(dificil(v.toObject().value(chave).toString()), acao);
+        }
+        const QRegularExpression radio(QStringLiteral("r[áa]dio|radio|\\bfm\\b"), QRegularExpression::CaseInsensitiveOption);
+        int radios = 0;
+        for (const QJsonValue& c : lista("action=get_live_categories"))
+            radios += radio.match(c.toObject().value("category_name").toString()).hasMatch();
+        QCOMPARE(radios, 3);
+        const QJsonObject filme = lista("action=get_vod_streams")[0].toObject();
+        QCOMPARE(doc(xt("action=get_vod_info&vod_id=" + texto(filme.value("stream_id")).toUtf8())).object()
+                     .value("info").toObject().value("name").toString(),
+                 filme.value("name").toString());
+    }
+
     // Seasons under keys that are not plain season numbers: only specials, one
     // season split over "1" and "01", a key that is not a number (the specials'
     // episodes), and "episodes" that is not an object at all.

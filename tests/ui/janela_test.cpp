@@ -115,6 +115,20 @@ public:
     static inline int s_n = 0;
 };
 
+// How many pixels of the item's place on screen are close to the colour.
+int pixelsDaCor(App& app, const QString& nome, const QColor& cor, const QString& ficheiro) {
+    const QStringList r = app.pedir(QStringLiteral("retangulo ") + nome).split(QLatin1Char(' '));
+    if (r.size() != 4 || !app.pedir(QStringLiteral("captura ") + ficheiro).isEmpty()) return -1;
+    const QImage imagem = QImage(ficheiro).copy(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+    int n = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) {
+            const QColor c = imagem.pixelColor(x, y);
+            n += qAbs(c.red() - cor.red()) + qAbs(c.green() - cor.green()) + qAbs(c.blue() - cor.blue()) < 60;
+        }
+    return n;
+}
+
 }  // namespace
 
 class JanelaTest : public QObject {
@@ -773,6 +787,267 @@ private slots:
         QTRY_VERIFY2(somGravado(), "som.json sem o novo volume");
     }
 
+    // While a list loads, its section shows the loading ring in the accent
+    // colour, which stands out from the page (the toolkit's own indicator drew
+    // in a colour close to the page's): the live list, the guide, both grids,
+    // the results, the radio and the search page.
+    void carregamentoVisivelNoAcento() {
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        // No listing and no results ever answer.
+        sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.nuncaResponder = true});
+        sim->roteiro(QStringLiteral("/api/v1/sports"), sim::Resposta{.nuncaResponder = true});
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        const QString quadro = QDir(casaTemporaria.path()).filePath(QStringLiteral("carregamento.png"));
+        // The accent, as the selected rail entry shows it.
+        const QColor acento(app.pedir(QStringLiteral("propriedade rail:Direto corConteudo")));
+        QVERIFY(acento.isValid());
+        const struct {
+            const char* abrir;
+            const char* anel;
+        } casos[] = {{"rail:Direto", "aCarregarCanais"},   {"rail:Guia", "aCarregarGuia"},
+                     {"rail:Filmes", "aCarregar:Filmes"},  {"rail:Séries", "aCarregar:Séries"},
+                     {"rail:Resultados", "resultadosACarregar"}, {"rail:Rádio", "aCarregarRadio"},
+                     {"pesquisa", "aCarregarPesquisa"}};
+        for (const auto& c : casos) {
+            const QString anel = QString::fromUtf8(c.anel);
+            QCOMPARE(app.pedir(QStringLiteral("clicar ") + QString::fromUtf8(c.abrir)), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel ") + anel), QStringLiteral("true"), 10000);
+            // A ring of 40 points with a 3-point stroke: a few hundred pixels.
+            QTRY_VERIFY2(pixelsDaCor(app, anel, acento, quadro) > 100, c.anel);
+        }
+        app.capturar(QStringLiteral("pesquisa-a-carregar"));
+    }
+
+    // Names with flags and other emoji, Chinese, Japanese, Korean, Arabic,
+    // Hebrew and combining marks (the simulator's awkward names, on every
+    // channel, station, film, series and category) are drawn with real glyphs
+    // on every screen that lists them: no visible text has a glyph that no
+    // font of the chain has.
+    void nomesDificeisDesenhados() {
+        novoSim({.escala = {.nomesDificeis = true}});
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        const auto canais = sim->catalogo().canais();
+        const QString canal = QString::number(canais.at(0).id);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel canal:") + canal), QStringLiteral("true"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("propriedade canal:") + canal + QStringLiteral(" canalNome")), canais.at(0).nome);
+        // The check sees a glyph no font has: an unassigned code point.
+        QCOMPARE(app.pedir(QStringLiteral("glifosEmFalta canal:") + canal + QStringLiteral(" A\u0378")), QStringLiteral("1"));
+
+        const auto semCaixas = [&](const char* ecra) {
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("semGlifos")), QString(), 10000);
+            app.capturar(QStringLiteral("nomes-dificeis-") + QString::fromUtf8(ecra));
+        };
+        semCaixas("direto");
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Guia")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel guiaCanal:") + canal), QStringLiteral("true"), 15000);
+        semCaixas("guia");
+        for (const char* secao : {"Filmes", "Séries"}) {
+            QCOMPARE(app.pedir(QStringLiteral("clicar rail:") + QString::fromUtf8(secao)), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel poster:0")), QStringLiteral("true"), 15000);
+            semCaixas(secao);
+        }
+        // A series' page: the name as the title, the seasons and episodes.
+        QCOMPARE(app.pedir(QStringLiteral("clicar poster:0")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel temporadas")), QStringLiteral("true"), 15000);
+        semCaixas("serie");
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Rádio")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel grelhaRadio")), QStringLiteral("true"), 15000);
+        semCaixas("radio");
+        QCOMPARE(app.pedir(QStringLiteral("clicar pesquisa")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pesquisa"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa 1")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel legenda:Canais")), QStringLiteral("true"), 15000);
+        semCaixas("pesquisa");
+    }
+
+    // Every page pushed over the home page closes as its back arrow does:
+    // with Escape and with the mouse's back button, which goes as Escape goes:
+    // the player leaves full screen first, a sheet on the home page closes.
+    void paginasFechamComEscapeERecuar() {
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Filmes")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel poster:0")), QStringLiteral("true"), 15000);
+        const auto abrir = [&](const QString& onde, const QString& pagina) {
+            QCOMPARE(app.pedir(QStringLiteral("clicar ") + onde), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), pagina, 10000);
+        };
+        for (const char* gesto : {"tecla Escape", "recuar"}) {
+            const QString g = QString::fromUtf8(gesto);
+            abrir(QStringLiteral("poster:0"), QStringLiteral("detalhe"));
+            QCOMPARE(app.pedir(g), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+            // With the keys in its field.
+            abrir(QStringLiteral("pesquisa"), QStringLiteral("pesquisa"));
+            QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa zz")), QString());
+            QTRY_COMPARE(app.pedir(QStringLiteral("texto campoPesquisa")), QStringLiteral("zz"));
+            QCOMPARE(app.pedir(g), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+        }
+        // The player over the film's page: each gesture closes one page.
+        abrir(QStringLiteral("poster:0"), QStringLiteral("detalhe"));
+        abrir(QStringLiteral("verFilme"), QStringLiteral("playerScreen"));
+        QCOMPARE(app.pedir(QStringLiteral("recuar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+
+        // Full screen: Escape gives the window back and keeps the film.
+        abrir(QStringLiteral("poster:0"), QStringLiteral("detalhe"));
+        abrir(QStringLiteral("verFilme"), QStringLiteral("playerScreen"));
+        const QString janela = app.pedir(QStringLiteral("janela"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla F")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("janela")).endsWith(QStringLiteral(" FullScreen")));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("janela")), janela);
+        QCOMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla F")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("janela")).endsWith(QStringLiteral(" FullScreen")));
+        QCOMPARE(app.pedir(QStringLiteral("recuar")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("janela")), janela);
+        QCOMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"));
+        QCOMPARE(app.pedir(QStringLiteral("recuar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar voltar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+
+        // On the home page a sheet closes and the page stays.
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Direto")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel guiaDoCanal")), QStringLiteral("true"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar guiaDoCanal")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("recuar")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("false"));
+        QCOMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+    }
+
+    // Markup in every text from the gateway (names, titles, descriptions,
+    // teams, minutes, scores, the account's and the brand's names, and in what
+    // the viewer types) is shown as it is on every screen: the picture it
+    // points at is never asked for. A rich text made on purpose asks for one
+    // (so the check sees a Text that reads markup), and another one made after
+    // the last screen is the barrier that any request of those screens would
+    // have come before.
+    void marcacaoNuncaLida() {
+        novoSim({.marcacao = true});
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        sim->servico().definirMarca(QStringLiteral("demo"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Aurora")}});
+        // News since a week ago: the prompt lists names too.
+        QTemporaryDir casa;
+        QDir().mkpath(casa.path() + QStringLiteral("/.local/share/Velora"));
+        QFile notif(casa.path() + QStringLiteral("/.local/share/Velora/notif.json"));
+        QVERIFY(notif.open(QIODevice::WriteOnly));
+        notif.write(QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})")
+                        .arg(QDateTime::currentSecsSinceEpoch() - 7 * 86400)
+                        .toUtf8());
+        notif.close();
+        const auto pedidosA = [&](const QString& caminho) {
+            const QList<sim::Pedido> vigiados = sim->pedidosVigiados();
+            return int(std::ranges::count_if(vigiados, [&](const sim::Pedido& p) { return p.caminho == caminho; }));
+        };
+        const QString marca = QStringLiteral("<img src=\"%1\"><b>").arg(sim->urlMarcacao());
+        App app(*sim, {}, casa.path());
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("textoRico ") + sim->urlMarcacao(QStringLiteral("/controlo.png"))), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(pedidosA(QStringLiteral("/controlo.png")), 1, 10000);
+
+        // Shows the screen once one of its texts holds markup as text (a
+        // reader of markup shows no tags; an episode's title keeps only the end).
+        const auto mostra = [&](const QString& nome, const QString& captura) {
+            QTRY_VERIFY2_WITH_TIMEOUT(app.pedir(QStringLiteral("texto ") + nome).contains(QStringLiteral("</b>")),
+                                      qPrintable(nome + QStringLiteral(": ") + app.pedir(QStringLiteral("texto ") + nome)), 15000);
+            app.capturar(QStringLiteral("marcacao-") + captura);
+        };
+        const auto clicar = [&](const QString& nome) { QCOMPARE(app.pedir(QStringLiteral("clicar ") + nome), QString()); };
+        mostra(QStringLiteral("dialogoLinhaTexto:0"), QStringLiteral("novidades"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());  // as "Mais tarde"
+        QTRY_VERIFY(app.pedir(QStringLiteral("visivel dialogo")) != QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("texto brandTituloNome")), marca + QStringLiteral("Aurora</b>"));
+        QVERIFY(app.pedir(QStringLiteral("texto contaNome")).startsWith(marca));
+        // The live section: names, the programme on the stage and the coming ones.
+        mostra(QStringLiteral("tituloPrograma"), QStringLiteral("direto"));
+        QTRY_VERIFY(app.pedir(QStringLiteral("texto tituloNextCard")).startsWith(marca));
+        clicar(QStringLiteral("guiaDoCanal"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("true"));
+        app.capturar(QStringLiteral("marcacao-guia-do-canal"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel guiaCanal")), QStringLiteral("false"));
+        clicar(QStringLiteral("rail:Guia"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel guiaDoDia")), QStringLiteral("true"), 15000);
+        app.capturar(QStringLiteral("marcacao-guia"));
+        for (const char* secao : {"Filmes", "Séries"}) {
+            clicar(QStringLiteral("rail:") + QString::fromUtf8(secao));
+            QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade poster:0 nome")).startsWith(marca), 15000);
+            app.capturar(QStringLiteral("marcacao-") + QString::fromUtf8(secao));
+            // The item's page: its details, and a series' seasons and episodes.
+            clicar(QStringLiteral("poster:0"));
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel detalhes")), QStringLiteral("true"), 15000);
+            mostra(QStringLiteral("tituloDetalhe"), QString::fromUtf8(secao) + QStringLiteral("-detalhe"));
+            clicar(QStringLiteral("voltar"));
+            QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+        }
+        clicar(QStringLiteral("rail:Séries"));
+        clicar(QStringLiteral("poster:0"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
+        mostra(QStringLiteral("tituloEp"), QStringLiteral("episodios"));
+        clicar(QStringLiteral("voltar"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+        // The results: teams, competitions, channels, the time of a live match and scores.
+        clicar(QStringLiteral("rail:Resultados"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel jogo:0")), QStringLiteral("true"), 15000);
+        QString aJogar;
+        for (int i = 0; i < 6 && aJogar.isEmpty(); ++i) {
+            const QString q = app.pedir(QStringLiteral("propriedade jogo:%1 quando").arg(i));
+            if (q.startsWith(QStringLiteral("A JOGAR · "))) aJogar = q;
+        }
+        QVERIFY2(aJogar.contains(marca), qPrintable(aJogar));
+        app.capturar(QStringLiteral("marcacao-resultados"));
+        // A station plays under its name.
+        clicar(QStringLiteral("rail:Rádio"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel grelhaRadio")), QStringLiteral("true"), 15000);
+        app.capturar(QStringLiteral("marcacao-radio"));
+        const auto canais = sim->catalogo().canais();
+        const int estacao = std::ranges::find_if(canais, [](const auto& c) { return c.radio; })->id;
+        clicar(QStringLiteral("estacao:%1").arg(estacao));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 10000);
+        mostra(QStringLiteral("playerTitulo"), QStringLiteral("leitor"));
+        clicar(QStringLiteral("voltar"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 10000);
+        // The search: what the viewer typed, markup and all, in the nothing-found line.
+        clicar(QStringLiteral("pesquisa"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pesquisa"), 10000);
+        const QString consulta = QStringLiteral("<img src=%1>zz").arg(sim->urlMarcacao(QStringLiteral("/consulta.png")));
+        QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa ") + consulta), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto textoPesquisa")),
+                                  QStringLiteral("Nada encontrado para “") + consulta + QStringLiteral("”."), 15000);
+        app.capturar(QStringLiteral("marcacao-pesquisa"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"));
+        // The news sheet.
+        clicar(QStringLiteral("sino"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade novidade:0 nome")).startsWith(marca), 10000);
+        app.capturar(QStringLiteral("marcacao-folha"));
+
+        QCOMPARE(app.pedir(QStringLiteral("textoRico ") + sim->urlMarcacao(QStringLiteral("/barreira.png"))), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(pedidosA(QStringLiteral("/barreira.png")), 1, 10000);
+        QStringList lidos;
+        for (const sim::Pedido& p : sim->pedidosVigiados())
+            if (p.caminho != QLatin1String("/controlo.png") && p.caminho != QLatin1String("/barreira.png")) lidos << p.caminho;
+        QVERIFY2(lidos.isEmpty(), qPrintable(lidos.join(QLatin1Char(' '))));
+    }
+
     // A build with a placeholder key refuses to start, on standard error.
     void definicoesDeMarcadorRecusadas() {
         App app(*sim, {QStringLiteral("VELORA_TEST_GATEWAY_KEY=POR_PREENCHER")});
@@ -783,6 +1058,13 @@ private slots:
     }
 
 private:
+    // A simulator with these options instead of the plain one, with the same account.
+    void novoSim(sim::Simulador::Opcoes opcoes) {
+        sim = std::make_unique<sim::Simulador>(std::move(opcoes));
+        QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
+        sim->servico().adicionarConta(QStringLiteral("demo"), QStringLiteral("velora & co"), QStringLiteral("Conta Demo"));
+    }
+
     std::unique_ptr<sim::Simulador> sim;
     QTemporaryDir casaTemporaria;
 };

@@ -1,14 +1,18 @@
-// A spinning progress ring in one colour.
+// The loading indicator: a ring that spins while it is visible, in the accent
+// colour unless told otherwise. Drawn by hand instead of the toolkit's busy
+// indicator, whose Basic style paints with the palette's dark colour, which
+// the theme sets to almost the page's colour.
 import QtQuick
 import QtQuick.Shapes
 import Velora.Brand
 
 Item {
     id: anel
-    property color cor: Tema.texto
+    property real tamanho: 40
+    property color cor: Tema.accent
     property real espessura: 3
-    implicitWidth: 40
-    implicitHeight: 40
+    implicitWidth: tamanho
+    implicitHeight: tamanho
 
     Shape {
         anchors.fill: parent
