@@ -1,11 +1,10 @@
 // Film and series details, and a series' seasons and episodes.
 #include "gateway.h"
 #include "base/json_leniente.h"
-#include "pedido_sessao.h"
+#include "pedido.h"
 
 #include <QMap>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QtNumeric>
 #include <algorithm>
 #include <cmath>
@@ -13,26 +12,22 @@
 namespace velora {
 QCoro::Task<VodInfo> Gateway::vodInfo(QString id) {
     const auto corpo =
-        co_await sessao::getJson("/api/v1/xt?action=get_vod_info&vod_id=" + componente(id), Operacao::VodInfo);
+        co_await pedido::getJson("/api/v1/xt?action=get_vod_info&vod_id=" + componente(id), Operacao::VodInfo);
     // (Plain ifs: g++ 12 mishandles temporaries of conditionals in coroutines.)
     if (!corpo) co_return VodInfo::empty();
     co_return VodInfo::deFilme(*corpo).value_or(VodInfo::empty());
 }
 
 QCoro::Task<VodInfo> Gateway::seriesInfo(QString id) {
-    const auto corpo = co_await sessao::getJson("/api/v1/xt?action=get_series_info&series_id=" + componente(id),
+    const auto corpo = co_await pedido::getJson("/api/v1/xt?action=get_series_info&series_id=" + componente(id),
                                                 Operacao::SeriesInfo);
     if (!corpo) co_return VodInfo::empty();
     co_return VodInfo::deSerie(*corpo).value_or(VodInfo::empty());
 }
 
 QCoro::Task<Resultado<QList<XtTemporada>>> Gateway::temporadas(QString seriesId) {
-    http::Pedido p;
-    p.url = QUrl::fromEncoded(base().toUtf8() + "/api/v1/xt?action=get_series_info&series_id=" + componente(seriesId));
-    p.cabecalhos = h();
-    p.prazo = prazo(Operacao::Temporadas);
-    p.limite = limite(Operacao::Temporadas);
-    const auto r = co_await http::pedir(p);
+    const auto r =
+        co_await pedido::get("/api/v1/xt?action=get_series_info&series_id=" + componente(seriesId), Operacao::Temporadas);
     if (!r.ok()) {
         Falha f = r.falha();
         co_return f;
