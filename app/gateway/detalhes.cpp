@@ -4,10 +4,7 @@
 #include "pedido.h"
 
 #include <QMap>
-#include <QRegularExpression>
-#include <QtNumeric>
 #include <algorithm>
-#include <cmath>
 
 namespace velora {
 QCoro::Task<VodInfo> Gateway::vodInfo(QString id) {
@@ -75,51 +72,10 @@ QList<XtTemporada> Gateway::lerTemporadas(const QJsonObject& corpo) {
     return temporadas;
 }
 
-QStringList Gateway::subLangs(const QJsonValue& subtitles) {
-    QStringList r;
-    if (!subtitles.isArray()) return r;
-    for (const QJsonValue& e : subtitles.toArray()) {
-        const QString lingua = (e.isObject() ? json::textoOu(e.toObject(), QStringLiteral("language"))
-                                             : json::texto(e))
-                                   .trimmed();
-        if (!lingua.isEmpty() && !r.contains(lingua)) r.append(lingua);
-    }
-    return r;
-}
-
-QString Gateway::firstOf(const QJsonValue& v) {
-    if (v.isArray()) {
-        const QJsonArray a = v.toArray();
-        return a.isEmpty() ? QString() : json::texto(a.first()).trimmed();
-    }
-    if (v.isString()) return v.toString().trimmed();
-    return {};
-}
-
-QString Gateway::duracao(const QJsonObject& info) {
-    const qint64 segundos = json::inteiroDeTexto(info.value(QLatin1String("duration_secs")));
-    if (segundos > 0) return QStringLiteral("%1 min").arg(std::llround(double(segundos) / 60.0));
-    const QStringList partes = json::texto(info.value(QLatin1String("duration"))).trimmed().split(u':');
-    if (partes.size() != 3) return {};
-    qint64 minutos = 0;
-    // Absurd values that overflow give no duration rather than a wrapped one.
-    if (qMulOverflow(partes[0].toLongLong(), qint64(60), &minutos) ||
-        qAddOverflow(minutos, partes[1].toLongLong(), &minutos))
-        return {};
-    return minutos > 0 ? QStringLiteral("%1 min").arg(minutos) : QString();
-}
-
-QString Gateway::tituloEp(const QJsonValue& titulo, qint64 numero) {
-    // A leading series name and season-and-episode code, with the separator
-    // after it, is cut off: "Série X S01E05 - O Regresso" gives "O Regresso".
-    static const QRegularExpression codigo(QStringLiteral(R"(^.*?\bS\d{1,4}\s*E\d{1,4}\b\s*[-–:]?\s*)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression generico(QStringLiteral(R"(^Episode\s*\d*$)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString t = json::texto(titulo).trimmed();
-    if (const auto m = codigo.match(t); m.hasMatch()) t = t.mid(m.capturedEnd()).trimmed();
-    if (!t.isEmpty() && !generico.match(t).hasMatch()) return t;
-    return QStringLiteral("Episódio %1").arg(numero);
-}
+// The readers of the details' fields belong to the values they fill.
+QStringList Gateway::subLangs(const QJsonValue& subtitles) { return VodInfo::subLangs(subtitles); }
+QString Gateway::firstOf(const QJsonValue& v) { return VodInfo::firstOf(v); }
+QString Gateway::duracao(const QJsonObject& info) { return XtEpisode::duracao(info); }
+QString Gateway::tituloEp(const QJsonValue& titulo, qint64 numero) { return XtEpisode::tituloEp(titulo, numero); }
 
 }  // namespace velora
