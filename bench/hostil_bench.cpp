@@ -9,6 +9,7 @@
 #include "base/rede.h"
 #include "base/reinicio.h"
 #include "gateway/gateway.h"
+#include "gateway/teste_gateway.h"
 #include "gateway/listagem.h"
 #include "sim/simulador.h"
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     Definicoes::substituirParaTestes(d);
     Rede::confiarCa(s.caPem());
     Reinicio::tudo();
-    Gateway::fonteHardware = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("0a1b2c3d"); };
+    TesteGateway::definirFonteHardware([]() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("0a1b2c3d"); });
     s.servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("pw"), QStringLiteral("Ana"));
     const QString sn = esperar(Gateway::deviceSn());
     const QString token = s.servico().registarDispositivo(sn, QStringLiteral("ana"));
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     for (const Caso& c : casos) {
         s.limparRoteiros();
         s.roteiro(c.caminho, c.resposta);
-        Gateway::token = token;
+        TesteGateway::definirToken(token);
         QElapsedTimer t;
         t.start();
         const QString r = esperar(c.correr());

@@ -6,6 +6,7 @@
 #include "base/rede.h"
 #include "bench/comum.h"
 #include "gateway/gateway.h"
+#include "gateway/teste_gateway.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,9 +54,9 @@ inline bool simuladorEmProcesso(QProcess& sim, const QString& pasta, const QStri
 // Signs in as the simulator's demo account, with a fixed hardware id. False,
 // with the reason on standard error, when the login fails.
 inline bool entrarComoDemo() {
-    Gateway::fonteHardware = []() -> QCoro::Task<std::optional<QString>> {
+    TesteGateway::definirFonteHardware([]() -> QCoro::Task<std::optional<QString>> {
         co_return QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9");
-    };
+    });
     const auto sessao = esperar(Gateway::login(QStringLiteral("demo"), QStringLiteral("velora")));
     if (!sessao) std::fprintf(stderr, "login failed: %s\n", qPrintable(sessao.erro()));
     return bool(sessao);

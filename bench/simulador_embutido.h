@@ -4,6 +4,7 @@
 #include "base/definicoes.h"
 #include "base/rede.h"
 #include "gateway/gateway.h"
+#include "gateway/teste_gateway.h"
 #include "sim/simulador.h"
 
 namespace velora::bench {
@@ -13,7 +14,8 @@ namespace velora::bench {
 // started.
 inline void ligarAoSimulador(sim::Simulador& s) {
     s.servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("x"), QStringLiteral("Ana"));
-    Gateway::token = s.servico().registarDispositivo(QStringLiteral("MAC-0A1B-2C3D-4E5F"), QStringLiteral("ana"));
+    TesteGateway::definirToken(
+        s.servico().registarDispositivo(QStringLiteral("MAC-0A1B-2C3D-4E5F"), QStringLiteral("ana")));
     Definicoes d = Definicoes::atual();
     d.gatewayUrl = s.urlBase();
     Definicoes::substituirParaTestes(d);

@@ -4,8 +4,8 @@
 // the links it may open, and playing a film or an episode in the full-window
 // player. A series asks for its details and its seasons at once and shows
 // each as it arrives; answers that arrive after the page closed are dropped.
-#include "gateway/vod_info.h"
-#include "gateway/xt_item.h"
+#include "modelos/vod_info.h"
+#include "modelos/xt_item.h"
 
 #include <QCoroTask>
 #include <QObject>

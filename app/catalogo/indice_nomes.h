@@ -4,7 +4,7 @@
 // of a lower-casing and a search per item: a query that matches nothing in
 // 150 000 films scans the buffer once. Built when the listing arrives (on a
 // worker: it is pure), read from any thread.
-#include "gateway/xt_item.h"
+#include "modelos/xt_item.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 // scroll position). Nothing is fetched for a new order or filter; a chip
 // fetches the category again, and the answer of a load a later chip has
 // superseded is dropped.
-#include "gateway/xt_item.h"
+#include "modelos/xt_item.h"
 #include "listas/modelo_catalogo.h"
 #include "listas/secao_carregavel.h"
 

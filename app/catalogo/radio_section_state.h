@@ -2,7 +2,7 @@
 // The radio section: the service's stations (the live channels of its radio
 // categories), fetched once with the home page, played in the full-window
 // player.
-#include "gateway/xt_item.h"
+#include "modelos/xt_item.h"
 #include "listas/modelo_catalogo.h"
 #include "listas/secao_carregavel.h"
 

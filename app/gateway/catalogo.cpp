@@ -2,6 +2,8 @@
 // stations picked out of the live categories by name.
 #include "gateway.h"
 #include "listagem.h"
+#include "pedido.h"
+#include "base/reinicio.h"
 #include "base/em_fundo.h"
 
 #include <QCoroFuture>
@@ -9,25 +11,28 @@
 #include <malloc.h>
 #endif
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
-#include <QUrl>
 
 namespace velora {
 namespace {
+
+// The last whole listing ("*") of each kind. A new one equal to it is handed
+// out as this same list, so the sections and the search page that hold the
+// whole catalogue share one copy instead of holding one each.
+QHash<QString, QList<XtItem>> listagensInteiras;
+
+// Tests run many flows in one process: the listings are forgotten between them.
+[[maybe_unused]] const bool registado = Reinicio::registar([] { listagensInteiras.clear(); });
 
 // One listing through the catalogue proxy, read as it arrives (see listagem.h).
 // The same URL, headers and time-out as Gateway::xt, and the same failures.
 QCoro::Task<Resultado<ResultadoListagem>> listar(QString action, Gateway::Params params, LeitorListagem::Forma forma,
                                                  QString kind, Cancelamento cancelamento = {}) {
-    QByteArray alvo = Gateway::base().toUtf8() + "/api/v1/xt?action=" + action.toUtf8();
-    for (const auto& [chave, valor] : params) alvo += '&' + chave.toUtf8() + '=' + Gateway::componente(valor);
-    http::Pedido p;
-    p.url = QUrl::fromEncoded(alvo);
-    p.cabecalhos = Gateway::h();
-    p.prazo = Gateway::prazo(Gateway::Operacao::Xt);
     // Only a body in a charset other than UTF-8 is kept whole and counts
-    // against this; a UTF-8 one is bounded by the reader's element bounds.
-    p.limite = Gateway::limite(Gateway::Operacao::Xt);
+    // against the operation's bound; a UTF-8 one is bounded by the reader's
+    // element bounds.
+    http::Pedido p = pedido::montar(Gateway::caminhoXt(action, params), Gateway::Operacao::Xt);
 
     LeituraEmFundo leitura(forma, std::move(kind));
     // Given up: the exchange is aborted and the worker drops what it holds.

@@ -2,21 +2,17 @@
 #include "gateway.h"
 
 #include "base/json_leniente.h"
+#include "pedido.h"
 
-#include <QUrl>
 
 namespace velora {
 
 QCoro::Task<Resultado<QJsonArray>> Gateway::sports() {
     const QString serial = co_await deviceSn();
-    http::Pedido p;
-    p.url = QUrl::fromEncoded(base().toUtf8() + QByteArrayLiteral("/api/v1/sports?sn=") + componente(serial));
-    p.cabecalhos = soChave();
-    p.prazo = prazo(Operacao::Sports);
-    p.limite = limite(Operacao::Sports);
-    const auto r = co_await http::pedir(p);
+    const auto r = co_await pedido::get("/api/v1/sports?sn=" + componente(serial), Operacao::Sports,
+                                        pedido::Cabecalhos::SoChave);
     if (!r.ok()) co_return r.falha();
-    if (r->status != 200) co_return Falha::estado(r->status, QStringLiteral("HTTP %1").arg(r->status));
+    if (r->status != 200) co_return falhaXt(r->status);
     const auto valor = json::ler(r->corpoUtf8);
     if (!valor) co_return Falha::formato(QStringLiteral("resposta inválida"));
     const QJsonValue jogos = valor->toObject().value(QStringLiteral("jogos"));

@@ -2,7 +2,7 @@
 #include "gateway.h"
 
 #include "eventos.h"
-#include "pedido_sessao.h"
+#include "pedido.h"
 
 #include "base/redacao.h"
 
@@ -41,9 +41,9 @@ QByteArray Eventos::envelope(const QString& tipo, const QVariantMap& dados) {
 
 QCoro::Task<> Gateway::event(QString tipo, QVariantMap dados) {
     // Without a session nothing is sent, and nothing is kept for later.
-    if (!token) co_return;
+    if (!token()) co_return;
     // The answer and every failure are ignored.
-    co_await sessao::post("/api/v1/event", Eventos::envelope(tipo, dados), Operacao::Event);
+    co_await pedido::post("/api/v1/event", Eventos::envelope(tipo, dados), Operacao::Event);
 }
 
 }  // namespace velora

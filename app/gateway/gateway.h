@@ -3,15 +3,21 @@
 // operations only; never instantiated. Everything runs on the user-interface
 // thread, so the state needs no lock.
 //
-// The operations live in files by topic: gateway.cpp (headers, signature,
-// catalogue proxy), serial.cpp (device serial and machine id), hello.cpp (panel
-// hello), sessao.cpp (login, logout flag, heartbeat, release).
+// The operations live in files by topic, and each file keeps the state of its
+// own topic to itself: pedido.cpp (header sets, signature, time-outs and
+// bounds, the one request helper), gateway.cpp (build settings, catalogue
+// proxy), serial.cpp (device serial and machine id), hello.cpp (panel hello),
+// sessao_estado.cpp (token and account name), definicoes_vpn.cpp (the hello's
+// tunnel settings), sessao.cpp (login, logout flag, heartbeat, release),
+// catalogo.cpp (listings), guia.cpp (guide and the programme on air),
+// detalhes.cpp (details), eventos.cpp (events), retoma.cpp (resume positions
+// and the profile). What they hold is read here and written only by them.
 #include "cache_agora.h"
-#include "epg_entry.h"
+#include "modelos/epg_entry.h"
 #include "base/http.h"
 #include "base/resultado.h"
-#include "vod_info.h"
-#include "xt_item.h"
+#include "modelos/vod_info.h"
+#include "modelos/xt_item.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -35,32 +41,7 @@ public:
     using std::logic_error::logic_error;
 };
 
-// A field of the session (the token, the account name), read like a
-// std::optional<QString>. Every write, assignment or reset, goes through one
-// setter (sessao_estado.cpp): an empty token is no token, and the session's
-// observers (Sessao) hear of each change.
-class CampoSessao {
-public:
-    enum class Qual { Token, NomeConta };
-    explicit constexpr CampoSessao(Qual qual) : qual_(qual) {}
-    CampoSessao(const CampoSessao&) = delete;
-
-    CampoSessao& operator=(std::optional<QString> valor);
-    CampoSessao& operator=(const QString& valor) { return *this = std::optional<QString>(valor); }
-    CampoSessao& operator=(std::nullopt_t) { return *this = std::optional<QString>(); }
-    void reset() { *this = std::nullopt; }
-
-    [[nodiscard]] bool has_value() const { return valor_.has_value(); }
-    explicit operator bool() const { return valor_.has_value(); }
-    [[nodiscard]] const QString& operator*() const { return *valor_; }
-    [[nodiscard]] const QString* operator->() const { return &*valor_; }
-    [[nodiscard]] QString value_or(const QString& omissao) const { return valor_.value_or(omissao); }
-    [[nodiscard]] const std::optional<QString>& valor() const { return valor_; }
-
-private:
-    Qual qual_;
-    std::optional<QString> valor_;
-};
+struct DefinicoesVpn;
 
 class Gateway {
 public:
@@ -89,8 +70,12 @@ public:
     [[nodiscard]] static http::Cabecalhos chaveAssinada(const QUrl& url);
     [[nodiscard]] static http::Cabecalhos soChave();
     [[nodiscard]] static QString assinatura(const QString& mensagem);  // lower-case hex HMAC-SHA-256
-    // value encoded as a query component: space as "+", reserved characters percent-encoded
-    [[nodiscard]] static QByteArray componente(const QString& valor);
+    // A value encoded for a URL. As a query component (form encoding): space
+    // as "+", reserved characters percent-encoded. As a URI component: only
+    // A-Z a-z 0-9 - _ . ! ~ * ' ( ) stay as they are, everything else is
+    // percent-encoded (":" as %3A, space as %20).
+    enum class Codificacao { Consulta, ComponenteUri };
+    [[nodiscard]] static QByteArray componente(const QString& valor, Codificacao codificacao = Codificacao::Consulta);
 
     // ---- catalogue proxy ------------------------------------------------
     using Params = QList<QPair<QString, QString>>;
@@ -98,7 +83,9 @@ public:
     // Fails with the exchange's failure (Rede, Prazo), Estado "HTTP <n>" for a
     // status other than 200, or Formato for a body that is not JSON.
     [[nodiscard]] static QCoro::Task<Resultado<QJsonArray>> xt(QString action, Params params = {});
-    // The proxy's failure for an answer with a status other than 200.
+    // Path and query of a catalogue proxy call.
+    [[nodiscard]] static QByteArray caminhoXt(const QString& action, const Params& params);
+    // The failure ("HTTP <n>") of an answer with a status other than 200.
     [[nodiscard]] static Falha falhaXt(int status);
 
     // ---- device serial and machine id -----------------------------------
@@ -110,6 +97,8 @@ public:
     [[nodiscard]] static QCoro::Task<QString> snDoHardware();
     [[nodiscard]] static QCoro::Task<QString> machineId();
     [[nodiscard]] static QString serialDeId(const QString& machineId);
+    // The serial once known in this process.
+    [[nodiscard]] static const std::optional<QString>& sn();
 
     // ---- panel hello ----------------------------------------------------
     // Succeeds when the device has a session. Fails with PrecisaLogin when it
@@ -117,6 +106,14 @@ public:
     // painel respondeu N.") or Formato (an answer that is not an object, with
     // the same "Sem ligação" text) otherwise.
     static QCoro::Task<Resultado<void>> connect(bool silencioso = false);
+    // The hello's "brand" member (nothing when the answer has none) goes to
+    // this receiver, which the hello waits for before it goes on. The layer
+    // above sets it; without one the member is dropped.
+    using ReceptorMarca = std::function<QCoro::Task<>(std::optional<QJsonValue>)>;
+    static void aoReceberMarca(ReceptorMarca receptor);
+    // The tunnel settings of the last successful hello; VpnDoPainel signals
+    // their change.
+    [[nodiscard]] static const DefinicoesVpn& definicoesVpn();
 
     // ---- login and session ----------------------------------------------
     // Failures as connect's; wrong credentials are Estado 401 with
@@ -127,20 +124,20 @@ public:
     static void setForcedLogout(bool ativo);
     [[nodiscard]] static QCoro::Task<bool> heartbeat(bool takeover = false);
     static QCoro::Task<> releaseSession();
+    // Forgets the session token (the session was released at quit).
+    static void largarSessao();
+    // The session token and the account's name (Sessao follows their changes).
+    [[nodiscard]] static const std::optional<QString>& token();
+    [[nodiscard]] static const std::optional<QString>& nomeConta();
+    // The account label: the account's name, or when it has none the name
+    // that the layer above gives (the brand's), through this.
     [[nodiscard]] static QString contaVisivel();
+    using NomeDeRecurso = std::function<QString()>;
+    static void aoPrecisarDeNome(NomeDeRecurso nome);
 
     // ---- events ---------------------------------------------------------
     // Reports a telemetry event; never fails, sends nothing without a session.
     static QCoro::Task<> event(QString tipo, QVariantMap dados);
-
-    // ---- process-wide state ---------------------------------------------
-    // Written through their setter: see CampoSessao.
-    static inline CampoSessao token{CampoSessao::Qual::Token};
-    static inline CampoSessao nomeConta{CampoSessao::Qual::NomeConta};
-    static inline std::optional<QString> sn;
-    static inline std::optional<bool> vpnAtiva;
-    static inline std::optional<QString> vpnVoucher;
-    static inline std::optional<QString> vpnModo;
 
     // Standard error texts of the account requests.
     [[nodiscard]] static QString erroStatus(int status);
@@ -148,11 +145,6 @@ public:
     // An exchange's failure as the account requests give it: its kind kept,
     // its text inside the standard "Sem ligação ao painel (...)." text.
     [[nodiscard]] static Falha falhaLigacao(const Falha& falha);
-
-    // ---- seams: time and the hardware identifier are injectable ----------
-    static inline double escalaPrazos = 1.0;          // tests shrink every time-out with this
-    // The hardware identifier layer: gives the platform identifier or nothing.
-    static inline std::function<QCoro::Task<std::optional<QString>>()> fonteHardware;
 
     // ==== Catalogue, programme guide, details and resume positions ==========
     // Listings (catalogo.cpp). They fail as xt does, and with Formato when an
@@ -174,7 +166,12 @@ public:
     [[nodiscard]] static bool eCategoriaRadio(const QString& nome);
 
     // Programme guide and replay (guia.cpp); none of them fails.
-    [[nodiscard]] static QCoro::Task<NowNext> nowNext(QString streamId);  // cached in epgCache while on air
+    [[nodiscard]] static QCoro::Task<NowNext> nowNext(QString streamId);  // kept while on air
+    // The programme information kept for a channel, or none when there is none
+    // or its programme has ended (it is dropped then, and asked again).
+    [[nodiscard]] static std::optional<NowNext> nowNextGuardado(const QString& streamId);
+    // All that is kept, as it is (for tests and diagnostics).
+    [[nodiscard]] static const CacheAgora& guiaGuardado();
     [[nodiscard]] static QCoro::Task<QList<EpgEntry>> dayEpg(QString streamId);
     [[nodiscard]] static QCoro::Task<std::optional<QString>> catchupUrl(QString streamId, EpgEntry entrada);
     [[nodiscard]] static QString dec(const QString& texto);   // Base64-decoded, or the text itself
@@ -201,6 +198,7 @@ public:
 
     // Resume positions per profile (retoma.cpp). Positions are milliseconds.
     [[nodiscard]] static QCoro::Task<QString> perfilAtivo();  // asked once; "default" on failure
+    [[nodiscard]] static const std::optional<QString>& perfil();  // once known
     [[nodiscard]] static QCoro::Task<QString> chaveRetoma(QString id);
     [[nodiscard]] static QCoro::Task<std::optional<qint64>> retomaDe(QString id);  // only above 10 s
     static QCoro::Task<> guardarRetoma(QString id, qint64 posicaoMs, qint64 duracaoMs);
@@ -212,17 +210,9 @@ public:
     // list ("resposta inesperada").
     [[nodiscard]] static QCoro::Task<Resultado<QJsonArray>> sports();
 
-    // A value as a URI component: only A-Z a-z 0-9 - _ . ! ~ * ' ( ) stay as
-    // they are, everything else is percent-encoded (":" as %3A, space as %20).
-    [[nodiscard]] static QByteArray componenteUri(const QString& valor);
-
-    // Process-wide state of these operations.
-    static inline CacheAgora epgCache;  // channel id -> programme on air, while on air
-    // The last whole listing ("*") of each kind. A new one equal to it is
-    // handed out as this same list, so the sections and the search page that
-    // hold the whole catalogue share one copy instead of holding one each.
-    static inline QHash<QString, QList<XtItem>> listagensInteiras;
-    static inline std::optional<QString> perfil;     // the active profile, once known
+private:
+    // The hello's recovery: the hardware serial the panel knows replaces the stored one.
+    static void recuperarSn(const QString& serial);
 };
 
 }  // namespace velora

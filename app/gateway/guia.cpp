@@ -2,13 +2,26 @@
 // the day guide, and the replay address of a past programme.
 #include "gateway.h"
 #include "base/json_leniente.h"
-#include "pedido_sessao.h"
+#include "pedido.h"
+#include "base/reinicio.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QUrl>
 
 namespace velora {
+namespace {
+
+// Channel id -> programme on air, while it is on air.
+CacheAgora epgCache;
+
+// Tests run many flows in one process: the guide is forgotten between them.
+[[maybe_unused]] const bool registado = Reinicio::registar([] { epgCache.clear(); });
+
+}  // namespace
+
+std::optional<NowNext> Gateway::nowNextGuardado(const QString& streamId) { return epgCache.procurar(streamId); }
+
+const CacheAgora& Gateway::guiaGuardado() { return epgCache; }
 
 std::optional<QList<EpgEntry>> Gateway::lerGuia(const QJsonValue& corpo, bool diaInteiro) {
     QList<EpgEntry> r;
@@ -67,7 +80,7 @@ EpgEntry Gateway::lerEpg(const QJsonObject& o, bool diaInteiro) {
 QCoro::Task<NowNext> Gateway::nowNext(QString streamId) {
     if (const auto guardado = epgCache.procurar(streamId)) co_return *guardado;
     NowNext nn;
-    const auto corpo = co_await sessao::getJson("/api/v1/xt?action=get_short_epg&stream_id=" + componente(streamId) +
+    const auto corpo = co_await pedido::getJson("/api/v1/xt?action=get_short_epg&stream_id=" + componente(streamId) +
                                               "&limit=2",
                                           Operacao::NowNext);
     if (corpo) {
@@ -80,7 +93,7 @@ QCoro::Task<NowNext> Gateway::nowNext(QString streamId) {
 }
 
 QCoro::Task<QList<EpgEntry>> Gateway::dayEpg(QString streamId) {
-    const auto corpo = co_await sessao::getJson("/api/v1/xt?action=get_simple_data_table&stream_id=" + componente(streamId),
+    const auto corpo = co_await pedido::getJson("/api/v1/xt?action=get_simple_data_table&stream_id=" + componente(streamId),
                                           Operacao::DayEpg);
     QList<EpgEntry> entradas;
     if (corpo) entradas = lerGuia(*corpo, true).value_or(entradas);
@@ -92,13 +105,9 @@ QCoro::Task<std::optional<QString>> Gateway::catchupUrl(QString streamId, EpgEnt
     const qint64 duracao =
         entrada.startTs > 0 && entrada.startTs < entrada.stopTs ? (entrada.stopTs - entrada.startTs) / 60 : 0;
     if (inicio.isEmpty() || duracao <= 0) co_return std::nullopt;
-    http::Pedido p;
-    p.url = QUrl::fromEncoded(base().toUtf8() + "/api/v1/stream?type=timeshift&id=" + componente(streamId) +
-                              "&start=" + componente(inicio) + "&duration=" + QByteArray::number(duracao));
-    p.cabecalhos = h();
-    p.prazo = prazo(Operacao::CatchupUrl);
-    p.limite = limite(Operacao::CatchupUrl);
-    const auto r = co_await http::pedir(p);
+    const auto r = co_await pedido::get("/api/v1/stream?type=timeshift&id=" + componente(streamId) + "&start=" +
+                                            componente(inicio) + "&duration=" + QByteArray::number(duracao),
+                                        Operacao::CatchupUrl);
     if (!r.ok() || r->status != 200) co_return std::nullopt;
     const auto corpo = json::ler(r->corpoUtf8);
     if (!corpo || !corpo->isObject()) co_return std::nullopt;

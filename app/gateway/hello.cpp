@@ -1,7 +1,10 @@
 // The panel hello: does this device have a session?
 #include "gateway.h"
 
-#include "brand/brand.h"
+#include "definicoes_vpn.h"
+#include "pedido.h"
+#include "sessao_estado.h"
+
 #include "base/json_leniente.h"
 
 #include <QJsonObject>
@@ -9,19 +12,15 @@
 namespace velora {
 namespace {
 
-QUrl urlHello(const QString& serial) {
-    return QUrl::fromEncoded((Gateway::base() + QStringLiteral("/api/v1/pc/hello?device_id=") + serial +
-                              QStringLiteral("&platform=macos"))
-                                 .toUtf8());
+// What receives the hello's brand member; a higher layer sets it (the gateway
+// knows nothing of the brand). The hello waits for it before going on.
+Gateway::ReceptorMarca& receptorMarca() {
+    static Gateway::ReceptorMarca receptor;
+    return receptor;
 }
 
-QCoro::Task<http::Resultado> pedirHello(const QString& serial) {
-    http::Pedido p;
-    p.url = urlHello(serial);
-    p.cabecalhos = Gateway::chaveAssinada(p.url);  // fresh signature for every URL
-    p.prazo = Gateway::prazo(Gateway::Operacao::Hello);
-    p.limite = Gateway::limite(Gateway::Operacao::Hello);
-    co_return co_await http::pedir(p);
+QByteArray caminhoHello(const QString& serial) {
+    return "/api/v1/pc/hello?device_id=" + serial.toUtf8() + "&platform=macos";
 }
 
 // Event data, built outside the coroutine (g++ 12 cannot take braced lists inside one).
@@ -36,11 +35,29 @@ std::optional<QJsonValue> marca(const QJsonObject& o) {
     return o.value(QStringLiteral("brand"));
 }
 
+// The "vpn" member over the settings held so far: only an object whose
+// "active" is the boolean true turns the tunnel on; anything else turns it off
+// and leaves the voucher and mode as they were.
+DefinicoesVpn lerVpn(const QJsonObject& o, DefinicoesVpn definicoes) {
+    const QJsonValue vpn = o.value(QStringLiteral("vpn"));
+    const QJsonObject v = vpn.toObject();
+    if (vpn.isObject() && v.value(QStringLiteral("active")).isBool() && v.value(QStringLiteral("active")).toBool()) {
+        definicoes.ativa = true;
+        definicoes.voucher = json::textoOu(v, QStringLiteral("voucher"), QString());
+        definicoes.modo = json::textoOu(v, QStringLiteral("mode"), QStringLiteral("auto"));
+    } else {
+        definicoes.ativa = false;
+    }
+    return definicoes;
+}
+
 }  // namespace
+
+void Gateway::aoReceberMarca(ReceptorMarca receptor) { receptorMarca() = std::move(receptor); }
 
 QCoro::Task<Resultado<void>> Gateway::connect(bool silencioso) {
     const QString serial = co_await deviceSn();
-    const auto r = co_await pedirHello(serial);
+    const auto r = co_await pedido::get(caminhoHello(serial), Operacao::Hello, pedido::Cabecalhos::ChaveAssinada);
     if (!r.ok()) co_return falhaLigacao(r.falha());
     const int status = r->status;
 
@@ -51,11 +68,11 @@ QCoro::Task<Resultado<void>> Gateway::connect(bool silencioso) {
             co_return Falha::precisaLogin();
         // The stored serial is unknown to the panel but the hardware one may be
         // (the file was replaced or came from another machine): recover it.
-        const auto rec = co_await pedirHello(doHardware);
+        const auto rec =
+            co_await pedido::get(caminhoHello(doHardware), Operacao::Hello, pedido::Cabecalhos::ChaveAssinada);
         if (!rec.ok()) co_return falhaLigacao(rec.falha());
         if (rec->status != 200) co_return Falha::precisaLogin();
-        sn = doHardware;
-        gravarSn(doHardware);
+        recuperarSn(doHardware);
         auto resultado = co_await connect(true);
         if (resultado.ok()) {
             event(QStringLiteral("sn_recuperado"), dados("de", serial, "para", doHardware));
@@ -68,24 +85,21 @@ QCoro::Task<Resultado<void>> Gateway::connect(bool silencioso) {
     if (!valor || !valor->isObject())
         co_return Falha::formato(erroLigacao(QStringLiteral("resposta inválida do painel")));
     const QJsonObject o = valor->toObject();
-    token = json::texto(o.value(QStringLiteral("token")));
-    nomeConta = json::textoOu(o, QStringLiteral("name"), QStringLiteral("Velora"));
+    Sessao::definir(json::texto(o.value(QStringLiteral("token"))),
+                    json::textoOu(o, QStringLiteral("name"), QStringLiteral("Velora")));
 
     const std::optional<QJsonValue> brand = marca(o);
-    co_await Brand::doServidor(brand);
-
-    const QJsonValue vpn = o.value(QStringLiteral("vpn"));
-    const QJsonObject v = vpn.toObject();
-    if (vpn.isObject() && v.value(QStringLiteral("active")).isBool() && v.value(QStringLiteral("active")).toBool()) {
-        vpnAtiva = true;
-        vpnVoucher = json::textoOu(v, QStringLiteral("voucher"), QString());
-        vpnModo = json::textoOu(v, QStringLiteral("mode"), QStringLiteral("auto"));
-    } else {
-        vpnAtiva = false;
+    if (receptorMarca()) {
+        // A copy: the receiver may be replaced while the hello waits for it.
+        const ReceptorMarca receptor = receptorMarca();
+        co_await receptor(brand);
     }
 
+    VpnDoPainel::definir(lerVpn(o, VpnDoPainel::atual()));
+
     if (!silencioso) {
-        event(QStringLiteral("app_open"), dados("sn", serial, "vpn", *vpnAtiva));
+        const bool vpnAtiva = *VpnDoPainel::atual().ativa;
+        event(QStringLiteral("app_open"), dados("sn", serial, "vpn", vpnAtiva));
     }
     Resultado<void> feito;
     co_return feito;

@@ -16,7 +16,13 @@ std::optional<QString> IdentificadorHardware::extrair(const QString& texto) {
     return id;
 }
 
-QCoro::Task<std::optional<QString>> IdentificadorHardware::ler() {
+QStringList IdentificadorHardware::caminhos() {
+    return {QStringLiteral("/sys/class/dmi/id/product_uuid"), QStringLiteral("/etc/machine-id")};
+}
+
+QCoro::Task<std::optional<QString>> IdentificadorHardware::ler() { return ler(caminhos()); }
+
+QCoro::Task<std::optional<QString>> IdentificadorHardware::ler(QStringList caminhos) {
     for (const QString& caminho : caminhos) {
         QFile f(caminho);
         if (!f.open(QIODevice::ReadOnly)) continue;

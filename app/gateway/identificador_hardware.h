@@ -14,9 +14,10 @@ public:
     IdentificadorHardware() = delete;
     // The identifier as lower-case hexadecimal (with or without "-"), or nothing.
     [[nodiscard]] static QCoro::Task<std::optional<QString>> ler();
-    // The files tried in order (tests point this at their own files).
-    static inline QStringList caminhos = {QStringLiteral("/sys/class/dmi/id/product_uuid"),
-                                          QStringLiteral("/etc/machine-id")};
+    // The same from these files, tried in order.
+    [[nodiscard]] static QCoro::Task<std::optional<QString>> ler(QStringList caminhos);
+    // The platform's files: the DMI product UUID, then the systemd machine id.
+    [[nodiscard]] static QStringList caminhos();
     // Extracts the identifier from one file's text: a UUID or 32 hex digits.
     [[nodiscard]] static std::optional<QString> extrair(const QString& texto);
 };

@@ -1,12 +1,18 @@
 // Resume positions, kept by the service per profile of the account.
 #include "gateway.h"
 #include "base/json_leniente.h"
-#include "pedido_sessao.h"
+#include "pedido.h"
+#include "base/reinicio.h"
 
-#include <QUrl>
 
 namespace velora {
 namespace {
+
+// The active profile, once known; asked once per process.
+std::optional<QString> perfilAtual;
+
+// Tests run many flows in one process: the profile is forgotten between them.
+[[maybe_unused]] const bool registado = Reinicio::registar([] { perfilAtual.reset(); });
 
 // Only positions beyond the first ten seconds are worth resuming from.
 constexpr qint64 kMinimoRetomaMs = 10000;
@@ -21,24 +27,20 @@ QByteArray corpoRetoma(const QString& chave, qint64 posicaoMs, qint64 duracaoMs)
 
 }  // namespace
 
-QByteArray Gateway::componenteUri(const QString& valor) {
-    // "-._~" and letters and digits are never encoded by Qt; the other
-    // characters a URI component keeps as they are:
-    return QUrl::toPercentEncoding(valor, "!*'()");
-}
-
 QCoro::Task<QString> Gateway::perfilAtivo() {
-    if (perfil) co_return QString(*perfil);  // a copy: co_return moves from what it names
+    if (perfilAtual) co_return QString(*perfilAtual);  // a copy: co_return moves from what it names
     QString id;
-    if (const auto corpo = co_await sessao::getJson("/api/v1/config", Operacao::PerfilAtivo); corpo && corpo->isObject()) {
+    if (const auto corpo = co_await pedido::getJson("/api/v1/config", Operacao::PerfilAtivo); corpo && corpo->isObject()) {
         const QJsonValue config = corpo->toObject().value(QLatin1String("config"));
         if (config.isObject()) id = json::textoOu(config.toObject(), QStringLiteral("activeId")).trimmed();
     }
     // Asked once per process: a failure settles on "default" too.
     if (id.isEmpty()) id = QStringLiteral("default");
-    perfil = id;
+    perfilAtual = id;
     co_return id;
 }
+
+const std::optional<QString>& Gateway::perfil() { return perfilAtual; }
 
 QCoro::Task<QString> Gateway::chaveRetoma(QString id) {
     const QString p = co_await perfilAtivo();
@@ -47,7 +49,7 @@ QCoro::Task<QString> Gateway::chaveRetoma(QString id) {
 
 QCoro::Task<std::optional<qint64>> Gateway::retomaDe(QString id) {
     const QString chave = co_await chaveRetoma(id);
-    const auto corpo = co_await sessao::getJson("/api/v1/resume?id=" + componenteUri(chave), Operacao::RetomaDe);
+    const auto corpo = co_await pedido::getJson("/api/v1/resume?id=" + componente(chave, Codificacao::ComponenteUri), Operacao::RetomaDe);
     qint64 posicao = 0;
     if (corpo && corpo->isObject()) posicao = json::inteiroDeTexto(corpo->toObject().value(QLatin1String("positionMs")));
     if (posicao > kMinimoRetomaMs) co_return posicao;
@@ -58,7 +60,7 @@ QCoro::Task<> Gateway::guardarRetoma(QString id, qint64 posicaoMs, qint64 duraca
     if (posicaoMs <= 0) co_return;
     const QString chave = co_await chaveRetoma(id);
     // The answer and every failure are ignored.
-    co_await sessao::post("/api/v1/resume", corpoRetoma(chave, posicaoMs, duracaoMs), Operacao::GuardarRetoma);
+    co_await pedido::post("/api/v1/resume", corpoRetoma(chave, posicaoMs, duracaoMs), Operacao::GuardarRetoma);
 }
 
 }  // namespace velora

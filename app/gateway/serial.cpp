@@ -1,9 +1,11 @@
 // The device serial number and the machine identifier it comes from.
 #include "gateway.h"
+#include "teste_gateway.h"
 
 #include "identificador_hardware.h"
 #include "base/app_paths.h"
 #include "base/ficheiro_atomico.h"
+#include "base/reinicio.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,6 +14,25 @@
 #include <QRegularExpression>
 
 namespace velora {
+namespace {
+
+// The device serial number once known in this process.
+std::optional<QString> snAtual;
+// Tests stand in for the hardware identifier layer (TesteGateway): it gives
+// the platform identifier or nothing.
+std::function<QCoro::Task<std::optional<QString>>()> fonteHardware;
+
+// Tests run many flows in one process: the serial is forgotten between them.
+[[maybe_unused]] const bool registado = Reinicio::registar([] { snAtual.reset(); });
+
+}  // namespace
+
+const std::optional<QString>& Gateway::sn() { return snAtual; }
+
+void Gateway::recuperarSn(const QString& serial) {
+    snAtual = serial;
+    gravarSn(serial);
+}
 
 bool Gateway::snValido(const QString& serial) {
     static const QRegularExpression re(QStringLiteral("^(WIN|MAC)-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}$"));
@@ -35,18 +56,18 @@ void Gateway::gravarSn(const QString& serial) {
 
 QCoro::Task<QString> Gateway::deviceSn() {
     // QCoro moves from what co_return names: hand it a copy, never the cached value.
-    if (sn) co_return QString(*sn);
+    if (snAtual) co_return QString(*snAtual);
     if (auto guardado = snGuardado()) {
-        sn = *guardado;
+        snAtual = *guardado;
         co_return *guardado;
     }
     const QString derivado = co_await snDoHardware();
     // Another call may have settled the serial while we waited.
-    if (!sn) {
-        sn = derivado;
+    if (!snAtual) {
+        snAtual = derivado;
         gravarSn(derivado);
     }
-    co_return QString(*sn);
+    co_return QString(*snAtual);
 }
 
 QString Gateway::serialDeId(const QString& machineId) {
@@ -87,5 +108,11 @@ QCoro::Task<QString> Gateway::machineId() {
     co_return QString::fromLatin1(
         QCryptographicHash::hash(QHostInfo::localHostName().toUtf8(), QCryptographicHash::Sha256).toHex());
 }
+
+#ifdef VELORA_TEST_SEAMS
+void TesteGateway::definirFonteHardware(std::function<QCoro::Task<std::optional<QString>>()> fonte) {
+    fonteHardware = std::move(fonte);
+}
+#endif
 
 }  // namespace velora

@@ -1,12 +1,14 @@
 #pragma once
-// The session as QML and the screens follow it: the account label and whether
-// there is a session token. Gateway::token and Gateway::nomeConta hold the
-// values; every write of theirs reaches this one instance, which notifies.
+// The session: the token and the account's name from the service, kept here
+// and nowhere else, and followed by QML and the screens (the account label,
+// whether there is a session token). Only the gateway's hello, login and
+// logout write them.
 #include "gateway.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <optional>
 
 namespace velora {
 
@@ -21,8 +23,11 @@ public:
     static Sessao* instancia();
     static Sessao* create(QQmlEngine*, QJSEngine*);
 
+    [[nodiscard]] static const std::optional<QString>& token();
+    [[nodiscard]] static const std::optional<QString>& nomeConta();
+
     [[nodiscard]] QString contaVisivel() const { return Gateway::contaVisivel(); }
-    [[nodiscard]] bool temSessao() const { return Gateway::token.has_value(); }
+    [[nodiscard]] bool temSessao() const { return token().has_value(); }
 
 signals:
     void contaChanged();
@@ -30,6 +35,16 @@ signals:
 
 private:
     Sessao() = default;
+    // An empty token is no token. Each change is signalled.
+    static void definirToken(std::optional<QString> token);
+    static void definirNomeConta(std::optional<QString> nome);
+    // What a hello or a login answers: the token, then the name.
+    static void definir(std::optional<QString> token, std::optional<QString> nome);
+    static void largarToken() { definirToken(std::nullopt); }
+    static void esquecer();
+    static const bool registado;
+    friend class Gateway;
+    friend struct TesteGateway;
 };
 
 }  // namespace velora

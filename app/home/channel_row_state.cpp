@@ -16,7 +16,7 @@ void ChannelRowState::aoMinuto() {
     emit progressoChanged();
     // The programme shown has ended when the cache let go of it: ask again,
     // keeping the old line until the next programme arrives.
-    if (m_agora && m_agora->now && !m_bilhete && !m_canalId.isEmpty() && !Gateway::epgCache.procurar(m_canalId))
+    if (m_agora && m_agora->now && !m_bilhete && !m_canalId.isEmpty() && !Gateway::nowNextGuardado(m_canalId))
         pedir();
 }
 

@@ -5,8 +5,8 @@
 // a channel no longer selected, and a channel list for a chip no longer
 // active (the newest load wins).
 #include "base/resultado.h"
-#include "gateway/epg_entry.h"
-#include "gateway/xt_item.h"
+#include "modelos/epg_entry.h"
+#include "modelos/xt_item.h"
 #include "listas/modelo_catalogo.h"
 #include "listas/secao_carregavel.h"
 #include "modelo_guia.h"

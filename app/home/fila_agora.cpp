@@ -39,7 +39,7 @@ void avancar() {
         Espera e = s_espera.takeLast();
         if (e.bilhete.expired()) continue;  // its row went away first
         // An answer cached meanwhile (another row of the same channel) needs no request.
-        if (const auto guardado = Gateway::epgCache.procurar(e.id)) {
+        if (const auto guardado = Gateway::nowNextGuardado(e.id)) {
             const auto b = e.bilhete.lock();
             if (*b) (*b)(*guardado);
             continue;
@@ -53,7 +53,7 @@ void avancar() {
 }  // namespace
 
 FilaAgora::Bilhete FilaAgora::pedir(const QString& canalId, Resposta resposta) {
-    if (const auto guardado = Gateway::epgCache.procurar(canalId)) {
+    if (const auto guardado = Gateway::nowNextGuardado(canalId)) {
         resposta(*guardado);
         return nullptr;
     }

@@ -3,8 +3,8 @@
 // day guide on the right, and replay of past programmes of channels that
 // keep an archive. Lives as long as the home page; a guide answer for a
 // channel no longer selected is dropped.
-#include "gateway/epg_entry.h"
-#include "gateway/xt_item.h"
+#include "modelos/epg_entry.h"
+#include "modelos/xt_item.h"
 #include "listas/modelo_catalogo.h"
 #include "listas/secao_carregavel.h"
 #include "modelo_guia.h"

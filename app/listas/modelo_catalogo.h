@@ -14,7 +14,7 @@
 // end (a reset would destroy and rebuild every delegate in sight). Each order
 // of a loaded list is sorted once and kept with it, so choosing an order again,
 // or typing under it, is one pass over the list.
-#include "gateway/xt_item.h"
+#include "modelos/xt_item.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>

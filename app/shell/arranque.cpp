@@ -142,7 +142,7 @@ QCoro::Task<> Arranque::largarLeitorAntesDeSair() {
 }
 
 QCoro::Task<> Arranque::libertarSessaoAoSair() {
-    if (!Gateway::token) co_return;
+    if (!Gateway::token()) co_return;
     // A release that does not answer in time is cut short: the viewer is
     // waiting for the window to go away.
     QTimer limite;
@@ -153,7 +153,7 @@ QCoro::Task<> Arranque::libertarSessaoAoSair() {
     limite.stop();
     // The session is no longer this device's: the home page, closing after the
     // event loop has stopped, has nothing left to release.
-    Gateway::token.reset();
+    Gateway::largarSessao();
 }
 
 QCoro::Task<> Arranque::prepararSaida() {

@@ -5,6 +5,7 @@
 #include "base/definicoes.h"
 #include "base/rede.h"
 #include "gateway/gateway.h"
+#include "gateway/teste_gateway.h"
 #include "base/app_paths.h"
 #include "base/reinicio.h"
 #include "base/resultado.h"
@@ -39,15 +40,15 @@ public:
         Definicoes::substituirParaTestes(d);
         Rede::confiarCa(sim->caPem());
         Reinicio::tudo();
-        Gateway::escalaPrazos = 1.0;
-        Gateway::fonteHardware = [] () -> QCoro::Task<std::optional<QString>> { co_return kIdHardware; };
+        TesteGateway::definirEscalaPrazos(1.0);
+        TesteGateway::definirFonteHardware([] () -> QCoro::Task<std::optional<QString>> { co_return kIdHardware; });
     }
     ~Ambiente() {
         // Drop the client's kept-alive connections first, or the simulator waits
         // about a second for them to go idle, which adds up over tables of cases.
         Rede::gestor()->clearConnectionCache();
-        Gateway::fonteHardware = nullptr;
-        Gateway::escalaPrazos = 1.0;
+        TesteGateway::definirFonteHardware(nullptr);
+        TesteGateway::definirEscalaPrazos(1.0);
         if (sim) sim->parar();
     }
 

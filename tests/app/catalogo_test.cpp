@@ -352,7 +352,7 @@ private slots:
 
     void itemsPedeAAcaoCertaEComVlUrl() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const QList<std::tuple<QString, QString, QString>> casos{{"live", "*", "action=get_live_streams"},
                                                                 {"movie", "7 a&b", "action=get_vod_streams&category_id=7+a%26b"},
                                                                 {"series", "9", "action=get_series&category_id=9"},
@@ -377,7 +377,7 @@ private slots:
     // held (one copy in memory); a changed one, or a category, is its own.
     void listagemInteiraRepetidaEPartilhada() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const auto primeira = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
         const auto segunda = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
         QCOMPARE(segunda, primeira);
@@ -412,7 +412,7 @@ private slots:
     void itemsDeUmPainelPeloSimulador() {
         EXIGIR_PAINEIS();
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const QByteArray corpo = lerPainel(QStringLiteral("get_vod_streams.tellytv-tnt.json"));
         a.sim->catalogo().definirResposta(QStringLiteral("get_vod_streams"), corpo);
         const auto r = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
@@ -451,7 +451,7 @@ private slots:
         QFETCH(Falha::Tipo, tipo_falha);
         QFETCH(QString, erro);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = status, .corpo = corpo, .tipo = tipo});
         for (const QString& kind : {QStringLiteral("live"), QStringLiteral("movie")}) {
             const auto r = esperar(Gateway::items(kind, QStringLiteral("*")));
@@ -469,8 +469,8 @@ private slots:
 
     void prazoEsgotadoFalhaALista() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
-        Gateway::escalaPrazos = 0.004;  // 25 s -> 100 ms
+        TesteGateway::definirToken(a.contaComDispositivo());
+        TesteGateway::definirEscalaPrazos(0.004);  // 25 s -> 100 ms
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.nuncaResponder = true});
         const auto r = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
         QVERIFY(!r.ok());
@@ -481,7 +481,7 @@ private slots:
     // and a declared Latin-1 body is decoded.
     void corposGrandesECharsets() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const QByteArray grande = listagemDificil(6000);  // ~2 MB, many network pieces
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = grande});
         QCOMPARE(valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")))),
@@ -499,7 +499,7 @@ private slots:
     // characters, and nothing is read while the consumer says it is full.
     void corpoEmPartesEsperaPeloConsumidor() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         QByteArray corpo;
         while (corpo.size() < (6 << 20)) corpo += "ção·😀 ";
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo});
@@ -534,7 +534,7 @@ private slots:
 
     void categoriasComecamPorTodos() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "[]"});
         QCOMPARE(valorDe(esperar(Gateway::categories(QStringLiteral("movie")))), QList<XtCat>{XtCat::todos()});
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).last().query, QStringLiteral("action=get_vod_categories"));
@@ -580,7 +580,7 @@ private slots:
         };
         auto estado = std::make_shared<Estado>();
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         QJsonArray cats;
         cats.append(QJsonObject{{"category_id", "tv"}, {"category_name", "Alfama TV"}});
         for (int i = 1; i <= 30; ++i)
@@ -620,7 +620,7 @@ private slots:
 
     void radioDoCatalogoGeradoEFalhaDasCategorias() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         QList<XtItem> esperadas;
         for (const auto& c : a.sim->catalogo().canais())
             if (c.radio) esperadas.append(item(QString::number(c.id)));

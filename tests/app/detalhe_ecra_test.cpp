@@ -146,7 +146,7 @@ private slots:
     // A film's page: meta line, label lines in order, extras, images.
     void filme() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") != "get_vod_info") return std::nullopt;
             return sim::Resposta::json(200, j("{'info':{'plot':'P','genre':'Drama','releasedate':'2019-05-07',"
@@ -181,7 +181,7 @@ private slots:
     // indisponível.", no lines, no extras, and "Ver filme" still plays.
     void filmeSemDetalhes() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 500, .corpo = "<html>"});
         DetailScreenState d;
         abrirPagina(d, itemDe("movie", "7", "O Segredo", "https://img/icon.jpg", "https://media/7.mp4"));
@@ -217,7 +217,7 @@ private slots:
         QFETCH(bool, tem);
         QFETCH(QStringList, tecnicos);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta::json(200, corpo));
         DetailScreenState d;
         abrirPagina(d, itemDe("movie", "1", "F"));
@@ -239,7 +239,7 @@ private slots:
     void serieEmQualquerOrdem() {
         QFETCH(int, retido);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const QByteArray corpo = j("{'info':{'plot':'Sinopse','genre':'G','releaseDate':'2020-01-01','rating':'7.25',"
             "'cover':'https://img/c.jpg','youtube_trailer':'abc'},'episodes':{"
             "'1':[{'id':'e12','episode_num':'2','title':'A Série S01E02 - Regresso','vl_url':'https://m/e12.mkv',"
@@ -299,7 +299,7 @@ private slots:
     // answers drops them.
     void temporadasFalham() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         auto vistos = std::make_shared<std::atomic<int>>(0);
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [vistos](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") != "get_series_info") return std::nullopt;

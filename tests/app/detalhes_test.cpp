@@ -148,7 +148,7 @@ private slots:
 
     void detalhesPeloGateway() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 404, .corpo = j("{'info':{'plot':'P'}}")});
         QCOMPARE(esperar(Gateway::vodInfo(QStringLiteral("12"))).plot, QStringLiteral("P"));  // status not looked at
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).last().query, QStringLiteral("action=get_vod_info&vod_id=12"));
@@ -165,7 +165,7 @@ private slots:
             QCOMPARE(esperar(Gateway::vodInfo(QStringLiteral("1"))), VodInfo::empty());
             QCOMPARE(esperar(Gateway::seriesInfo(QStringLiteral("1"))), VodInfo::empty());
         }
-        Gateway::escalaPrazos = 0.005;
+        TesteGateway::definirEscalaPrazos(0.005);
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.nuncaResponder = true});
         QCOMPARE(esperar(Gateway::vodInfo(QStringLiteral("1"))), VodInfo::empty());
     }
@@ -173,7 +173,7 @@ private slots:
     // The simulator's details agree with its listing.
     void detalhesDoSimulador() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const auto filmes = valorDe(esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*"))));
         const VodInfo v = esperar(Gateway::vodInfo(filmes[3].id));
         QVERIFY(!v.plot.isEmpty() && !v.cover.isEmpty() && v.year.size() == 4);
@@ -199,7 +199,7 @@ private slots:
         // The seasons of each series answer, through the simulator (which adds
         // "vl_url" to every episode); a body that is a list fails the request.
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         for (const QString& f : paineis(QStringLiteral("get_series_info"))) {
             a.sim->catalogo().definirResposta(QStringLiteral("get_series_info"), lerPainel(f));
             if (f.contains(QLatin1String("jellyfin-xtream-pr282"))) {
@@ -328,7 +328,7 @@ private slots:
 
     void temporadasPeloGateway() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"),
                        sim::Resposta{.status = 404, .corpo = j("{'episodes':{'2':[{}],'1':[{}]}}")});
         QCOMPARE(numeros(valorDe(esperar(Gateway::temporadas(QStringLiteral("a b"))))), (QList<qint64>{1, 2}));
@@ -342,7 +342,7 @@ private slots:
             QCOMPARE(r.tipo(), Falha::Tipo::Formato);
             QCOMPARE(r.erro(), QStringLiteral("resposta que não é um objeto JSON"));
         }
-        Gateway::escalaPrazos = 0.004;
+        TesteGateway::definirEscalaPrazos(0.004);
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.nuncaResponder = true});
         const auto semResposta = esperar(Gateway::temporadas(QStringLiteral("1")));
         QVERIFY(!semResposta.ok());

@@ -84,7 +84,7 @@ private slots:
         QFETCH(QString, ultimo);
         QFETCH(int, esperado);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         if (!ultimo.isEmpty()) UltimoCanal::guardar(ultimo == QLatin1String("?") ? QStringLiteral("999999") : ultimo);
         DiretoState d;
         esperarInicio(d);
@@ -105,7 +105,7 @@ private slots:
     // leaves the stage as it was.
     void categoriasMantemOuTrocamOCanal() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const auto todos = canaisSim(a);
         UltimoCanal::guardar(QString::number(todos.at(1).id));
         DiretoState d;
@@ -156,7 +156,7 @@ private slots:
     // stage; with none it shows "0 favoritos" and an empty list.
     void favoritosSemELiosRecarregar() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         DiretoState d;
         esperarInicio(d);
         const QString atual = d.escolhidoId();
@@ -182,7 +182,7 @@ private slots:
     // A then B before A's guide arrives: B's guide only, never A's.
     void guiaDeUmCanalJaNaoEscolhidoEDescartado() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         DiretoState d;
         esperarInicio(d);
         QTRY_VERIFY(!d.guiaEntradas().isEmpty());
@@ -213,7 +213,7 @@ private slots:
     // when the first chip's answer comes last.
     void listaDoChipAtivoGanha() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         DiretoState d;
         esperarInicio(d);
         const auto todos = canaisSim(a);
@@ -245,7 +245,7 @@ private slots:
     void falhasDeixamOIndicador() {
         QFETCH(QString, acao);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [acao](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") == acao) return sim::Resposta{.status = 500, .corpo = "oops"};
             return std::nullopt;
@@ -261,7 +261,7 @@ private slots:
     // its request is aborted while the simulator still holds it.
     void categoriasFalhadasCancelamALista() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         auto comporta = std::make_shared<Comporta>();
         // The simulator holds its copy: opened here, whatever way the test ends,
         // so the simulator can stop.
@@ -288,7 +288,7 @@ private slots:
     void listaTardiaSemPreviaForaDoDireto() {
         QFETCH(QString, onde);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         auto comporta = std::make_shared<Comporta>();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [comporta](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") == "get_live_streams") comporta->esperar();
@@ -316,7 +316,7 @@ private slots:
     // the guide section, and the stage's sheet keeps its rows.
     void minutoAtualizaOGuiaNoLugar() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         GuideSectionState g;
         QSignalSpy carregado(&g, &GuideSectionState::carregado);
         g.iniciar();
@@ -350,7 +350,7 @@ private slots:
     // The stage's buttons and the stage switch.
     void botoesDoPalcoEDesligar() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         DiretoState d;
         esperarInicio(d);
         const QString id = d.escolhidoId();
@@ -399,7 +399,7 @@ private slots:
     // three empty cards.
     void cartoesDoPalcoSemMarcado() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") == "get_simple_data_table")
                 return sim::Resposta::json(200, R"({"epg_listings":[{"title":"Um","start":"10:00","end":"11:00"},{"title":"Dois"}]})");
@@ -437,7 +437,7 @@ private slots:
     // titled channel · programme.
     void guiaERever() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         GuideSectionState g;
         QSignalSpy carregado(&g, &GuideSectionState::carregado);
         g.iniciar();
@@ -490,7 +490,7 @@ private slots:
 
     void guiaSemCanais() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") == "get_live_streams") return sim::Resposta::json(200, "[]");
             return std::nullopt;
@@ -550,7 +550,7 @@ private slots:
     // requests never sent, answers matched to the row's own channel.
     void filaDoAgora() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         auto comporta = std::make_shared<Comporta>();
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [comporta](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") == "get_short_epg") comporta->esperar();
@@ -574,7 +574,7 @@ private slots:
         QTRY_VERIFY(linhas[19]->respondido());
         for (int i : {0, 1, 2, 3, 16, 17, 18}) QTRY_VERIFY(linhas[i]->respondido());
         FilaAgora::maximoEmVoo = emVoo;
-        const NowNext de30 = Gateway::epgCache.value(QString::number(todos.at(30).id));
+        const NowNext de30 = Gateway::guiaGuardado().value(QString::number(todos.at(30).id));
         QVERIFY(de30.now);
         QCOMPARE(linhas[19]->linha(), de30.now->title);
         // The first, then newest first: 30 (the reused row), 18, 17, 16, 3, 2, 1;
@@ -596,7 +596,7 @@ private slots:
     // on to the next programme; until the end, the cached answer stands.
     void linhaSegueParaOProgramaSeguinte() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         auto pedidos = std::make_shared<std::atomic_int>(0);
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [pedidos](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") != "get_short_epg") return std::nullopt;

@@ -1,6 +1,7 @@
 // The device serial, the machine identifier, the panel hello and the session
 // requests, through real files in a temporary HOME and the simulator.
 #include "ambiente.h"
+#include "gateway/definicoes_vpn.h"
 #include "gateway/identificador_hardware.h"
 #include "gateway/sessao_estado.h"
 
@@ -54,7 +55,7 @@ private slots:
     // random hex digits, and reused afterwards.
     void machineIdDeReserva() {
         Ambiente a;
-        Gateway::fonteHardware = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        TesteGateway::definirFonteHardware([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         const QString primeiro = esperar(Gateway::machineId());
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(primeiro).hasMatch());
         QCOMPARE(a.ler(QStringLiteral("machine-id.txt")), primeiro.toUtf8());
@@ -69,7 +70,7 @@ private slots:
         QFile bloqueio(a.casa.path() + QStringLiteral("/.local"));
         QVERIFY(bloqueio.open(QIODevice::WriteOnly));  // a file where the folder should go
         bloqueio.close();
-        Gateway::fonteHardware = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        TesteGateway::definirFonteHardware([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         QCOMPARE(esperar(Gateway::machineId()),
                  QString::fromLatin1(QCryptographicHash::hash(QHostInfo::localHostName().toUtf8(),
                                                               QCryptographicHash::Sha256).toHex()));
@@ -86,10 +87,10 @@ private slots:
         f2.open(QIODevice::WriteOnly);
         f2.write("3D1219C7C4C5404AAA1F6D2A48ADFDA4\n");
         f2.close();
-        IdentificadorHardware::caminhos = {d.filePath(QStringLiteral("nao-existe")), zeros, mid};
-        QCOMPARE(esperar(IdentificadorHardware::ler()), std::optional<QString>(QStringLiteral("3d1219c7c4c5404aaa1f6d2a48adfda4")));
-        IdentificadorHardware::caminhos = {zeros};
-        QCOMPARE(esperar(IdentificadorHardware::ler()), std::nullopt);
+        const QStringList caminhos = {d.filePath(QStringLiteral("nao-existe")), zeros, mid};
+        QCOMPARE(esperar(IdentificadorHardware::ler(caminhos)),
+                 std::optional<QString>(QStringLiteral("3d1219c7c4c5404aaa1f6d2a48adfda4")));
+        QCOMPARE(esperar(IdentificadorHardware::ler({zeros})), std::nullopt);
     }
 
     // A stored serial the panel does not know, while the hardware one is known:
@@ -100,7 +101,7 @@ private slots:
         a.contaComDispositivo(kSnHardware);
         QVERIFY(esperar(Gateway::connect(false)).ok());
         QCOMPARE(a.ler(QStringLiteral("sn.txt")), kSnHardware.toUtf8());
-        QCOMPARE(Gateway::sn, std::optional<QString>(kSnHardware));
+        QCOMPARE(Gateway::sn(), std::optional<QString>(kSnHardware));
         QTRY_COMPARE(a.sim->servico().eventos().size(), 1);
         const QJsonObject ev = a.sim->servico().eventos().first();
         QCOMPARE(ev.value(QStringLiteral("type")).toString(), QStringLiteral("sn_recuperado"));
@@ -123,7 +124,7 @@ private slots:
         QFETCH(QString, idHardware);
         Ambiente a;
         a.escrever(QStringLiteral("sn.txt"), guardado.toUtf8());
-        Gateway::fonteHardware = [idHardware]() -> QCoro::Task<std::optional<QString>> { co_return idHardware; };
+        TesteGateway::definirFonteHardware([idHardware]() -> QCoro::Task<std::optional<QString>> { co_return idHardware; });
         const auto r = esperar(Gateway::connect(false));
         QVERIFY(!r.ok());
         QCOMPARE(r.tipo(), Falha::Tipo::PrecisaLogin);
@@ -153,15 +154,22 @@ private slots:
         QFETCH(QString, voucher);
         QFETCH(QString, modo);
         Ambiente a;
-        Gateway::vpnVoucher = QStringLiteral("antes");
-        Gateway::vpnModo = QStringLiteral("antes");
+        TesteGateway::definirVpn(
+            {.ativa = std::nullopt, .voucher = QStringLiteral("antes"), .modo = QStringLiteral("antes")});
         const QByteArray corpo = "{\"token\":\"t\"" + (vpn.isEmpty() ? QByteArray() : ",\"vpn\":" + vpn) + "}";
         a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.corpo = corpo});
+        QSignalSpy mudou(VpnDoPainel::instancia(), &VpnDoPainel::mudou);
         QVERIFY(esperar(Gateway::connect(true)).ok());
-        QCOMPARE(Gateway::vpnAtiva, std::optional<bool>(ativa));
-        QCOMPARE(Gateway::vpnVoucher.value_or(QString()), voucher);
-        QCOMPARE(Gateway::vpnModo.value_or(QString()), modo);
-        QCOMPARE(Gateway::nomeConta.valor(), std::optional<QString>(QStringLiteral("Velora")));  // no "name"
+        QCOMPARE(Gateway::definicoesVpn().ativa, std::optional<bool>(ativa));
+        QCOMPARE(Gateway::definicoesVpn().voucher.value_or(QString()), voucher);
+        QCOMPARE(Gateway::definicoesVpn().modo.value_or(QString()), modo);
+        QCOMPARE(Gateway::nomeConta(), std::optional<QString>(QStringLiteral("Velora")));  // no "name"
+        // Observers hear of the new settings once, with the value itself; the
+        // same answer again (a silent hello) changes nothing and says nothing.
+        QCOMPARE(mudou.size(), 1);
+        QCOMPARE(mudou.at(0).at(0).value<DefinicoesVpn>(), Gateway::definicoesVpn());
+        QVERIFY(esperar(Gateway::connect(true)).ok());
+        QCOMPARE(mudou.size(), 1);
     }
 
     // Every answer of the hello: its failure kind and text, or a session. The
@@ -190,7 +198,7 @@ private slots:
         const auto r = esperar(Gateway::connect(false));
         if (tipo < 0) {
             QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.erro()));
-            QCOMPARE(Gateway::token.valor(), std::optional<QString>(QStringLiteral("t")));
+            QCOMPARE(Gateway::token(), std::optional<QString>(QStringLiteral("t")));
             return;
         }
         QVERIFY(!r.ok());
@@ -214,7 +222,7 @@ private slots:
         QFETCH(QString, caminho);
         QFETCH(QByteArray, corpo);
         Ambiente a;
-        Gateway::token = QStringLiteral("anterior");
+        TesteGateway::definirToken(QStringLiteral("anterior"));
         QSignalSpy sessao(Sessao::instancia(), &Sessao::temSessaoChanged);
         a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.corpo = corpo});
         a.sim->roteiro(QStringLiteral("/api/v1/pc/login"), sim::Resposta{.corpo = corpo});
@@ -223,7 +231,7 @@ private slots:
         } else {
             QVERIFY(esperar(Gateway::connect(false)).ok());
         }
-        QVERIFY(!Gateway::token);
+        QVERIFY(!Gateway::token());
         QVERIFY(!Sessao::instancia()->temSessao());
         QCOMPARE(sessao.count(), 1);
         QCOMPARE(esperar(Gateway::heartbeat(false)), false);
@@ -239,7 +247,7 @@ private slots:
         Ambiente a;
         a.contaComDispositivo();
         QVERIFY(esperar(Gateway::connect(false)).ok());
-        QCOMPARE(Gateway::nomeConta.valor(), std::optional<QString>(QStringLiteral("Ana Lima")));
+        QCOMPARE(Gateway::nomeConta(), std::optional<QString>(QStringLiteral("Ana Lima")));
         QTRY_COMPARE(a.sim->servico().eventos().size(), 1);
         const QJsonObject ev = a.sim->servico().eventos().first();
         QCOMPARE(ev.value(QStringLiteral("type")).toString(), QStringLiteral("app_open"));
@@ -264,7 +272,7 @@ private slots:
         QCOMPARE(pedidos.last().query, QStringLiteral("device_id=MAC-0A1B-2C3D-4E5F&username=a%26b%3Dc+d&password=p%26q%3Dr+s%2B&platform=macos"));
         QCOMPARE(pedidos.last().parametros().size(), 4);
         QVERIFY(!Gateway::forcedLogout());
-        QVERIFY(Gateway::token && !Gateway::token->isEmpty());
+        QVERIFY(Gateway::token() && !Gateway::token()->isEmpty());
         QTRY_VERIFY(std::any_of(a.sim->servico().eventos().cbegin(), a.sim->servico().eventos().cend(),
                                 [](const QJsonObject& e) { return e.value(QStringLiteral("type")) == QStringLiteral("login"); }));
 
@@ -283,12 +291,12 @@ private slots:
     // The flag survives restarts (it is a file) and clears the token.
     void logoutForcado() {
         Ambiente a;
-        Gateway::token = QStringLiteral("t");
-        Gateway::nomeConta = QStringLiteral("Ana");
+        TesteGateway::definirToken(QStringLiteral("t"));
+        TesteGateway::definirNomeConta(QStringLiteral("Ana"));
         Gateway::setForcedLogout(true);
         QCOMPARE(a.ler(QStringLiteral("logout.flag")), QByteArray("1"));
-        QVERIFY(!Gateway::token);
-        QCOMPARE(Gateway::nomeConta.valor(), std::optional<QString>(QStringLiteral("Ana")));
+        QVERIFY(!Gateway::token());
+        QCOMPARE(Gateway::nomeConta(), std::optional<QString>(QStringLiteral("Ana")));
         QVERIFY(Gateway::forcedLogout());
         Gateway::setForcedLogout(false);
         QVERIFY(!Gateway::forcedLogout());
@@ -315,7 +323,7 @@ private slots:
         QFETCH(QByteArray, corpo);
         QFETCH(bool, conflito);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/heartbeat"), sim::Resposta{.status = 409, .corpo = corpo});
         QCOMPARE(esperar(Gateway::heartbeat(false)), conflito);
     }
@@ -331,9 +339,9 @@ private slots:
     void contaVisivel() {
         QFETCH(QString, nome);
         QFETCH(QString, visivel);
-        Gateway::nomeConta = nome;
+        TesteGateway::definirNomeConta(nome);
         QCOMPARE(Gateway::contaVisivel(), visivel);
-        Gateway::nomeConta.reset();
+        TesteGateway::definirNomeConta(std::nullopt);
     }
 };
 

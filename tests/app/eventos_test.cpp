@@ -124,7 +124,7 @@ private slots:
 
     void comSessaoEnviaLimpo() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const QVariantMap dados{{"msg", "erro em https://cdn/x?token=1"},
                                 {"detalhes", QVariantList{"user=ana", QVariantMap{{"url", "rtsp://a/b"}}}},
                                 {"live", true}};
@@ -132,7 +132,7 @@ private slots:
         const auto pedidos = a.pedidos(QStringLiteral("/api/v1/event"));
         QCOMPARE(pedidos.size(), 1);
         QCOMPARE(pedidos[0].metodo, QStringLiteral("POST"));
-        QCOMPARE(pedidos[0].cabecalho(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + *Gateway::token);
+        QCOMPARE(pedidos[0].cabecalho(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + *Gateway::token());
         QVERIFY(pedidos[0].cabecalho(QStringLiteral("Content-Type")).startsWith(QLatin1String("application/json")));
         const QJsonObject corpo = objeto(pedidos[0].corpo);
         QCOMPARE(corpo.value("type").toString(), QStringLiteral("player_error"));
@@ -148,10 +148,10 @@ private slots:
     // Failures end silently: an error answer or no answer at all.
     void falhasSilenciosas() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/event"), sim::Resposta{.status = 500});
         correr(Gateway::event(QStringLiteral("vpn"), {{"ev", "up"}}));
-        Gateway::escalaPrazos = 0.005;
+        TesteGateway::definirEscalaPrazos(0.005);
         a.sim->roteiro(QStringLiteral("/api/v1/event"), sim::Resposta{.nuncaResponder = true});
         correr(Gateway::event(QStringLiteral("vpn"), {{"ev", "down"}}));
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/event")).size(), 2);

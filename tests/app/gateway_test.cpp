@@ -91,7 +91,7 @@ private slots:
         Ambiente a;
         const QString chave = Definicoes::atual().gatewayKey;
         QCOMPARE(cabecalho(Gateway::h(), "Authorization"), QStringLiteral("Bearer "));
-        Gateway::token = QStringLiteral("tok-1");
+        TesteGateway::definirToken(QStringLiteral("tok-1"));
         QCOMPARE(cabecalho(Gateway::h(), "Authorization"), QStringLiteral("Bearer tok-1"));
         QCOMPARE(cabecalho(Gateway::h(), "X-Api-Key"), chave);
         QCOMPARE(Gateway::soChave().size(), 1);
@@ -114,7 +114,7 @@ private slots:
 
     void xtCodificaParametrosETrataRespostas() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = R"([{"a":1},{"a":2}])"});
         const auto lista = esperar(Gateway::xt(QStringLiteral("get_vod_streams"),
                                                 {{QStringLiteral("category_id"), QStringLiteral("a b&c")}}));
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(xt.size(), 1);
         QCOMPARE(xt[0].query, QStringLiteral("action=get_vod_streams&category_id=a+b%26c"));
         QCOMPARE(xt[0].parametro(QStringLiteral("category_id")), QStringLiteral("a b&c"));
-        QCOMPARE(xt[0].cabecalho(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + *Gateway::token);
+        QCOMPARE(xt[0].cabecalho(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + *Gateway::token());
 
         // An object instead of a list gives an empty list.
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = R"({"user_info":{}})"});
@@ -195,7 +195,7 @@ private slots:
     // within milliseconds, with the connection error text.
     void prazoEsgotadoSemEsperarSegundos() {
         Ambiente a;
-        Gateway::escalaPrazos = 0.005;  // 20 s -> 100 ms
+        TesteGateway::definirEscalaPrazos(0.005);  // 20 s -> 100 ms
         a.sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.nuncaResponder = true});
         const auto r = esperar(Gateway::connect(false));
         QVERIFY(!r.ok());
@@ -203,7 +203,7 @@ private slots:
         QVERIFY2(r.erro().startsWith(QStringLiteral("Sem ligação ao painel (")) && r.erro().endsWith(QStringLiteral(").")),
                  qPrintable(r.erro()));
         QCOMPARE(Gateway::prazo(Gateway::Operacao::Hello).count(), 100);
-        Gateway::escalaPrazos = 1.0;
+        TesteGateway::definirEscalaPrazos(1.0);
         QCOMPARE(Gateway::prazo(Gateway::Operacao::Login).count(), 25000);
         QCOMPARE(Gateway::prazo(Gateway::Operacao::Release).count(), 8000);
     }

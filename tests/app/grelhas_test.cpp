@@ -271,7 +271,7 @@ private slots:
     // asks for the whole kind and shows it newest first.
     void secaoNova() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         PosterSectionState s;
         s.setTipo(QStringLiteral("movie"));
         QVERIFY(s.aCarregar());
@@ -295,7 +295,7 @@ private slots:
     // new list arrives sorted and filtered the same way.
     void ordemFiltroEChips() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         PosterSectionState s;
         s.setTipo(QStringLiteral("movie"));
         esperarInicio(s);
@@ -341,7 +341,7 @@ private slots:
     // when the first chip's answer comes last.
     void listaDoChipAtivoGanha() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         PosterSectionState s;
         s.setTipo(QStringLiteral("series"));
         esperarInicio(s);
@@ -370,7 +370,7 @@ private slots:
     // shows an empty grid.
     void falhasEVazios() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         {
             a.sim->roteiro(QStringLiteral("/api/v1/xt"), [](const sim::Pedido& p) -> std::optional<sim::Resposta> {
                 if (p.parametro("action") == "get_vod_categories") return sim::Resposta{.status = 500};
@@ -409,7 +409,7 @@ private slots:
     // A poster click pushes the detail page with the item shown at that row.
     void abrirEmpurraODetalhe() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         PosterSectionState s;
         s.setTipo(QStringLiteral("movie"));
         esperarInicio(s);

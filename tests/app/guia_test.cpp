@@ -205,7 +205,7 @@ private slots:
 
     void programaNoArDoSimuladorEEmCache() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const QString id = QString::number(a.sim->catalogo().canais().first().id);
         const NowNext nn = esperar(Gateway::nowNext(id));
         QVERIFY(nn.now);
@@ -218,19 +218,19 @@ private slots:
         QCOMPARE(pedidos[0].query, QStringLiteral("action=get_short_epg&stream_id=%1&limit=2").arg(id));
         QCOMPARE(esperar(Gateway::nowNext(id)), nn);
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).size(), 1);
-        QCOMPARE(Gateway::epgCache.value(id), nn);
+        QCOMPARE(Gateway::guiaGuardado().value(id), nn);
     }
 
     // A failure is cached too: the channel is not asked again in this process.
     void falhaDoProgramaNoArFicaEmCache() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 500, .corpo = "<html>"});
         QCOMPARE(esperar(Gateway::nowNext(QStringLiteral("7"))), NowNext{});
         a.sim->limparRoteiros();
         QCOMPARE(esperar(Gateway::nowNext(QStringLiteral("7"))), NowNext{});
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).size(), 1);
-        QVERIFY(Gateway::epgCache.contains(QStringLiteral("7")));
+        QVERIFY(Gateway::guiaGuardado().contains(QStringLiteral("7")));
     }
 
     void programaNoArCorpos_data() {
@@ -263,7 +263,7 @@ private slots:
         QFETCH(QString, fim);
         QFETCH(bool, noAr);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo});
         const NowNext nn = esperar(Gateway::nowNext(QStringLiteral("1")));
         if (titulo == QLatin1String("-")) {
@@ -280,7 +280,7 @@ private slots:
 
     void guiaDoDia() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const QByteArray corpo = R"({"epg_listings":[
             {"title":"A","start":"2024-05-01 20:00:00","end":"2024-05-01 21:00:00","stop":"2024-05-01 22:00:00",
              "start_timestamp":"1714593600","stop_timestamp":1714597200,"end_timestamp":"1","now_playing":"1"},
@@ -319,7 +319,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = status, .corpo = corpo});
         QVERIFY(esperar(Gateway::dayEpg(QStringLiteral("5"))).isEmpty());
     }
@@ -327,7 +327,7 @@ private slots:
     // The status is not looked at: a guide in a 404 answer is read all the same.
     void guiaComStatusDeErroLidaNaMesma() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 404, .corpo = R"({"epg_listings":[{"title":"A"}]})"});
         QCOMPARE(esperar(Gateway::dayEpg(QStringLiteral("5"))).size(), 1);
     }
@@ -335,7 +335,7 @@ private slots:
     void paineisReais() {
         EXIGIR_PAINEIS();
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         FusoHorario utc("UTC");
         // Short guides: XUI's "end" is an epoch, so only the start has a time.
         for (const QString& f : paineis(QStringLiteral("get_short_epg"))) {
@@ -346,7 +346,7 @@ private slots:
             QCOMPARE(nn.now->end, QString());
             QVERIFY(!nn.now->title.isEmpty() && !nn.now->title.endsWith(u'='));
         }
-        const NowNext phoenix = Gateway::epgCache.value(QStringLiteral("get_short_epg.pauli2406.json"));
+        const NowNext phoenix = Gateway::guiaGuardado().value(QStringLiteral("get_short_epg.pauli2406.json"));
         QCOMPARE(phoenix.now->title, QStringLiteral("phoenix der tag"));
         QVERIFY(phoenix.now->description.contains(QStringLiteral("hintergründigeren")));
         QCOMPARE(phoenix.now->start, QStringLiteral("23:00"));
@@ -374,7 +374,7 @@ private slots:
 
     void enderecoDoReplay() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         QString arquivado;
         for (const auto& c : a.sim->catalogo().canais())
             if (c.arquivo && !c.radio) arquivado = QString::number(c.id);
@@ -409,7 +409,7 @@ private slots:
         QFETCH(qint64, startTs);
         QFETCH(qint64, stopTs);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         EpgEntry e;
         e.startRaw = startRaw;
         e.startTs = startTs;
@@ -435,7 +435,7 @@ private slots:
         QFETCH(QByteArray, corpo);
         QFETCH(QString, esperado);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/stream"), sim::Resposta{.status = status, .corpo = corpo});
         EpgEntry e;
         e.startTs = 1714591800;

@@ -109,7 +109,7 @@ private slots:
         QVERIFY(!r.ok());
         QCOMPARE(r.erro(), QStringLiteral("Sem ligação ao painel (%1).").arg(http::kRedirecionamentoRecusado));
         QVERIFY(outro.registo().isEmpty());
-        QVERIFY(!Gateway::token.has_value());
+        QVERIFY(!Gateway::token().has_value());
     }
 
     void helloSemLimiteFalha_data() {
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(!r.ok());
         // The bound ends it, not the deadline.
         QCOMPARE(r.erro(), QStringLiteral("Sem ligação ao painel (%1).").arg(http::kRespostaGrande));
-        QVERIFY(!Gateway::token.has_value());
+        QVERIFY(!Gateway::token().has_value());
     }
 
     // ---- logs --------------------------------------------------------------------
@@ -149,7 +149,7 @@ private slots:
         Ambiente a;
         a.sim->servico().adicionarConta(utilizador, QStringLiteral("outra"), QStringLiteral("Ana"));
         a.sim->servico().registarDispositivo(kSnHardware, utilizador);
-        Gateway::token = token;
+        TesteGateway::definirToken(token);
         // The redirect names the credentials too: its address must not be echoed.
         const QString destino = QStringLiteral("https://outro.invalid/api/v1/pc/login?username=%1&password=%2&device_id=%3")
                                     .arg(utilizador, password, kSnHardware);
@@ -192,7 +192,7 @@ private slots:
         QFETCH(bool, infinito);
         QFETCH(QString, erro);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo, .semFim = infinito});
         const auto r = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
         QVERIFY(!r.ok());
@@ -203,7 +203,7 @@ private slots:
     void listagemLatin1SemFimFalha() {
         // Bodies in other charsets are decoded whole, so the request's bound holds them.
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "[{},", .tipo = "application/json; charset=iso-8859-1", .semFim = true});
         const auto r = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
         QVERIFY(!r.ok());
@@ -219,7 +219,7 @@ private slots:
     void guiaEDetalhesAlemDoLimite() {
         QFETCH(bool, infinito);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), infinito ? semFim() : enorme());
         QCOMPARE(esperar(Gateway::dayEpg(QStringLiteral("1"))), QList<EpgEntry>{});
         QCOMPARE(esperar(Gateway::vodInfo(QStringLiteral("1"))), VodInfo::empty());

@@ -174,7 +174,7 @@ private slots:
     // width decoded, and the request carries none of the gateway's credentials.
     void umaTransferenciaPorEndereco() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/t/poster.png"), imagem(png({660, 990})));
         CarregadorImagens c({});
         FornecedorImagens f(&c);
@@ -194,7 +194,7 @@ private slots:
         for (const auto& [nome, valor] : pedidos.first().cabecalhos) {
             QVERIFY2(!nome.startsWith(QLatin1String("X-"), Qt::CaseInsensitive), qPrintable(nome));
             QVERIFY2(nome.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) != 0, qPrintable(nome));
-            QVERIFY2(!valor.contains(*Gateway::token), qPrintable(nome));
+            QVERIFY2(!valor.contains(*Gateway::token()), qPrintable(nome));
         }
     }
 

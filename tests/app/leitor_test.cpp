@@ -468,7 +468,7 @@ private slots:
         QFETCH(qint64, guardadaMs);
         QFETCH(QStringList, esperado);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->servico().guardarRetoma(QStringLiteral("ana"), QStringLiteral("default:12345"), guardadaMs, 120000);
         a.escrever(QStringLiteral("som.json"), R"({"vol": 40.0})");
         Som::carregar();
@@ -503,7 +503,7 @@ private slots:
     // viewer chose is written when the screen closes.
     void retomaEVolumeAoFechar() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         auto estado = std::make_unique<PlayerScreenState>();
         estado->definir({.titulo = QStringLiteral("Filme"), .url = m_clip, .id = QStringLiteral("12345")});
         Janela j(estado->player());
@@ -535,7 +535,7 @@ private slots:
     // address that answers 404 leaves the screen usable.
     void erros() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         Servidor404 servidor;
         PlayerScreenState estado;
         estado.definir({.titulo = QStringLiteral("Canal"), .url = servidor.url(), .live = false});

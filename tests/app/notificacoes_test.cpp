@@ -129,7 +129,7 @@ private slots:
     void novidadesDosUltimosSeteDias() {
         Ambiente a;
         Relogio::fonte = [] { return kAgora; };  // the world resets the clock
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         esperar(ContentNotifications::init());
         QList<qint64> filmes, series;
         for (int i = 0; i < 50; ++i) filmes << kAgora - 1000 * (i + 1);           // new
@@ -157,7 +157,7 @@ private slots:
     void listagensQueFalham() {
         Ambiente a;
         Relogio::fonte = [] { return kAgora; };  // the world resets the clock
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         esperar(ContentNotifications::init());
         roteiro(a, QByteArray(), listagem("series_id", {kAgora - 10}, 1));
         esperar(ContentNotifications::refresh());
@@ -174,7 +174,7 @@ private slots:
     void datasNoFuturo() {
         Ambiente a;
         Relogio::fonte = [] { return kAgora; };  // the world resets the clock
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         esperar(ContentNotifications::init());
         roteiro(a, listagem("stream_id", {kAgora + 400 * 86400LL, kAgora + 3 * 3600, kAgora - 60}, 1),
                 listagem("series_id", {kAgora + 2 * 86400}, 9));
@@ -187,7 +187,7 @@ private slots:
     void vistoEAnunciado() {
         Ambiente a;
         Relogio::fonte = [] { return kAgora; };  // the world resets the clock
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.escrever("notif.json", notif(kAgora - 10000, kAgora - 3000));
         esperar(ContentNotifications::init());
         roteiro(a, listagem("stream_id", {kAgora - 1000, kAgora - 5000, kAgora - 20000}, 1),
@@ -260,7 +260,7 @@ private slots:
     void refrescaDepoisDaSessao() {
         Ambiente a;
         Relogio::fonte = [] { return kAgora; };  // the world resets the clock
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         esperar(ContentNotifications::init());
         roteiro(a, listagem("stream_id", {kAgora - 1}, 1), QByteArray("[]"));
         esperar(Arranque::aposSessao());

@@ -118,7 +118,7 @@ private slots:
         QFETCH(int, secao);
         Ambiente a;
         Relogio::fonte = [] { return kAgora; };
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         comNovidades(a, n);
         esperar(ContentNotifications::init());
         Plataforma plataforma;
@@ -166,7 +166,7 @@ private slots:
     void casaQueFechaDuranteOCarregamento() {
         Ambiente a;
         Relogio::fonte = [] { return kAgora; };
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         comNovidades(a, 2);
         esperar(ContentNotifications::init());
         Plataforma plataforma;
@@ -187,7 +187,7 @@ private slots:
     void sinoEFolha() {
         Ambiente a;
         Relogio::fonte = [] { return kAgora; };
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         comNovidades(a, 5);
         esperar(ContentNotifications::init());
         Navegador nav;

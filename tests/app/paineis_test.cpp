@@ -167,11 +167,10 @@ private slots:
     // Through the network too, for the operations that read whole answers.
     void pelosPedidos() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         for (const QString& f : QDir(pastaPaineis()).entryList({"*.json"}, QDir::Files, QDir::Name)) {
             const QByteArray corpo = lerPainel(f);
             a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo});
-            Gateway::epgCache.clear();
             (void)esperar(Gateway::nowNext(f));
             (void)esperar(Gateway::dayEpg(f));
             (void)esperar(Gateway::vodInfo(f));

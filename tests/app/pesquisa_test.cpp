@@ -64,7 +64,7 @@ private slots:
     // quotes; each group stops at 40.
     void estadosDoCorpo() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         SearchScreenState s;
         s.setTexto(QStringLiteral("  generalistas 1  "));
         s.load();
@@ -101,7 +101,7 @@ private slots:
     // A listing that fails is empty; the others still answer.
     void listagemQueFalha() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") == "get_vod_streams") return sim::Resposta{.status = 500, .corpo = "oops"};
             return std::nullopt;

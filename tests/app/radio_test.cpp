@@ -12,7 +12,7 @@ class RadioTest : public QObject {
 private slots:
     void estacoesETocar() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         RadioSectionState r;
         QCOMPARE(r.contagem(), QStringLiteral("0 estações"));
         QVERIFY(r.aCarregar());
@@ -55,7 +55,7 @@ private slots:
         QFETCH(QByteArray, categorias);
         QFETCH(bool, aCarregar);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [status, categorias](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") == "get_live_categories") return sim::Resposta{.status = status, .corpo = categorias};
             return std::nullopt;

@@ -38,10 +38,10 @@ private slots:
         QFETCH(QByteArray, corpo);
         QFETCH(QString, esperado);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/config"), sim::Resposta{.status = status, .corpo = corpo});
         QCOMPARE(esperar(Gateway::perfilAtivo()), esperado);
-        QCOMPARE(Gateway::perfil, esperado);
+        QCOMPARE(Gateway::perfil(), esperado);
         // Asked once per process, whatever the answer was.
         a.sim->roteiro(QStringLiteral("/api/v1/config"), sim::Resposta{.corpo = j("{'config':{'activeId':'outro'}}")});
         QCOMPARE(esperar(Gateway::perfilAtivo()), esperado);
@@ -50,8 +50,8 @@ private slots:
 
     void perfilSemResposta() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
-        Gateway::escalaPrazos = 0.005;
+        TesteGateway::definirToken(a.contaComDispositivo());
+        TesteGateway::definirEscalaPrazos(0.005);
         a.sim->roteiro(QStringLiteral("/api/v1/config"), sim::Resposta{.nuncaResponder = true});
         QCOMPARE(esperar(Gateway::perfilAtivo()), QStringLiteral("default"));
         QCOMPARE(esperar(Gateway::chaveRetoma(QStringLiteral("12345"))), QStringLiteral("default:12345"));
@@ -59,7 +59,7 @@ private slots:
 
     void perfilDoServico() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->servico().definirPerfil(QStringLiteral("ana"), QStringLiteral("kids"));
         QCOMPARE(esperar(Gateway::chaveRetoma(QStringLiteral("7"))), QStringLiteral("kids:7"));
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/config")).size(), 1);
@@ -85,7 +85,7 @@ private slots:
         QFETCH(QByteArray, corpo);
         QFETCH(qint64, esperado);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/resume"), sim::Resposta{.corpo = corpo});
         const auto p = esperar(Gateway::retomaDe(QStringLiteral("12345")));
         QCOMPARE(p.value_or(0), esperado);
@@ -105,7 +105,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, query);
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         esperar(Gateway::retomaDe(id));
         const auto pedidos = a.pedidos(QStringLiteral("/api/v1/resume"));
         QCOMPARE(pedidos.size(), 1);
@@ -115,7 +115,7 @@ private slots:
 
     void guardar() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         // Nothing at all for a position of 0, not even the profile.
         esperar(Gateway::guardarRetoma(QStringLiteral("12345"), 0, 5400000));
         esperar(Gateway::guardarRetoma(QStringLiteral("12345"), -5, 5400000));
@@ -135,7 +135,7 @@ private slots:
 
     void guardarFalhaEmSilencio() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/resume"), sim::Resposta{.status = 500});
         esperar(Gateway::guardarRetoma(QStringLiteral("1"), 20000, 60000));
         QCOMPARE(esperar(Gateway::retomaDe(QStringLiteral("1"))), std::nullopt);

@@ -154,7 +154,7 @@ private slots:
 
     void homeBateJaEDepoisPeriodicamente() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         HomeScreenState home;
         QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
         QVERIFY(home.temporizador() && home.temporizador()->isActive());
@@ -166,7 +166,7 @@ private slots:
     // The 40th beat, counting the first, starts a silent hello and resets the count.
     void quadragesimaBatidaFazHelloSilencioso() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         HomeScreenState home;
         for (int i = 0; i < 38; ++i) esperar(home.bater());
         QCOMPARE(home.batidas(), 39);
@@ -182,8 +182,8 @@ private slots:
     void helloSilenciosoMudaAContaVisivel() {
         Ambiente a;
         const QString token = a.contaComDispositivo();
-        Gateway::token = token;
-        Gateway::nomeConta = QStringLiteral("Ana Lima");
+        TesteGateway::definirToken(token);
+        TesteGateway::definirNomeConta(QStringLiteral("Ana Lima"));
         HomeScreenState home;
         QCOMPARE(home.contaVisivel(), QStringLiteral("Ana Lima"));
         QSignalSpy conta(&home, &HomeScreenState::contaChanged);
@@ -203,7 +203,7 @@ private slots:
 
     void conflitoAbreUmSoDialogoEUsarAquiPassaASessao() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         Navegador nav;  // leaves dialogs open
         HomeScreenState home;
         QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), 1);
@@ -230,7 +230,7 @@ private slots:
     // "Fechar" asks the runner to quit; without one the process ends itself.
     void fecharSemRunnerTerminaOProcesso() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         Navegador nav;
         nav.resposta = false;
         // The end goes through the exit preparation, as any quit does.
@@ -251,7 +251,7 @@ private slots:
 
     void fecharAHomeCancelaOTemporizadorELibertaASessao() {
         Ambiente a;
-        Gateway::token = a.contaComDispositivo();
+        TesteGateway::definirToken(a.contaComDispositivo());
         const auto periodo = HomeScreenState::periodo;
         HomeScreenState::periodo = std::chrono::milliseconds(20);
         const QString batida = a.sim->urlBase() + QStringLiteral("/api/v1/heartbeat");
@@ -329,7 +329,7 @@ private slots:
 
         esperar(Arranque::prepararSaida());
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/release")).size(), 1);
-        QVERIFY(!Gateway::token);
+        QVERIFY(!Gateway::token());
         QVERIFY(refresco.isReady());  // cancelled and finished, not left pending
 
         // The home page closing afterwards has nothing left to release.
@@ -343,7 +343,7 @@ private slots:
         const auto antes = Arranque::esperaLibertacao;
         Arranque::esperaLibertacao = std::chrono::milliseconds(50);
         esperar(Arranque::prepararSaida());
-        QVERIFY(!Gateway::token);
+        QVERIFY(!Gateway::token());
         Arranque::esperaLibertacao = antes;
     }
 

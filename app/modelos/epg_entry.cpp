@@ -1,7 +1,5 @@
 #include "epg_entry.h"
 
-#include "gateway.h"
-
 #include "base/relogio.h"
 
 #include <QDateTime>

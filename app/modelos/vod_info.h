@@ -35,12 +35,17 @@ struct VodInfo {
     // an object (the callers turn that into empty()).
     [[nodiscard]] static std::optional<VodInfo> deFilme(const QJsonValue& corpo);
     [[nodiscard]] static std::optional<VodInfo> deSerie(const QJsonValue& corpo);
+    // Readers of single fields: the trimmed
+    // subtitle languages without repeats, in order; the first element of a
+    // list (or the text itself), trimmed, or empty.
+    [[nodiscard]] static QStringList subLangs(const QJsonValue& subtitles);
+    [[nodiscard]] static QString firstOf(const QJsonValue& v);
 
     friend bool operator==(const VodInfo&, const VodInfo&) = default;
 };
 
 struct XtEpisode {
-    QString title;          // cleaned (Gateway::tituloEp)
+    QString title;          // cleaned (tituloEp)
     qint64 episodeNum = 0;
     QString url;            // the playable address ("vl_url")
     QString id;
@@ -49,6 +54,11 @@ struct XtEpisode {
     QString duration;       // "<n> min", or empty
 
     [[nodiscard]] static XtEpisode fromJson(const QJsonObject& o);
+    // Readers of single fields: "<n> min" or empty;
+    // the title without a leading series name and episode code, or
+    // "Episódio <n>".
+    [[nodiscard]] static QString duracao(const QJsonObject& info);
+    [[nodiscard]] static QString tituloEp(const QJsonValue& titulo, qint64 numero);
 
     friend bool operator==(const XtEpisode&, const XtEpisode&) = default;
 };
