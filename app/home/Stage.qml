@@ -86,9 +86,16 @@ Item {
             }
         }
 
+        // Top right, always; with the preview's buttons in the corner it sits
+        // just below them, so neither covers the other's text.
         Rectangle {
             id: qualidade
-            anchors { right: parent.right; top: parent.top; margins: 18 }
+            anchors {
+                right: parent.right
+                rightMargin: 18
+                top: botoesPalco.visible ? botoesPalco.bottom : parent.top
+                topMargin: botoesPalco.visible ? 8 : 18
+            }
             width: textoQualidade.implicitWidth + 20
             height: 26
             radius: 13
@@ -104,9 +111,10 @@ Item {
             }
         }
 
-        // In the corner, over the quality pill.
+        // In the corner, above the quality pill.
         Row {
-            anchors { right: parent.right; rightMargin: 14; verticalCenter: qualidade.verticalCenter }
+            id: botoesPalco
+            anchors { right: parent.right; top: parent.top; margins: 14 }
             spacing: 8
             visible: palco.estado.chavePalco !== ""
             StageBtn { icone: "fullscreen"; rotulo: "Ecra inteiro"; onAoTocar: palco.estado.ecraInteiro() }
