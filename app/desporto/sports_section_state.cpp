@@ -1,4 +1,5 @@
 #include "sports_section_state.h"
+#include "base/reinicio.h"
 
 #include "base/relogio.h"
 #include "gateway/gateway.h"
@@ -8,6 +9,10 @@
 #include <QSet>
 
 namespace velora {
+
+namespace {
+[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { SportsSectionState::periodo = std::chrono::milliseconds(60000); });
+}  // namespace
 namespace {
 
 const QString kTodas = QStringLiteral("Todas");

@@ -48,7 +48,10 @@ void avancar() {
     }
 }
 
-[[maybe_unused]] const bool registado = Reinicio::registar([] { FilaAgora::reiniciar(); });
+[[maybe_unused]] const bool registado = Reinicio::registar([] {
+    FilaAgora::reiniciar();
+    FilaAgora::maximoEmVoo = 4;
+});
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "home_screen_state.h"
+#include "base/reinicio.h"
 
 #include "base/ciclo_de_vida.h"
 
@@ -13,6 +14,14 @@
 #include <QDateTime>
 
 namespace velora {
+
+namespace {
+// Tests shorten the beat and replace the process's end; each test starts from these.
+[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] {
+    HomeScreenState::periodo = std::chrono::milliseconds(45000);
+    HomeScreenState::terminarProcesso = nullptr;
+});
+}  // namespace
 namespace {
 // The one-session dialog: title, body and its two buttons in order.
 QVariantMap dialogoConflito() {

@@ -1,6 +1,11 @@
 #include "controlos_leitor.h"
+#include "base/reinicio.h"
 
 namespace velora {
+
+namespace {
+[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { ControlosLeitor::espera = std::chrono::milliseconds(3000); });
+}  // namespace
 
 ControlosLeitor::ControlosLeitor(QObject* parent) : QObject(parent) {
 #ifdef VELORA_TEST_SEAMS

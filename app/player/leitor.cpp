@@ -1,4 +1,5 @@
 #include "leitor.h"
+#include "base/reinicio.h"
 
 #include "base/registo.h"
 
@@ -7,6 +8,10 @@
 #include <QPointer>
 
 namespace velora {
+
+namespace {
+[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { Leitor::esperaVista = std::chrono::milliseconds(3000); });
+}  // namespace
 namespace {
 
 QVariant deNo(const mpv_node& no) {

@@ -16,6 +16,7 @@ struct PalcoReinicio {
     static void reiniciar() {
         Palco::s_diretoVisivel = true;
         Palco::s_leitoresInteiros = 0;
+        Palco::esperaFrame = std::chrono::milliseconds(500);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "player_screen_state.h"
+#include "base/reinicio.h"
 
 #include "despertar.h"
 #include "faixas_leitor.h"
@@ -12,6 +13,10 @@
 #include <QCoroSignal>
 
 namespace velora {
+
+namespace {
+[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { PlayerScreenState::esperaCarga = std::chrono::milliseconds(10000); });
+}  // namespace
 namespace {
 
 const QString kHwdec = QStringLiteral("hwdec");

@@ -1,9 +1,14 @@
 #include "retoma_leitor.h"
+#include "base/reinicio.h"
 
 #include "gateway/gateway.h"
 #include "leitor.h"
 
 namespace velora {
+
+namespace {
+[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { RetomaLeitor::periodo = std::chrono::milliseconds(15000); });
+}  // namespace
 
 void RetomaLeitor::comecar(const QString& id) {
     m_id = id;

@@ -1,4 +1,5 @@
 #include "arranque.h"
+#include "base/reinicio.h"
 
 #include "base/ficheiro_atomico.h"
 
@@ -43,6 +44,10 @@ extern void qml_register_types_Velora_Home();
 extern void qml_register_types_Velora_Shell();
 
 namespace velora {
+
+namespace {
+[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { Arranque::esperaLibertacao = std::chrono::milliseconds(2000); });
+}  // namespace
 
 void Arranque::registarModulosQml() {
     qml_register_types_Velora_Base();

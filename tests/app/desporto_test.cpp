@@ -288,10 +288,8 @@ private slots:
             return std::nullopt;
         });
         const QString jogos = a.sim->urlBase() + QStringLiteral("/api/v1/sports");
-        const auto periodo = SportsSectionState::periodo;
         SportsSectionState::periodo = std::chrono::milliseconds(10);
         SportsSectionState s;
-        SportsSectionState::periodo = periodo;
         s.iniciar();
         QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/sports")).size(), 1);
         // Barrier: five refresh periods pass while the load is held open; a
@@ -326,10 +324,8 @@ private slots:
         QObject::connect(Rede::gestor(), &QNetworkAccessManager::finished, &contexto, [&respondidos, jogos](QNetworkReply* r) {
             if (r->url().toString().startsWith(jogos)) ++respondidos;
         });
-        const auto periodo = SportsSectionState::periodo;
         SportsSectionState::periodo = std::chrono::milliseconds(10);
         auto* s = new SportsSectionState;
-        SportsSectionState::periodo = periodo;
         s->iniciar();
         QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/sports")).size(), 1);
         delete s;

@@ -558,7 +558,7 @@ private slots:
         });
         const auto todos = canaisSim(a);
         // One at a time, so the order of the requests is the order they were sent.
-        const int emVoo = std::exchange(FilaAgora::maximoEmVoo, 1);
+        FilaAgora::maximoEmVoo = 1;
         QList<ChannelRowState*> linhas;
         for (int i = 0; i < 20; ++i) {
             auto* l = new ChannelRowState(this);
@@ -573,7 +573,6 @@ private slots:
         comporta->abrir();
         QTRY_VERIFY(linhas[19]->respondido());
         for (int i : {0, 1, 2, 3, 16, 17, 18}) QTRY_VERIFY(linhas[i]->respondido());
-        FilaAgora::maximoEmVoo = emVoo;
         const NowNext de30 = Gateway::guiaGuardado().value(QString::number(todos.at(30).id));
         QVERIFY(de30.now);
         QCOMPARE(linhas[19]->linha(), de30.now->title);

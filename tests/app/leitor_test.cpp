@@ -360,7 +360,6 @@ private slots:
     // The controls come with pointer movement and go after the wait.
     void controlosEscondem() {
         PlayerScreenState estado;
-        const auto espera = ControlosLeitor::espera;
         ControlosLeitor::espera = std::chrono::milliseconds(20);
         QVERIFY(!estado.controlosVisiveis());
         estado.ponteiroMexeu();
@@ -372,10 +371,14 @@ private slots:
         estado.setControlosRetidos(false);
         QVERIFY(estado.controlosVisiveis());
         QTRY_VERIFY(!estado.controlosVisiveis());
-        ControlosLeitor::espera = espera;
     }
 
-    void init() { RetomaLeitor::periodo = std::chrono::hours(1); }
+    // Every test starts from the seams' defaults, and saves no resume
+    // position unless it shortens the period itself.
+    void init() {
+        Reinicio::tudo();
+        RetomaLeitor::periodo = std::chrono::hours(1);
+    }
 
     // The address waits for the render context, the picture reaches the
     // window, the observed properties and tracks are mirrored, and named

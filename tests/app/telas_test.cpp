@@ -47,6 +47,9 @@ struct Navegador {
 class TelasTest : public QObject {
     Q_OBJECT
 private slots:
+    // Every test starts from the services' and seams' defaults.
+    void init() { Reinicio::tudo(); }
+
     void bootComLogoutForcadoVaiAoLoginSemPedidos() {
         Ambiente a;
         a.escrever(QStringLiteral("logout.flag"), "1");
@@ -245,14 +248,12 @@ private slots:
         a.sim->servico().segundoDispositivo(QStringLiteral("ana"));
         esperar(home.bater());
         QTRY_COMPARE(ordem, (QStringList{QStringLiteral("preparar"), QStringLiteral("terminar")}));
-        HomeScreenState::terminarProcesso = nullptr;
         CicloDeVida::remover(ouvinte);
     }
 
     void fecharAHomeCancelaOTemporizadorELibertaASessao() {
         Ambiente a;
         TesteGateway::definirToken(a.contaComDispositivo());
-        const auto periodo = HomeScreenState::periodo;
         HomeScreenState::periodo = std::chrono::milliseconds(20);
         const QString batida = a.sim->urlBase() + QStringLiteral("/api/v1/heartbeat");
         {
@@ -273,7 +274,6 @@ private slots:
         QVERIFY(passou.wait(5000));
         QCOMPARE(pedidosAbertos(batida), 0);
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/heartbeat")).size(), batidas);
-        HomeScreenState::periodo = periodo;
     }
 
     void trocarDeSecaoDesligaOPalcoForaDoDireto() {
@@ -340,11 +340,9 @@ private slots:
         // A release that never answers holds the quit only until its bound.
         QVERIFY(esperar(Gateway::connect()).ok());
         a.sim->roteiro(QStringLiteral("/api/v1/release"), {.nuncaResponder = true});
-        const auto antes = Arranque::esperaLibertacao;
         Arranque::esperaLibertacao = std::chrono::milliseconds(50);
         esperar(Arranque::prepararSaida());
         QVERIFY(!Gateway::token());
-        Arranque::esperaLibertacao = antes;
     }
 
     // A shown window that draws no frame in time does not hold the release either.
@@ -354,7 +352,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QTest::qWait(50);  // let the first frames go by
         Palco::janela = &janela;
-        const auto antes = Palco::esperaFrame;
         Palco::esperaFrame = std::chrono::milliseconds(1);
         int desligado = 0;
         int dono = 0;
@@ -363,7 +360,6 @@ private slots:
         QTRY_COMPARE(desligado, 1);
         QTest::qWait(20);
         QCOMPARE(desligado, 1);  // once, even if a frame comes later
-        Palco::esperaFrame = antes;
         Palco::remover(&dono);
         Palco::janela = nullptr;
     }
@@ -371,7 +367,6 @@ private slots:
     // Waiting for the next frame: a frame drawn after the call ends it; with
     // no window exposed the next turn of the event loop does.
     void proximoQuadro() {
-        const auto antes = Palco::esperaFrame;
         Palco::esperaFrame = std::chrono::hours(1);  // only a frame can end the wait
         QQuickWindow janela;
         Palco::janela = &janela;
@@ -386,7 +381,6 @@ private slots:
         QVERIFY(!f.isFinished());  // nothing asked for a frame
         janela.update();
         QTRY_VERIFY(f.isFinished());
-        Palco::esperaFrame = antes;
         Palco::janela = nullptr;
     }
 
