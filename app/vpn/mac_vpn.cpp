@@ -59,6 +59,30 @@ struct Vez {
     Vez& operator=(const Vez&) = delete;
 };
 
+// Waits until `feito` holds for the process (checked at each of its state
+// changes) or `limite` passes. QCoro's own process waits resume through the
+// process object, and one that is deleted after its end (as ours are) would
+// leave the wait hanging; here only objects of this frame carry the wake-up.
+QCoro::Task<> esperarProcesso(QPointer<QProcess> p, std::function<bool(QProcess*)> feito,
+                              std::chrono::milliseconds limite) {
+    if (!p || feito(p)) co_return;
+    // One timer: it runs out at the limit, or at once when woken.
+    QTimer prazo;
+    prazo.setSingleShot(true);
+    const auto acordar = [&prazo] { prazo.start(0); };
+    const auto verificar = [&prazo, p, feito] {
+        if (!p || feito(p)) prazo.start(0);
+    };
+    QObject::connect(p, &QProcess::stateChanged, &prazo, verificar);
+    QObject::connect(p, &QProcess::errorOccurred, &prazo, acordar);
+    QObject::connect(p, &QObject::destroyed, &prazo, acordar);
+    prazo.start(limite);
+    co_await qCoro(prazo).waitForTimeout();
+}
+
+bool parado(QProcess* p) { return p->state() == QProcess::NotRunning; }
+bool arrancado(QProcess* p) { return p->state() == QProcess::Running; }
+
 QString erroLigar(const QString& erro) { return QStringLiteral("Erro a ligar a VPN (") + erro + QStringLiteral(")."); }
 
 // A child that dies with us: a viewer does not expect a tunnel left behind
@@ -153,8 +177,8 @@ QCoro::Task<> MacVpn::stopProc() {
     QPointer<QProcess> p = std::exchange(estado.proc, nullptr);
     if (!p || p->state() == QProcess::NotRunning) co_return;
     p->terminate();
-    const bool acabou = co_await qCoro(p.data()).waitForFinished(tempos.graca);
-    if (!acabou && p && p->state() != QProcess::NotRunning) p->kill();
+    co_await esperarProcesso(p, parado, tempos.graca);
+    if (p && p->state() != QProcess::NotRunning) p->kill();
 }
 
 QCoro::Task<MacVpn::Resultado> MacVpn::connect(QString serial, QString voucher) {
@@ -202,7 +226,9 @@ QCoro::Task<MacVpn::Resultado> MacVpn::connect(QString serial, QString voucher) 
     estado.proc = proc;
     QPointer<QProcess> guarda(proc);
     proc->start();
-    const bool arrancou = co_await qCoro(proc).waitForStarted(tempos.graca);
+    co_await esperarProcesso(guarda, arrancado, tempos.graca);
+    // Running, or already ended (its end notice has cleared `proc`; the probes decide).
+    const bool arrancou = !guarda || guarda->state() == QProcess::Running || guarda->error() != QProcess::FailedToStart;
     if (!arrancou) {
         QString erro = QStringLiteral("não foi possível iniciar o wireproxy");
         if (guarda) {
