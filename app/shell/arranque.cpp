@@ -38,6 +38,7 @@ extern void qml_register_types_Velora_Componentes();
 extern void qml_register_types_Velora_Gateway();
 extern void qml_register_types_Velora_Stores();
 extern void qml_register_types_Velora_Listas();
+extern void qml_register_types_Velora_Vpn();
 extern void qml_register_types_Velora_Player();
 extern void qml_register_types_Velora_Catalogo();
 extern void qml_register_types_Velora_Desporto();
@@ -54,6 +55,7 @@ void Arranque::registarModulosQml() {
     qml_register_types_Velora_Gateway();
     qml_register_types_Velora_Stores();
     qml_register_types_Velora_Listas();
+    qml_register_types_Velora_Vpn();
     qml_register_types_Velora_Player();
     qml_register_types_Velora_Catalogo();
     qml_register_types_Velora_Desporto();

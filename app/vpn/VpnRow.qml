@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velora.Brand
 import Velora.Componentes
+import Velora.Vpn
 
 Item {
     id: linha
@@ -35,7 +36,7 @@ Item {
             visible: !estado.ativa
             anchors.verticalCenter: parent.verticalCenter
             width: conteudo.width - 42
-            text: VpnRowState.kInativa
+            text: estado.textoInativa
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Tema.fonteTexto

@@ -44,9 +44,20 @@ struct Estado {
     QFuture<void> ultimoConnect;
 };
 
+// The product's port; a test build may move it (VELORA_TEST_VPN_PORTA), so
+// window tests never meet a tunnel or another program on this machine's.
+quint16 portaInicial() {
+#ifdef VELORA_TEST_SEAMS
+    bool ok = false;
+    const uint p = qEnvironmentVariable("VELORA_TEST_VPN_PORTA").toUInt(&ok);
+    if (ok && p > 0 && p < 65536) return quint16(p);
+#endif
+    return MacVpn::kPorta;
+}
+
 Estado estado;
 MacVpn::Tempos tempos;
-quint16 portaAtual = MacVpn::kPorta;
+quint16 portaAtual = portaInicial();
 QString pacoteTeste;
 QByteArray digestTeste;
 
@@ -101,7 +112,7 @@ void pararJa() {
     estado = {};
     estado.ultimoConnect = ultimo;
     tempos = {};
-    portaAtual = MacVpn::kPorta;
+    portaAtual = portaInicial();
     pacoteTeste.clear();
     digestTeste.clear();
 }

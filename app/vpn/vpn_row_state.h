@@ -18,6 +18,8 @@ class VpnRowState : public QObject {
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY estadoChanged)
     Q_PROPERTY(QString titulo READ titulo NOTIFY estadoChanged)
     Q_PROPERTY(QString subtitulo READ subtitulo NOTIFY estadoChanged)
+    // The row's only text while the panel's VPN is not active.
+    Q_PROPERTY(QString textoInativa MEMBER kInativa CONSTANT)
 
 public:
     explicit VpnRowState(QObject* parent = nullptr);
