@@ -944,6 +944,59 @@ private slots:
         QTRY_COMPARE(evs(), (QStringList{"fail", "up", "down"}));
     }
 
+    // With the panel's mode "always" the boot brings the tunnel up before the
+    // home page; a film then plays through it (the simulator saw its media
+    // come out of the tunnel, and "viaVpn" is true). The tunnel process goes
+    // with the app, even when the app is killed.
+    void vpnSempreNoArranque() {
+        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        QTcpServer livre;
+        QVERIFY(livre.listen(QHostAddress::LocalHost));
+        const QString porta = QString::number(livre.serverPort());
+        livre.close();
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        sim::DefinicaoVpn::ler(QStringLiteral("always:tunel"))->aplicar(sim->servico(), QStringLiteral("demo"));
+        const auto eventos = [&](const QString& tipo) {
+            QList<QJsonObject> r;
+            for (const auto& e : sim->servico().eventos())
+                if (e.value(QLatin1String("type")).toString() == tipo) r << e.value(QLatin1String("data")).toObject();
+            return r;
+        };
+        // The app's wireproxy processes, found by the executable in its HOME.
+        const auto tuneis = [](const QString& casa) {
+            int n = 0;
+            for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+                if (QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid)); f.open(QIODevice::ReadOnly))
+                    n += f.readAll().startsWith((casa + QStringLiteral("/.local/share/Velora/wireproxy")).toUtf8());
+            return n;
+        };
+        QString casa;
+        {
+            App app(*sim, {QStringLiteral("VELORA_TEST_VPN_URL=") + sim->urlAlocacaoVpn(),
+                           QStringLiteral("VELORA_TEST_VPN_PORTA=") + porta});
+            casa = app.casa.path();
+            QVERIFY(app.ligar());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 20000);
+            QTRY_COMPARE(eventos(QStringLiteral("vpn")).size(), 1);
+            QCOMPARE(eventos(QStringLiteral("vpn")).first().value("ev").toString(), QStringLiteral("auto_up"));
+            QCOMPARE(tuneis(casa), 1);
+
+            const QString url = sim->urlMedia(sim::ExemploMedia::FilmeFaixasMkv);
+            QCOMPARE(app.pedir(QStringLiteral("leitor 4242 ") + url + QStringLiteral(" Filme")), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(eventos(QStringLiteral("play")).size(), 1, 20000);
+            QCOMPARE(eventos(QStringLiteral("play")).first().value("viaVpn"), QJsonValue(true));
+            const QString caminho = QUrl(url).path();
+            const auto pelo = [&](bool tunel) {
+                int n = 0;
+                for (const auto& p : sim->registo()) n += p.caminho == caminho && p.peloTunel == tunel;
+                return n;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(pelo(true) > 0, 20000);
+            QCOMPARE(pelo(false), 0);
+        }
+        QTRY_COMPARE(tuneis(casa), 0);
+    }
+
     void paginasFechamComEscapeERecuar() {
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
         App app(*sim);
