@@ -5,6 +5,7 @@
 #include "ambiente.h"
 #include "base/navegacao.h"
 #include "player/motor_mpv.h"
+#include "player/leitor.h"
 #include "player/player_screen_state.h"
 #include "player/video_mpv.h"
 #include "vpn/failsafe_vpn.h"
@@ -16,7 +17,9 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QUdpSocket>
 #include <QUrlQuery>
 
 #include <csignal>
@@ -478,6 +481,41 @@ private slots:
         ::kill(pid_t(MacVpn::Teste::pid()), SIGKILL);
         QTRY_VERIFY_WITH_TIMEOUT(m.evs().contains(QStringLiteral("reconnect_ok")), 20000);
         QVERIFY(MacVpn::connected());
+    }
+
+    // A peer that never answers: the proxy port is open, so the start is
+    // confirmed, but nothing flows; the stream fails with the player's error
+    // instead of hanging. Quitting then stops the process and leaves the
+    // tunnel wanted, for the next start.
+    void parSemRespostaEFimDaApp() {
+        Mundo m;
+        QVERIFY(m.a.sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 4, .largura = 160, .altura = 88}));
+        const std::optional<QString> boa = esperar(MacVpn::alloc(kSnHardware, QStringLiteral("tunel")));
+        QVERIFY(boa);
+        // The same configuration, its peer's endpoint moved to a UDP port nobody reads.
+        QUdpSocket mudo;
+        QVERIFY(mudo.bind(QHostAddress::LocalHost));
+        QString conf = *boa;
+        conf.replace(QRegularExpression(QStringLiteral("Endpoint = 127\\.0\\.0\\.1:\\d+")),
+                     QStringLiteral("Endpoint = 127.0.0.1:%1").arg(mudo.localPort()));
+        QVERIFY(conf != *boa);
+        m.alocar(conf.toUtf8());
+        QCOMPARE(esperar(MacVpn::up(kSnHardware, QStringLiteral("tunel"))), std::nullopt);
+        QVERIFY(MacVpn::connected());
+
+        PlayerScreenState estado;
+        estado.definir({.titulo = QStringLiteral("Canal"), .url = m.a.sim->urlMedia(sim::ExemploMedia::CanalTs), .live = true});
+        Janela janela(estado.player());
+        QSignalSpy erro(estado.player(), &Leitor::erro);
+        estado.iniciar();
+        QTRY_VERIFY_WITH_TIMEOUT(!erro.isEmpty(), 60000);
+        QCOMPARE(estado.player()->posicaoMs(), 0);
+
+        const qint64 pid = MacVpn::Teste::pid();
+        esperar(MacVpn::aoSair());
+        QTRY_VERIFY(!processoVivo(pid));
+        QVERIFY(MacVpn::wanted());
+        QVERIFY(!MacVpn::connected());
     }
 
     // The tunnel asked for but not up: the player waits at most its limit,
