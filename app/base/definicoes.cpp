@@ -21,6 +21,7 @@ Definicoes compiladas() {
     trocar(d.gatewayKey, "VELORA_TEST_GATEWAY_KEY");
     trocar(d.signingSecret, "VELORA_TEST_SIGNING_SECRET");
     trocar(d.extraCaFile, "VELORA_TEST_CA_FILE");
+    trocar(d.vpnAllocUrl, "VELORA_TEST_VPN_URL");
 #endif
     return d;
 }

@@ -1,6 +1,8 @@
 #include "player_screen_state.h"
 #include "base/reinicio.h"
 
+#include "vpn/mac_vpn.h"
+
 #include "despertar.h"
 #include "faixas_leitor.h"
 #include "teclas_leitor.h"
@@ -75,11 +77,7 @@ PlayerScreenState::~PlayerScreenState() {
     m_player = nullptr;
 }
 
-PlayerScreenState::EstadoTunel PlayerScreenState::tunel() {
-    // The tunnel is not built yet. Until it is, it is never asked for and so
-    // never connected: players never wait for it and never use its proxy.
-    return {};
-}
+PlayerScreenState::EstadoTunel PlayerScreenState::tunel() { return {MacVpn::wanted(), MacVpn::connected()}; }
 
 void PlayerScreenState::definir(const Argumentos& a) {
     m_titulo = a.titulo;
@@ -199,10 +197,14 @@ QCoro::Task<> PlayerScreenState::openWithVpn() {
     Leitor* p = m_player;
 
     if (tunel().pedido && !tunel().ligado) {
-        // The wait for the tunnel's proxy port (at most 3 s) goes here with the tunnel.
+        // A tunnel still starting is given a moment (at most 3 s); one that
+        // does not come up leaves the stream to open without it.
+        co_await MacVpn::waitReady();
+        if (!eu) co_return;
     }
     if (tunel().ligado) {
-        co_await p->setPropriedade(kProxy, kProxyTunel);  // a failure is ignored
+        const QString proxy = MacVpn::proxy();
+        co_await p->setPropriedade(kProxy, proxy);  // a failure is ignored
         if (!eu) co_return;
     }
     // Live streams decode in software. The view's own "hwdec" "auto" was set

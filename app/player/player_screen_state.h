@@ -118,11 +118,10 @@ public:
     // How long a resume position waits for the file to open before seeking anyway.
     static inline std::chrono::milliseconds esperaCarga{10000};
     static inline const QString kFiltroLive = QStringLiteral("bwdif=mode=send_field:deint=interlaced");
-    static inline const QString kProxyTunel = QStringLiteral("http://127.0.0.1:25344");
 
     // What the tunnel says right now.
     struct EstadoTunel {
-        bool pedido = false;  // asked for by the viewer
+        bool pedido = false;  // asked for (MacVpn::wanted)
         bool ligado = false;  // its proxy port answered and its process runs
     };
     [[nodiscard]] static EstadoTunel tunel();

@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velora.Brand
+import Velora.Vpn
 
 Item {
     id: pagina
@@ -26,6 +27,37 @@ Item {
         background: null
         onClicked: pagina.StackView.view.pop()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
+    }
+    // The settings page is still to come; its VPN card is already here.
+    Loader {
+        active: pagina.nomePagina === "definicoes"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 72
+        width: Math.min(pagina.width - 64, 640)
+        sourceComponent: Column {
+            spacing: 8
+            Text {
+                text: "PROTEÇÃO VPN"
+                color: Tema.textoApagado
+                font.family: Tema.fonteTexto
+                font.pixelSize: 12
+                font.weight: Font.Bold
+                font.letterSpacing: 1.2
+            }
+            Rectangle {
+                width: parent.width
+                height: linhaVpn.implicitHeight + 8
+                radius: 14
+                color: Tema.superficie
+                border.color: Tema.linha
+                VpnRow {
+                    id: linhaVpn
+                    x: 16
+                    width: parent.width - 32
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
     }
     Text {
         anchors.centerIn: parent

@@ -16,6 +16,8 @@
 #include "stores/favorites.h"
 #include "stores/som.h"
 #include "stores/ultimo_canal.h"
+#include "vpn/failsafe_vpn.h"
+#include "vpn/mac_vpn.h"
 #include "botao_recuar.h"
 #include "sonda_teste.h"
 
@@ -37,6 +39,7 @@ extern void qml_register_types_Velora_Componentes();
 extern void qml_register_types_Velora_Gateway();
 extern void qml_register_types_Velora_Stores();
 extern void qml_register_types_Velora_Listas();
+extern void qml_register_types_Velora_Vpn();
 extern void qml_register_types_Velora_Player();
 extern void qml_register_types_Velora_Catalogo();
 extern void qml_register_types_Velora_Desporto();
@@ -57,6 +60,7 @@ void Arranque::registarModulosQml() {
     qml_register_types_Velora_Gateway();
     qml_register_types_Velora_Stores();
     qml_register_types_Velora_Listas();
+    qml_register_types_Velora_Vpn();
     qml_register_types_Velora_Player();
     qml_register_types_Velora_Catalogo();
     qml_register_types_Velora_Desporto();
@@ -123,10 +127,10 @@ bool Arranque::main(QQuickView* view) {
 }
 
 QCoro::Task<> Arranque::aposSessao() {
-    // The VPN failsafe is armed here (waits) once it lands.
+    // With the VPN mode "always" the home page comes once the tunnel's start has ended.
+    co_await FailsafeVpn::setupVpnFailsafe();
     // The new-content refresh runs on its own; nobody waits for it.
     ContentNotifications::refresh();
-    co_return;
 }
 
 QCoro::Task<> Arranque::largarLeitorAntesDeSair() {
@@ -169,6 +173,10 @@ QCoro::Task<> Arranque::prepararSaida() {
         co_await largarLeitorAntesDeSair();
     } catch (...) {
     }
+    // The tunnel goes with the app (terminate, kill after its grace): a viewer
+    // does not expect a process left behind, and the failsafe brings it back
+    // at the next start. Whether it is wanted is left as it is.
+    co_await MacVpn::aoSair();
     // Store writes run on a background writer; the last of them (this volume,
     // the last channel, the preview's player closed just now) end here. A
     // write given later still ends before the process does: the writer waits

@@ -3,6 +3,7 @@
 // The app is driven and read through its test probe (real input events).
 #include "sim/marca.h"
 #include "sim/simulador.h"
+#include "sim/tunel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -871,6 +873,130 @@ private slots:
     // Every page pushed over the home page closes as its back arrow does:
     // with Escape and with the mouse's back button, which goes as Escape goes:
     // the player leaves full screen first, a sheet on the home page closes.
+    // The VPN row on the settings page in its three looks: not active on the
+    // panel (a text, no switch); available (a failed switch-on shows its text
+    // in the message strip and the switch goes back to off); on, through a
+    // real tunnel, and off again.
+    void linhaVpnNasDefinicoes() {
+        // A port of the test's own, so the app's tunnel meets nothing of this machine's.
+        QTcpServer livre;
+        QVERIFY(livre.listen(QHostAddress::LocalHost));
+        const QString porta = QString::number(livre.serverPort());
+        livre.close();
+        const QStringList env{QStringLiteral("VELORA_TEST_VPN_URL=") + sim->urlAlocacaoVpn(),
+                              QStringLiteral("VELORA_TEST_VPN_PORTA=") + porta};
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        const auto abrirDefinicoes = [](App& app) {
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+            QCOMPARE(app.pedir(QStringLiteral("clicar rail:Definições")), QString());
+            // Named only once its push has ended: clicks before land where it was sliding.
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pagina:definicoes"), 10000);
+            QCOMPARE(app.pedir(QStringLiteral("visivel vpnRow")), QStringLiteral("true"));
+        };
+        {
+            sim::DefinicaoVpn::ler(QStringLiteral("inativa"))->aplicar(sim->servico(), QStringLiteral("demo"));
+            App app(*sim, env);
+            QVERIFY(app.ligar());
+            abrirDefinicoes(app);
+            QCOMPARE(app.pedir(QStringLiteral("visivel vpnInativa")), QStringLiteral("true"));
+            QCOMPARE(app.pedir(QStringLiteral("visivel vpnSwitch")), QStringLiteral("false"));
+            QVERIFY(app.pedir(QStringLiteral("texto vpnInativa")).startsWith(QStringLiteral("A VPN é ativada pelo teu revendedor")));
+            app.capturar(QStringLiteral("vpn-inativa"));
+        }
+        // The first allocation is refused; the later ones get the working configuration.
+        std::atomic<int> alocacoes{0};
+        sim->roteiro(QStringLiteral("/api/v1/vpn/alloc"), [&](const sim::Pedido&) -> std::optional<sim::Resposta> {
+            if (alocacoes++ == 0) return sim::Resposta{.status = 403};
+            return std::nullopt;
+        }, false);
+        sim::DefinicaoVpn::ler(QStringLiteral("auto:tunel"))->aplicar(sim->servico(), QStringLiteral("demo"));
+        App app(*sim, env);
+        QVERIFY(app.ligar());
+        abrirDefinicoes(app);
+        QCOMPARE(app.pedir(QStringLiteral("texto vpnTitulo")), QStringLiteral("VPN disponível"));
+        QCOMPARE(app.pedir(QStringLiteral("texto vpnSubtitulo")), QStringLiteral("Ativada no painel. Liga para proteger este Mac."));
+        QCOMPARE(app.pedir(QStringLiteral("propriedade vpnSwitch checked")), QStringLiteral("false"));
+        app.capturar(QStringLiteral("vpn-disponivel"));
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar vpnSwitch")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade faixaMensagem texto")),
+                                  QStringLiteral("Não foi possível obter a configuração VPN."), 15000);
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel vpnSwitch")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("propriedade vpnSwitch checked")), QStringLiteral("false"));
+        app.capturar(QStringLiteral("vpn-falhou"));
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar vpnSwitch")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto vpnTitulo")), QStringLiteral("VPN ligada"), 20000);
+        QVERIFY(app.pedir(QStringLiteral("texto vpnSubtitulo")).startsWith(QStringLiteral("O teu tráfego está protegido pelo túnel ")));
+        QCOMPARE(app.pedir(QStringLiteral("propriedade vpnSwitch checked")), QStringLiteral("true"));
+        app.capturar(QStringLiteral("vpn-ligada"));
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar vpnSwitch")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto vpnTitulo")), QStringLiteral("VPN disponível"), 10000);
+        QCOMPARE(alocacoes.load(), 2);
+        const auto evs = [&] {
+            QStringList r;
+            for (const auto& e : sim->servico().eventos())
+                if (e.value(QLatin1String("type")).toString() == QLatin1String("vpn"))
+                    r << e.value(QLatin1String("data")).toObject().value(QLatin1String("ev")).toString();
+            return r;
+        };
+        QTRY_COMPARE(evs(), (QStringList{"fail", "up", "down"}));
+    }
+
+    // With the panel's mode "always" the boot brings the tunnel up before the
+    // home page; a film then plays through it (the simulator saw its media
+    // come out of the tunnel, and "viaVpn" is true). The tunnel process goes
+    // with the app, even when the app is killed.
+    void vpnSempreNoArranque() {
+        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        QTcpServer livre;
+        QVERIFY(livre.listen(QHostAddress::LocalHost));
+        const QString porta = QString::number(livre.serverPort());
+        livre.close();
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        sim::DefinicaoVpn::ler(QStringLiteral("always:tunel"))->aplicar(sim->servico(), QStringLiteral("demo"));
+        const auto eventos = [&](const QString& tipo) {
+            QList<QJsonObject> r;
+            for (const auto& e : sim->servico().eventos())
+                if (e.value(QLatin1String("type")).toString() == tipo) r << e.value(QLatin1String("data")).toObject();
+            return r;
+        };
+        // The app's wireproxy processes, found by the executable in its HOME.
+        const auto tuneis = [](const QString& casa) {
+            int n = 0;
+            for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+                if (QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid)); f.open(QIODevice::ReadOnly))
+                    n += f.readAll().startsWith((casa + QStringLiteral("/.local/share/Velora/wireproxy")).toUtf8());
+            return n;
+        };
+        QString casa;
+        {
+            App app(*sim, {QStringLiteral("VELORA_TEST_VPN_URL=") + sim->urlAlocacaoVpn(),
+                           QStringLiteral("VELORA_TEST_VPN_PORTA=") + porta});
+            casa = app.casa.path();
+            QVERIFY(app.ligar());
+            QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 20000);
+            QTRY_COMPARE(eventos(QStringLiteral("vpn")).size(), 1);
+            QCOMPARE(eventos(QStringLiteral("vpn")).first().value("ev").toString(), QStringLiteral("auto_up"));
+            QCOMPARE(tuneis(casa), 1);
+
+            const QString url = sim->urlMedia(sim::ExemploMedia::FilmeFaixasMkv);
+            QCOMPARE(app.pedir(QStringLiteral("leitor 4242 ") + url + QStringLiteral(" Filme")), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(eventos(QStringLiteral("play")).size(), 1, 20000);
+            QCOMPARE(eventos(QStringLiteral("play")).first().value("viaVpn"), QJsonValue(true));
+            const QString caminho = QUrl(url).path();
+            const auto pelo = [&](bool tunel) {
+                int n = 0;
+                for (const auto& p : sim->registo()) n += p.caminho == caminho && p.peloTunel == tunel;
+                return n;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(pelo(true) > 0, 20000);
+            QCOMPARE(pelo(false), 0);
+        }
+        QTRY_COMPARE(tuneis(casa), 0);
+    }
+
     void paginasFechamComEscapeERecuar() {
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
         App app(*sim);
