@@ -27,10 +27,10 @@ Item {
         layer.enabled: visible
         layer.effect: DropShadow {
             verticalOffset: 6
-            radius: Tema.raioGrande
+            radius: Estilo.raioGrande
             samples: 37
             transparentBorder: true
-            color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.28)
+            color: Estilo.acentoBrilho
         }
         // Diagonal gradient, top left to bottom right, clipped to the rounded square.
         LinearGradient {
@@ -39,8 +39,8 @@ Item {
             end: Qt.point(width, height)
             source: Rectangle { width: emblema.tamanho; height: emblema.tamanho; radius: emblema.raio }
             gradient: Gradient {
-                GradientStop { position: 0; color: Tema.accent }
-                GradientStop { position: 1; color: Tema.accentDeep }
+                GradientStop { position: 0; color: Estilo.accent }
+                GradientStop { position: 1; color: Estilo.accentDeep }
             }
         }
         Text {
@@ -49,9 +49,10 @@ Item {
             text: Tema.marcaInicial
             // A letter of the brand's name; this layer sits below TextoExterno.
             textFormat: Text.PlainText
-            color: Tema.onAccent
-            font.family: Tema.fonteTexto
+            color: Estilo.sobreAcento
+            font.family: Estilo.fonteTexto
             font.weight: Font.ExtraBold
+            // In proportion, so the initial fills the emblem alike at every size.
             font.pixelSize: emblema.tamanho * 0.45
         }
     }

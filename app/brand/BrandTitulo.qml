@@ -7,7 +7,7 @@ import Velora.Brand
 
 Item {
     id: titulo
-    property real tamanho: 42
+    property real tamanho: Estilo.marcaPadrao
     property real larguraMaxima: tamanho * 14
     objectName: "brandTitulo"
     implicitWidth: Tema.marcaTemNome ? nome.width : marca.implicitWidth
@@ -21,10 +21,10 @@ Item {
         width: Math.min(implicitWidth, titulo.larguraMaxima)
         text: Tema.marcaNome
         textFormat: Text.PlainText
-        color: Tema.accent
+        color: Estilo.accent
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.family: Tema.fonteTexto
+        font.family: Estilo.fonteTexto
         font.weight: Font.Black
         font.pixelSize: titulo.tamanho
         horizontalAlignment: Text.AlignHCenter
@@ -36,15 +36,15 @@ Item {
         spacing: 0
         Text {
             text: "Vel"
-            color: Tema.texto
-            font.family: Tema.fonteTexto
+            color: Estilo.texto
+            font.family: Estilo.fonteTexto
             font.weight: Font.Black
             font.pixelSize: titulo.tamanho
         }
         Text {
             text: "ora"
-            color: Tema.accent
-            font.family: Tema.fonteTexto
+            color: Estilo.accent
+            font.family: Estilo.fonteTexto
             font.weight: Font.Black
             font.pixelSize: titulo.tamanho
         }

@@ -18,9 +18,9 @@ Rectangle {
     objectName: "episodio:" + (cartao.episodio.episodeNum ?? "")
     implicitHeight: Math.max(72, textos.implicitHeight) + 20
     radius: 12
-    color: cartao.emCima ? "#FF303030" : "#FF262626"
+    color: cartao.emCima ? Estilo.cartaoEpisodioRealce : Estilo.cartaoEpisodio
     border.width: 1
-    border.color: cartao.emCima ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.4) : "#1AFFFFFF"
+    border.color: cartao.emCima ? Estilo.acentoContorno : Estilo.contornoMedio
     Behavior on color { ColorAnimation { duration: 130 } }
     Behavior on border.color { ColorAnimation { duration: 130 } }
 
@@ -32,7 +32,7 @@ Rectangle {
         width: 128
         height: 72
         radius: 8
-        color: "#FF0E0E0E"
+        color: Estilo.imagemFundo
         clip: true
 
         // Drawn only once it has loaded: nothing over the ground meanwhile, nor on failure.
@@ -50,14 +50,14 @@ Rectangle {
             width: selo.implicitWidth + 10
             height: selo.implicitHeight + 4
             radius: 4
-            color: "#A8000000"
+            color: Estilo.sombraDuracao
             TextoExterno {
                 id: selo
                 anchors.centerIn: parent
                 text: cartao.episodio.episodeNum ?? ""
-                color: "white"
-                font.family: Tema.fonteTexto
-                font.pixelSize: 11
+                color: Estilo.texto
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraMinima
                 font.weight: Font.Bold
             }
         }
@@ -66,9 +66,9 @@ Rectangle {
             visible: !cartao.temImagem
             anchors.centerIn: parent
             text: cartao.episodio.episodeNum ?? ""
-            color: Tema.accent
-            font.family: Tema.fonteTexto
-            font.pixelSize: 30
+            color: Estilo.accent
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraTituloPagina
             font.weight: Font.Black
         }
     }
@@ -81,9 +81,9 @@ Rectangle {
             objectName: "tituloEp"
             width: parent.width
             text: cartao.episodio.title ?? ""
-            color: "white"
-            font.family: Tema.fonteTexto
-            font.pixelSize: 14
+            color: Estilo.texto
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
             font.weight: Font.Bold
             maximumLineCount: 1
             elide: Text.ElideRight
@@ -92,9 +92,9 @@ Rectangle {
             objectName: "linhaEp"
             width: parent.width
             text: cartao.episodio.linha ?? ""
-            color: "#FF9E9E9E"
-            font.family: Tema.fonteTexto
-            font.pixelSize: 12
+            color: Estilo.textoMeta
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraLegenda
             elide: Text.ElideRight
         }
         TextoExterno {
@@ -102,9 +102,9 @@ Rectangle {
             visible: text !== ""
             width: parent.width
             text: cartao.episodio.plot ?? ""
-            color: "#FFBDBDBD"
-            font.family: Tema.fonteTexto
-            font.pixelSize: 12
+            color: Estilo.textoCinza
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraLegenda
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
@@ -115,9 +115,9 @@ Rectangle {
         id: play
         anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
         text: "play_circle"
-        font.family: Tema.fonteIcones
-        font.pixelSize: 30
-        color: cartao.emCima ? Tema.accent : "#FF9E9E9E"
+        font.family: Estilo.fonteIcones
+        font.pixelSize: Estilo.iconeCartao
+        color: cartao.emCima ? Estilo.accent : Estilo.textoMeta
     }
 
     MouseArea {

@@ -23,7 +23,7 @@ Item {
         item: pagina.item
     }
 
-    Rectangle { anchors.fill: parent; color: Tema.pagina }
+    Rectangle { anchors.fill: parent; color: Estilo.pagina }
 
     // The background: a real backdrop lightly blurred, or the poster blurred
     // heavily and fainter. The blur runs on a copy shrunk by the blur's
@@ -62,8 +62,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0; color: "#CC000000" }
-            GradientStop { position: 1; color: Tema.pagina }
+            GradientStop { position: 0; color: Estilo.sombraFundo }
+            GradientStop { position: 1; color: Estilo.pagina }
         }
     }
 
@@ -74,9 +74,9 @@ Item {
         focusPolicy: Qt.NoFocus
         contentItem: Text {
             text: "arrow_back"
-            font.family: Tema.fonteIcones
-            font.pixelSize: Tema.letraTituloGrande
-            color: Tema.texto
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.letraTituloGrande
+            color: Estilo.texto
         }
         background: null
         onClicked: pagina.StackView.view.pop()
@@ -144,9 +144,9 @@ Item {
                         objectName: "tituloDetalhe"
                         width: parent.width
                         text: estado.nome
-                        color: Tema.texto
-                        font.family: Tema.fonteTexto
-                        font.pixelSize: 30
+                        color: Estilo.texto
+                        font.family: Estilo.fonteTexto
+                        font.pixelSize: Estilo.letraTituloPagina
                         font.weight: Font.Black
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
@@ -161,9 +161,9 @@ Item {
                             objectName: "metaTexto"
                             visible: text !== ""
                             text: estado.meta
-                            color: "#FFBDBDBD"
-                            font.family: Tema.fonteTexto
-                            font.pixelSize: 14
+                            color: Estilo.textoCinza
+                            font.family: Estilo.fonteTexto
+                            font.pixelSize: Estilo.letraCorpo
                             font.weight: Font.DemiBold
                         }
                         Row {
@@ -173,17 +173,17 @@ Item {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "star"
-                                font.family: Tema.fonteIcones
-                                font.pixelSize: 16
-                                color: "#FFE9C46A"
+                                font.family: Estilo.fonteIcones
+                                font.pixelSize: Estilo.iconeMinimo
+                                color: Estilo.favorito
                             }
                             TextoExterno {
                                 objectName: "notaTexto"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: estado.nota
-                                color: "#FFE9C46A"
-                                font.family: Tema.fonteTexto
-                                font.pixelSize: 14
+                                color: Estilo.favorito
+                                font.family: Estilo.fonteTexto
+                                font.pixelSize: Estilo.letraCorpo
                                 font.weight: Font.Bold
                             }
                         }
@@ -201,9 +201,9 @@ Item {
                             objectName: "sinopse"
                             width: parent.width
                             text: estado.sinopse
-                            color: "#FFE0E0E0"
-                            font.family: Tema.fonteTexto
-                            font.pixelSize: 14
+                            color: Estilo.textoClaro
+                            font.family: Estilo.fonteTexto
+                            font.pixelSize: Estilo.letraCorpo
                             lineHeight: 1.3
                             wrapMode: Text.Wrap
                         }
@@ -217,9 +217,9 @@ Item {
                                 width: parent.width
                                 textFormat: Text.StyledText
                                 text: modelData.html
-                                color: "#FFD0D0D0"
-                                font.family: Tema.fonteTexto
-                                font.pixelSize: 13
+                                color: Estilo.textoSuave
+                                font.family: Estilo.fonteTexto
+                                font.pixelSize: Estilo.letraPequena
                                 wrapMode: Text.Wrap
                             }
                         }
@@ -251,14 +251,14 @@ Item {
                                     radius: 8
                                     color: "transparent"
                                     border.width: 1
-                                    border.color: "#44FFFFFF"
+                                    border.color: Estilo.contornoEtiqueta
                                     TextoExterno {
                                         id: textoTech
                                         anchors.centerIn: parent
                                         text: parent.modelData
-                                        color: "#FF9E9E9E"
-                                        font.family: Tema.fonteTexto
-                                        font.pixelSize: 12
+                                        color: Estilo.textoMeta
+                                        font.family: Estilo.fonteTexto
+                                        font.pixelSize: Estilo.letraLegenda
                                     }
                                 }
                             }
@@ -272,7 +272,7 @@ Item {
                         width: linhaVer.implicitWidth + 40
                         height: 46
                         radius: 12
-                        color: Tema.accent
+                        color: Estilo.accent
                         Row {
                             id: linhaVer
                             anchors.centerIn: parent
@@ -280,16 +280,16 @@ Item {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "play_arrow"
-                                font.family: Tema.fonteIcones
-                                font.pixelSize: 22
-                                color: Tema.onAccent
+                                font.family: Estilo.fonteIcones
+                                font.pixelSize: Estilo.icone
+                                color: Estilo.sobreAcento
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Ver filme"
-                                color: Tema.onAccent
-                                font.family: Tema.fonteTexto
-                                font.pixelSize: 15
+                                color: Estilo.sobreAcento
+                                font.family: Estilo.fonteTexto
+                                font.pixelSize: Estilo.letraBotao
                                 font.weight: Font.Bold
                             }
                         }

@@ -19,9 +19,9 @@ Item {
     Text {
         anchors.centerIn: parent
         text: estrela.favorito ? "star" : "star_border"
-        font.family: Tema.fonteIcones
-        font.pixelSize: 28
-        color: estrela.favorito ? "#FFE9C46A" : "white"
+        font.family: Estilo.fonteIcones
+        font.pixelSize: Estilo.iconeEnorme
+        color: estrela.favorito ? Estilo.favorito : Estilo.texto
     }
     MouseArea {
         id: rato

@@ -14,9 +14,9 @@ Rectangle {
     implicitWidth: Math.max(52, texto.implicitWidth + 32)
     implicitHeight: 38
     radius: height / 2
-    color: ficha.selecionada ? Tema.accent : (ficha.emCima ? "#FF3A3A3A" : "#FF2A2A2A")
+    color: ficha.selecionada ? Estilo.accent : (ficha.emCima ? Estilo.fichaRealce : Estilo.fichaFundo)
     border.width: 1
-    border.color: ficha.selecionada ? Tema.accent : "#22FFFFFF"
+    border.color: ficha.selecionada ? Estilo.accent : Estilo.contornoPoster
     Behavior on color { ColorAnimation { duration: 130 } }
     Behavior on border.color { ColorAnimation { duration: 130 } }
 
@@ -24,9 +24,9 @@ Rectangle {
         id: texto
         anchors.centerIn: parent
         text: ficha.rotulo
-        color: ficha.selecionada ? Tema.onAccent : "white"
-        font.family: Tema.fonteTexto
-        font.pixelSize: 13
+        color: ficha.selecionada ? Estilo.sobreAcento : Estilo.texto
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraPequena
         font.weight: Font.Bold
     }
     MouseArea {

@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: linha.implicitWidth + 28
     implicitHeight: 36
     radius: 10
-    color: rato.containsMouse ? "#FF3A3A3A" : "#FF2C2C2C"
+    color: rato.containsMouse ? Estilo.botaoCinzaRealce : Estilo.botaoCinza
     Row {
         id: linha
         anchors.centerIn: parent
@@ -20,16 +20,16 @@ Rectangle {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: botao.icone
-            font.family: Tema.fonteIcones
-            font.pixelSize: 18
-            color: Tema.accent
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.iconePequeno
+            color: Estilo.accent
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: botao.rotulo
-            color: "white"
-            font.family: Tema.fonteTexto
-            font.pixelSize: 13
+            color: Estilo.texto
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraPequena
             font.weight: Font.DemiBold
         }
     }

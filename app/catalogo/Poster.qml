@@ -12,7 +12,7 @@ Item {
     property string nome
     property string icone
     // The colour around the tile, which its rounded corners show.
-    property color fundo: Tema.pagina
+    property color fundo: Estilo.pagina
     signal aoAbrir()
     readonly property bool emCima: rato.containsMouse
 
@@ -49,7 +49,7 @@ Item {
             radius: 10
             color: "transparent"
             border.width: tile.emCima ? 2 : 1
-            border.color: tile.emCima ? Tema.accent : "#22FFFFFF"
+            border.color: tile.emCima ? Estilo.accent : Estilo.contornoPoster
             Behavior on border.color { ColorAnimation { duration: 130 } }
         }
     }
@@ -60,9 +60,9 @@ Item {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: Math.min(implicitHeight, fontMetrics.height * 2 + 2)
         text: tile.nome
-        color: Tema.texto
-        font.family: Tema.fonteTexto
-        font.pixelSize: 13
+        color: Estilo.texto
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraPequena
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
         maximumLineCount: 2

@@ -4,12 +4,13 @@ import Velora.Brand
 
 Rectangle {
     objectName: "posterPh"
-    color: "#FF2E2E2E"
+    color: Estilo.superficieRealce
     Text {
         anchors.centerIn: parent
         text: "movie"
-        font.family: Tema.fonteIcones
-        font.pixelSize: Math.max(16, Math.min(parent.width, parent.height) * 0.3)
-        color: Tema.iconeApagado
+        font.family: Estilo.fonteIcones
+        // In proportion to the frame, never under the smallest icon.
+        font.pixelSize: Math.max(Estilo.iconeMinimo, Math.min(parent.width, parent.height) * 0.3)
+        color: Estilo.iconeApagado
     }
 }

@@ -30,9 +30,9 @@ Item {
         Text {
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
             text: secao.titulo
-            color: Tema.texto
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraDestaque
+            color: Estilo.texto
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraDestaque
             font.weight: Font.Bold
         }
 
@@ -46,9 +46,9 @@ Item {
                 height: 40
                 width: linhaOrdem.implicitWidth + 28
                 radius: 10
-                color: ratoOrdem.containsMouse ? "#1FFFFFFF" : "#14FFFFFF"
+                color: ratoOrdem.containsMouse ? Estilo.vidroRealceForte : Estilo.vidroForte
                 border.width: 1
-                border.color: Tema.contorno
+                border.color: Estilo.contorno
                 Row {
                     id: linhaOrdem
                     anchors.centerIn: parent
@@ -56,17 +56,17 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "sort"
-                        font.family: Tema.fonteIcones
-                        font.pixelSize: 18
-                        color: Tema.texto
+                        font.family: Estilo.fonteIcones
+                        font.pixelSize: Estilo.iconePequeno
+                        color: Estilo.texto
                     }
                     Text {
                         objectName: "rotuloOrdem"
                         anchors.verticalCenter: parent.verticalCenter
                         text: estado.rotuloOrdem
-                        color: Tema.texto
-                        font.family: Tema.fonteTexto
-                        font.pixelSize: 13
+                        color: Estilo.texto
+                        font.family: Estilo.fonteTexto
+                        font.pixelSize: Estilo.letraPequena
                         font.weight: Font.DemiBold
                     }
                 }
@@ -106,25 +106,25 @@ Item {
                 height: 40
                 leftPadding: 36
                 placeholderText: "Pesquisar…"
-                placeholderTextColor: Tema.textoDica
-                color: Tema.texto
-                font.family: Tema.fonteTexto
-                font.pixelSize: 14
+                placeholderTextColor: Estilo.textoDica
+                color: Estilo.texto
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraCorpo
                 selectByMouse: true
                 text: estado.filtro
                 onTextEdited: estado.filtro = text
                 background: Rectangle {
                     radius: 10
-                    color: Tema.campo
+                    color: Estilo.campo
                     border.width: filtro.activeFocus ? 2 : 1
-                    border.color: filtro.activeFocus ? Tema.accent : Tema.campoContorno
+                    border.color: filtro.activeFocus ? Estilo.accent : Estilo.campoContorno
                 }
                 Text {
                     anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
                     text: "search"
-                    font.family: Tema.fonteIcones
-                    font.pixelSize: 18
-                    color: Tema.textoDica
+                    font.family: Estilo.fonteIcones
+                    font.pixelSize: Estilo.iconePequeno
+                    color: Estilo.textoDica
                 }
             }
         }

@@ -21,18 +21,18 @@ Item {
         Text {
             id: titulo
             text: "Rádio"
-            color: Tema.texto
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraDestaque
+            color: Estilo.texto
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraDestaque
             font.weight: Font.Bold
         }
         Text {
             objectName: "contagemRadio"
             anchors.baseline: titulo.baseline
             text: estado.contagem
-            color: Tema.textoDica
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraCorpo
+            color: Estilo.textoDica
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
         }
     }
 
@@ -50,9 +50,9 @@ Item {
             anchors.centerIn: parent
             visible: !estado.aCarregar && estado.estacoes.count === 0
             text: "Não há estações de rádio neste serviço."
-            color: Tema.textoDica
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraCorpo
+            color: Estilo.textoDica
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
         }
         GridView {
             id: grelha

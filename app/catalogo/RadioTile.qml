@@ -12,9 +12,9 @@ Rectangle {
     signal aoTocar()
 
     radius: 14
-    color: emCima ? "#1AFFFFFF" : "#0DFFFFFF"
+    color: emCima ? Estilo.vidroRealce : Estilo.vidro
     border.width: 1
-    border.color: emCima ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.4) : "#14FFFFFF"
+    border.color: emCima ? Estilo.acentoContorno : Estilo.linha
     Behavior on color { ColorAnimation { duration: 140 } }
 
     ChLogo {
@@ -27,21 +27,21 @@ Rectangle {
     TextoExterno {
         anchors { left: logo.right; leftMargin: 10; right: tocar.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
         text: tile.nome
-        color: Tema.texto
+        color: Estilo.texto
         wrapMode: Text.Wrap
         elide: Text.ElideRight
         maximumLineCount: 2
-        font.family: Tema.fonteTexto
-        font.pixelSize: Tema.letraCorpo
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraCorpo
         font.weight: Font.DemiBold
     }
     Text {
         id: tocar
         anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
         text: "play_circle_filled"
-        font.family: Tema.fonteIcones
-        font.pixelSize: 26
-        color: tile.emCima ? Tema.accent : Tema.textoApagado
+        font.family: Estilo.fonteIcones
+        font.pixelSize: Estilo.iconeMaior
+        color: tile.emCima ? Estilo.accent : Estilo.textoApagado
     }
     MouseArea {
         anchors.fill: parent

@@ -13,7 +13,7 @@ import Velora.Listas
 Rectangle {
     id: pagina
     objectName: "pesquisa"
-    color: Tema.pagina
+    color: Estilo.pagina
     // Set by the page stack when it pushes the page by name.
     property string nomePagina
 
@@ -46,9 +46,9 @@ Rectangle {
             background: null
             contentItem: Text {
                 text: "arrow_back"
-                font.family: Tema.fonteIcones
-                font.pixelSize: Tema.letraTituloGrande
-                color: Tema.texto
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.letraTituloGrande
+                color: Estilo.texto
             }
             onClicked: pagina.fechar()
             HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -58,17 +58,17 @@ Rectangle {
             width: topo.width - voltar.width - topo.spacing
             height: 46
             radius: 23
-            color: Tema.campo
+            color: Estilo.campo
             border.width: 1
-            border.color: campo.activeFocus ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.6) : Tema.campoContorno
+            border.color: campo.activeFocus ? Estilo.acentoFoco : Estilo.campoContorno
 
             Text {
                 id: lupa
                 anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
                 text: "search"
-                font.family: Tema.fonteIcones
-                font.pixelSize: 20
-                color: Tema.textoDica
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.iconeMedio
+                color: Estilo.textoDica
             }
             TextField {
                 id: campo
@@ -76,10 +76,10 @@ Rectangle {
                 anchors { left: lupa.right; leftMargin: 8; right: limpar.visible ? limpar.left : parent.right
                           rightMargin: 12; verticalCenter: parent.verticalCenter }
                 placeholderText: "Pesquisar canais, filmes, séries…"
-                placeholderTextColor: Tema.textoDica
-                color: Tema.texto
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraBotao
+                placeholderTextColor: Estilo.textoDica
+                color: Estilo.texto
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraBotao
                 background: null
                 onTextChanged: estado.setTexto(campo.text)
             }
@@ -89,9 +89,9 @@ Rectangle {
                 visible: estado.consulta !== ""
                 anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
                 text: "close"
-                font.family: Tema.fonteIcones
-                font.pixelSize: 18
-                color: Tema.textoApagado
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.iconePequeno
+                color: Estilo.textoApagado
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -6
@@ -119,11 +119,11 @@ Rectangle {
             visible: estado.corpo === "vazio" || estado.corpo === "nada"
             width: Math.min(implicitWidth, parent.width)
             text: estado.corpo === "nada" ? estado.textoNada : "Escreve para pesquisar em toda a app."
-            color: Tema.textoDica
+            color: Estilo.textoDica
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraCorpo
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
         }
 
         Flickable {
@@ -160,9 +160,9 @@ Rectangle {
             objectName: "legenda:" + grupo.titulo
             topPadding: 8
             text: grupo.titulo + " · " + grupo.modelo.count
-            color: Tema.textoDica
-            font.family: Tema.fonteTexto
-            font.pixelSize: 12
+            color: Estilo.textoDica
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraLegenda
             font.weight: Font.Bold
             font.letterSpacing: 1.1
         }
@@ -185,9 +185,9 @@ Rectangle {
                     padding: 12
                     background: Rectangle {
                         radius: 12
-                        color: cartao.hovered ? "#14FFFFFF" : "#0AFFFFFF"
+                        color: cartao.hovered ? Estilo.vidroForte : Estilo.vidroFundo
                         border.width: 1
-                        border.color: "#14FFFFFF"
+                        border.color: Estilo.linha
                     }
                     contentItem: Item {
                         ChLogo {
@@ -205,7 +205,7 @@ Rectangle {
                             width: 38
                             height: 54
                             radius: 6
-                            color: "#FF333333"
+                            color: Estilo.miniatura
                             clip: true
                             ImagemRede {
                                 anchors.fill: parent
@@ -215,9 +215,9 @@ Rectangle {
                                 Text {
                                     anchors.centerIn: parent
                                     text: "movie"
-                                    font.family: Tema.fonteIcones
-                                    font.pixelSize: 16
-                                    color: Tema.textoDica
+                                    font.family: Estilo.fonteIcones
+                                    font.pixelSize: Estilo.iconeMinimo
+                                    color: Estilo.textoDica
                                 }
                             }
                         }
@@ -225,20 +225,20 @@ Rectangle {
                             anchors { left: grupo.live ? logo.right : capa.right; leftMargin: 12
                                       right: fim.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
                             text: linha.nome
-                            color: Tema.texto
+                            color: Estilo.texto
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.family: Tema.fonteTexto
-                            font.pixelSize: Tema.letraCorpo
+                            font.family: Estilo.fonteTexto
+                            font.pixelSize: Estilo.letraCorpo
                             font.weight: Font.DemiBold
                         }
                         Text {
                             id: fim
                             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                             text: grupo.live ? "play_arrow" : "chevron_right"
-                            font.family: Tema.fonteIcones
-                            font.pixelSize: 22
-                            color: Tema.textoApagado
+                            font.family: Estilo.fonteIcones
+                            font.pixelSize: Estilo.icone
+                            color: Estilo.textoApagado
                         }
                     }
                     onClicked: grupo.aberto(linha.index)

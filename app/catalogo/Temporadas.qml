@@ -19,9 +19,9 @@ Column {
     Text {
         visible: estado.variasTemporadas
         text: "TEMPORADAS"
-        color: "#FF9E9E9E"
-        font.family: Tema.fonteTexto
-        font.pixelSize: 11
+        color: Estilo.textoMeta
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraMinima
         font.weight: Font.Bold
         font.letterSpacing: 2.5
     }
@@ -47,9 +47,9 @@ Column {
         objectName: "cabecalhoTemporada"
         width: painel.width
         text: estado.cabecalho
-        color: "white"
-        font.family: Tema.fonteTexto
-        font.pixelSize: 18
+        color: Estilo.texto
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraSubtitulo
         font.weight: Font.Black
         elide: Text.ElideRight
     }

@@ -18,8 +18,8 @@ Button {
     TextMetrics {
         id: medida
         text: botao.texto
-        font.family: Tema.fonteTexto
-        font.pixelSize: Tema.letraBotao
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraBotao
         font.weight: Font.Bold
     }
 
@@ -28,9 +28,9 @@ Button {
             anchors.centerIn: parent
             visible: !botao.ocupado
             text: botao.texto
-            color: Tema.onAccent
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraBotao
+            color: Estilo.sobreAcento
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraBotao
             font.weight: Font.Bold
         }
         Carregando {
@@ -39,12 +39,12 @@ Button {
             visible: botao.ocupado
             tamanho: 20
             espessura: 2.5
-            cor: Tema.onAccent
+            cor: Estilo.sobreAcento
         }
     }
     background: Rectangle {
-        radius: Tema.raio
-        color: Tema.accent
+        radius: Estilo.raio
+        color: Estilo.accent
         opacity: botao.ocupado ? 0.75 : (botao.hovered ? 0.92 : 1)
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -8,35 +8,35 @@ Rectangle {
     property bool principal: false
     property string icone
     property string rotulo
-    property color corIcone: Tema.texto
+    property color corIcone: Estilo.texto
     signal aoTocar()
     objectName: "btn:" + rotulo
 
     implicitWidth: linha.implicitWidth + 2 * 18
     implicitHeight: 42
     radius: 12
-    color: principal ? Tema.accent : (rato.containsMouse ? "#1FFFFFFF" : "#14FFFFFF")
+    color: principal ? Estilo.accent : (rato.containsMouse ? Estilo.vidroRealceForte : Estilo.vidroForte)
     border.width: principal ? 0 : 1
-    border.color: "#33FFFFFF"
+    border.color: Estilo.contornoForte
 
     Row {
         id: linha
         anchors.centerIn: parent
-        spacing: Tema.espacoPequeno
+        spacing: Estilo.espacoPequeno
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: botao.icone
-            font.family: Tema.fonteIcones
-            font.pixelSize: 18
-            color: botao.principal ? Tema.onAccent : botao.corIcone
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.iconePequeno
+            color: botao.principal ? Estilo.sobreAcento : botao.corIcone
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: botao.rotulo
-            font.family: Tema.fonteTexto
-            font.pixelSize: 14
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
             font.weight: Font.Bold
-            color: botao.principal ? Tema.onAccent : Tema.texto
+            color: botao.principal ? Estilo.sobreAcento : Estilo.texto
         }
     }
 

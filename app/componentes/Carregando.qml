@@ -9,7 +9,7 @@ import Velora.Brand
 Item {
     id: anel
     property real tamanho: 40
-    property color cor: Tema.accent
+    property color cor: Estilo.accent
     property real espessura: 3
     implicitWidth: tamanho
     implicitHeight: tamanho

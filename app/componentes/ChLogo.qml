@@ -12,7 +12,7 @@ Rectangle {
     width: largura
     height: altura
     radius: 8
-    color: "#FF1A1A1A"
+    color: Estilo.logoFundo
 
     ImagemRede {
         anchors { fill: parent; margins: 5 }
@@ -26,9 +26,9 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     text: "tv"
-                    font.family: Tema.fonteIcones
-                    font.pixelSize: 18
-                    color: Tema.textoDica
+                    font.family: Estilo.fonteIcones
+                    font.pixelSize: Estilo.iconePequeno
+                    color: Estilo.textoDica
                 }
             }
         }

@@ -9,21 +9,21 @@ Rectangle {
     signal aoTocar()
     objectName: "chip:" + rotulo
 
-    implicitWidth: texto.implicitWidth + 2 * Tema.espacoGrande
+    implicitWidth: texto.implicitWidth + 2 * Estilo.espacoGrande
     implicitHeight: 34
     radius: height / 2
-    color: ativo ? Tema.accent : "transparent"
+    color: ativo ? Estilo.accent : "transparent"
     border.width: ativo ? 0 : 1
-    border.color: Tema.contorno
+    border.color: Estilo.contorno
 
     TextoExterno {
         id: texto
         anchors.centerIn: parent
         text: chip.rotulo
         maximumLineCount: 1
-        color: chip.ativo ? Tema.onAccent : Tema.textoSuave
-        font.family: Tema.fonteTexto
-        font.pointSize: Tema.pontos(12.5)
+        color: chip.ativo ? Estilo.sobreAcento : Estilo.textoSuave
+        font.family: Estilo.fonteTexto
+        font.pointSize: Estilo.pontos(Estilo.letraChip)
         font.weight: Font.DemiBold
     }
 

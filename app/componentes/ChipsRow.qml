@@ -87,16 +87,16 @@ Item {
             anchors.fill: parent
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: seta.esquerda ? "#F20A0A0A" : "transparent" }
-                GradientStop { position: 1; color: seta.esquerda ? "transparent" : "#F20A0A0A" }
+                GradientStop { position: 0; color: seta.esquerda ? Estilo.sombraSetas : "transparent" }
+                GradientStop { position: 1; color: seta.esquerda ? "transparent" : Estilo.sombraSetas }
             }
         }
         Text {
             anchors.centerIn: parent
             text: seta.esquerda ? "chevron_left" : "chevron_right"
-            font.family: Tema.fonteIcones
-            font.pixelSize: 22
-            color: Tema.texto
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.icone
+            color: Estilo.texto
         }
         MouseArea {
             anchors.fill: parent

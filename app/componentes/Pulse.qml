@@ -1,10 +1,11 @@
 // A red dot with a halo that spreads and fades every 2 seconds, for as long
 // as it shows.
 import QtQuick
+import Velora.Brand
 
 Item {
     id: ponto
-    readonly property color vermelho: "#FFE53935"
+    readonly property color vermelho: Estilo.aoVivo
     width: 6
     height: 6
 

@@ -11,6 +11,6 @@ import Velora.Brand
 Text {
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignLeft
-    color: Tema.texto
-    font.family: Tema.fonteTexto
+    color: Estilo.texto
+    font.family: Estilo.fonteTexto
 }

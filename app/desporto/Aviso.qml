@@ -13,34 +13,34 @@ ColumnLayout {
     property string acaoRotulo
     property string acaoIcone
     signal acao()
-    spacing: Tema.espacoMedio
+    spacing: Estilo.espacoMedio
 
     Text {
         Layout.alignment: Qt.AlignHCenter
         text: aviso.icone
-        font.family: Tema.fonteIcones
-        font.pixelSize: Tema.letraIcone
-        color: Tema.iconeApagado
+        font.family: Estilo.fonteIcones
+        font.pixelSize: Estilo.letraIcone
+        color: Estilo.iconeApagado
     }
     Text {
         Layout.alignment: Qt.AlignHCenter
         objectName: "avisoTitulo"
         text: aviso.titulo
-        color: Tema.texto
-        font.family: Tema.fonteTexto
-        font.pixelSize: Tema.letraSubtitulo
+        color: Estilo.texto
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraSubtitulo
         font.weight: Font.Bold
     }
     Text {
         Layout.alignment: Qt.AlignHCenter
         text: aviso.texto
-        color: Tema.textoApagado
-        font.family: Tema.fonteTexto
-        font.pixelSize: Tema.letraCorpo
+        color: Estilo.textoApagado
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraCorpo
     }
     Btn {
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: Tema.espacoPequeno
+        Layout.topMargin: Estilo.espacoPequeno
         visible: aviso.acaoRotulo !== ""
         rotulo: aviso.acaoRotulo
         icone: aviso.acaoIcone

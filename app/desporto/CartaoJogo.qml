@@ -21,14 +21,14 @@ Rectangle {
     required property string canais
 
     implicitHeight: 76
-    radius: Tema.raioGrande
-    color: "#181818"
+    radius: Estilo.raioGrande
+    color: Estilo.cartao
     border.width: 1
-    border.color: aoVivo ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.5) : Tema.linha
+    border.color: aoVivo ? Estilo.acentoContornoForte : Estilo.linha
 
     RowLayout {
         anchors { fill: parent; leftMargin: 18; rightMargin: 18 }
-        spacing: Tema.espacoGrande
+        spacing: Estilo.espacoGrande
 
         ColumnLayout {
             Layout.preferredWidth: 116
@@ -40,9 +40,9 @@ Rectangle {
                 text: cartao.quando
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: cartao.aoVivo ? Tema.accent : Tema.textoApagado
-                font.family: Tema.fonteTexto
-                font.pixelSize: 12
+                color: cartao.aoVivo ? Estilo.accent : Estilo.textoApagado
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraLegenda
                 font.weight: cartao.aoVivo ? Font.ExtraBold : Font.Medium
             }
             TextoExterno {
@@ -50,9 +50,9 @@ Rectangle {
                 text: cartao.competicao
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Tema.textoDica
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraMinima
+                color: Estilo.textoDica
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraMinima
             }
         }
 
@@ -70,9 +70,9 @@ Rectangle {
             text: cartao.placar !== "" ? cartao.placar : "vs"
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: cartao.placar !== "" ? Tema.texto : Tema.textoDica
-            font.family: Tema.fonteTexto
-            font.pixelSize: cartao.placar !== "" ? 20 : 14
+            color: cartao.placar !== "" ? Estilo.texto : Estilo.textoDica
+            font.family: Estilo.fonteTexto
+            font.pixelSize: cartao.placar !== "" ? Estilo.letraTitulo : Estilo.letraCorpo
             font.weight: cartao.placar !== "" ? Font.Bold : Font.Medium
         }
 
@@ -92,9 +92,9 @@ Rectangle {
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             maximumLineCount: 2
-            color: Tema.textoDica
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraMinima
+            color: Estilo.textoDica
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraMinima
         }
     }
 }

@@ -12,12 +12,12 @@ Rectangle {
     signal aoTocar()
     objectName: "chipCompeticao:" + rotulo
 
-    implicitWidth: Math.min(texto.implicitWidth, 240) + 2 * Tema.espacoGrande
+    implicitWidth: Math.min(texto.implicitWidth, 240) + 2 * Estilo.espacoGrande
     implicitHeight: 34
     radius: height / 2
-    color: ativo ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.18) : "transparent"
+    color: ativo ? Estilo.acentoFicha : "transparent"
     border.width: 1
-    border.color: ativo ? Tema.accent : Tema.contorno
+    border.color: ativo ? Estilo.accent : Estilo.contorno
 
     TextoExterno {
         id: texto
@@ -26,9 +26,9 @@ Rectangle {
         text: chip.rotulo
         elide: Text.ElideRight
         maximumLineCount: 1
-        color: chip.ativo ? Tema.accent : Tema.textoApagado
-        font.family: Tema.fonteTexto
-        font.pixelSize: 13
+        color: chip.ativo ? Estilo.accent : Estilo.textoApagado
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraPequena
         font.weight: chip.ativo ? Font.Bold : Font.Medium
     }
 

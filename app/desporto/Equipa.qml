@@ -28,9 +28,9 @@ RowLayout {
                 text: "shield"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.family: Tema.fonteIcones
-                font.pixelSize: 24
-                color: Tema.textoDica
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.iconeGrande
+                color: Estilo.textoDica
             }
         }
     }
@@ -40,9 +40,9 @@ RowLayout {
         elide: Text.ElideRight
         maximumLineCount: 1
         horizontalAlignment: equipa.direita ? Text.AlignRight : Text.AlignLeft
-        color: Tema.texto
-        font.family: Tema.fonteTexto
-        font.pixelSize: 15
+        color: Estilo.texto
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraBotao
         font.weight: Font.DemiBold
     }
 }

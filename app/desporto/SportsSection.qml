@@ -18,16 +18,16 @@ Item {
 
     ColumnLayout {
         anchors { fill: parent; margins: 24 }
-        spacing: Tema.espacoGrande
+        spacing: Estilo.espacoGrande
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: Tema.espacoMedio
+            spacing: Estilo.espacoMedio
             Text {
                 text: "Resultados"
-                color: Tema.texto
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraDestaque
+                color: Estilo.texto
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraDestaque
                 font.weight: Font.Bold
             }
             Text {
@@ -35,9 +35,9 @@ Item {
                 Layout.alignment: Qt.AlignBaseline
                 visible: !estado.aCarregar
                 text: estado.contagem
-                color: Tema.textoDica
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraCorpo
+                color: Estilo.textoDica
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraCorpo
             }
             Item { Layout.fillWidth: true }
             RoundButton {
@@ -53,9 +53,9 @@ Item {
                     text: "refresh"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.family: Tema.fonteIcones
-                    font.pixelSize: 22
-                    color: atualizar.enabled ? Tema.texto : Tema.iconeApagado
+                    font.family: Estilo.fonteIcones
+                    font.pixelSize: Estilo.icone
+                    color: atualizar.enabled ? Estilo.texto : Estilo.iconeApagado
                 }
             }
         }
@@ -67,7 +67,7 @@ Item {
             Layout.preferredHeight: 34
             visible: estado.chips.length > 0
             orientation: ListView.Horizontal
-            spacing: Tema.espacoPequeno
+            spacing: Estilo.espacoPequeno
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: estado.chips

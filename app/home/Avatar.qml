@@ -17,16 +17,17 @@ Item {
         end: Qt.point(width, height)
         source: Rectangle { width: avatar.tamanho; height: avatar.tamanho; radius: avatar.tamanho / 2 }
         gradient: Gradient {
-            GradientStop { position: 0; color: Tema.accent }
-            GradientStop { position: 1; color: Tema.accentDeep }
+            GradientStop { position: 0; color: Estilo.accent }
+            GradientStop { position: 1; color: Estilo.accentDeep }
         }
     }
     TextoExterno {
         objectName: "avatarLetra"
         anchors.centerIn: parent
         text: avatar.letra
-        color: Tema.onAccent
-        font.family: Tema.fonteTexto
+        color: Estilo.sobreAcento
+        font.family: Estilo.fonteTexto
+        // In proportion, so the initial fills the circle alike at every size.
         font.pixelSize: avatar.tamanho * 0.45
         font.weight: Font.Bold
     }

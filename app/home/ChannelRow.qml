@@ -24,20 +24,20 @@ Rectangle {
         orientation: Gradient.Horizontal
         GradientStop {
             position: 0
-            color: linha.ativo ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.12)
-                               : (linha.emCima ? "#14FFFFFF" : "#08FFFFFF")
+            color: linha.ativo ? Estilo.acentoFundoLinha
+                               : (linha.emCima ? Estilo.vidroForte : Estilo.vidroTenue)
             Behavior on color { ColorAnimation { duration: 140 } }
         }
         GradientStop {
             position: 1
-            color: linha.ativo ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.03)
-                               : (linha.emCima ? "#0DFFFFFF" : "#05FFFFFF")
+            color: linha.ativo ? Estilo.acentoVestigio
+                               : (linha.emCima ? Estilo.vidro : Estilo.vidroVestigio)
             Behavior on color { ColorAnimation { duration: 140 } }
         }
     }
     border.width: 1
-    border.color: linha.ativo ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.4)
-                              : (linha.emCima ? "#33FFFFFF" : "#0FFFFFFF")
+    border.color: linha.ativo ? Estilo.acentoContorno
+                              : (linha.emCima ? Estilo.contornoForte : Estilo.contornoTenue)
     Behavior on border.color { ColorAnimation { duration: 140 } }
 
     MouseArea {
@@ -69,11 +69,11 @@ Rectangle {
                 id: nome
                 width: Math.min(implicitWidth, parent.width - (vivo.visible ? vivo.width + 8 : 0))
                 text: linha.canalNome
-                color: Tema.texto
+                color: Estilo.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraCorpo
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraCorpo
                 font.weight: Font.Bold
             }
             Row {
@@ -85,9 +85,9 @@ Rectangle {
                 Pulse { anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: "AO VIVO"
-                    color: "#FFE53935"
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: 10
+                    color: Estilo.aoVivo
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraEtiqueta
                     font.weight: Font.Bold
                 }
             }
@@ -100,20 +100,20 @@ Rectangle {
                 id: hora
                 visible: agora.inicio !== ""
                 text: agora.inicio
-                color: Tema.accent
-                font.family: Tema.fonteTexto
-                font.pixelSize: 13
+                color: Estilo.accent
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraPequena
                 font.weight: Font.Bold
             }
             TextoExterno {
                 objectName: "agora"
                 width: parent.width - (hora.visible ? hora.width + 6 : 0)
                 text: agora.linha
-                color: Tema.textoApagado
+                color: Estilo.textoApagado
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: Tema.fonteTexto
-                font.pixelSize: 13
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraPequena
             }
         }
 
@@ -122,12 +122,12 @@ Rectangle {
             width: parent.width
             height: 3
             radius: 1.5
-            color: "#1AFFFFFF"
+            color: Estilo.vidroRealce
             Rectangle {
                 width: parent.width * agora.progresso
                 height: parent.height
                 radius: parent.radius
-                color: Tema.accent
+                color: Estilo.accent
             }
         }
     }
@@ -140,16 +140,16 @@ Rectangle {
         width: 34
         height: 34
         radius: 17
-        color: botao.realce ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.14) : "#0DFFFFFF"
+        color: botao.realce ? Estilo.acentoFundoBotao : Estilo.vidro
         border.width: 1
-        border.color: botao.realce ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.5) : "#1AFFFFFF"
+        border.color: botao.realce ? Estilo.acentoContornoForte : Estilo.contornoMedio
         Behavior on color { ColorAnimation { duration: 140 } }
         Text {
             anchors.centerIn: parent
             text: "play_arrow"
-            font.family: Tema.fonteIcones
-            font.pixelSize: 20
-            color: botao.realce ? Tema.accent : Tema.textoApagado
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.iconeMedio
+            color: botao.realce ? Estilo.accent : Estilo.textoApagado
             Behavior on color { ColorAnimation { duration: 140 } }
         }
         MouseArea {

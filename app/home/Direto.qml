@@ -27,18 +27,18 @@ Item {
             spacing: 10
             Text {
                 text: "Direto"
-                color: Tema.texto
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraDestaque
+                color: Estilo.texto
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraDestaque
                 font.weight: Font.Bold
             }
             Text {
                 objectName: "contagem"
                 anchors.baseline: parent.children[0].baseline
                 text: estado.contagem
-                color: Tema.textoDica
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraCorpo
+                color: Estilo.textoDica
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraCorpo
             }
         }
 
@@ -114,7 +114,7 @@ Item {
         id: linha
         anchors { left: esquerda.right; top: parent.top; bottom: parent.bottom }
         width: 1
-        color: Tema.linha
+        color: Estilo.linha
     }
 
     Stage {

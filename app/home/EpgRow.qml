@@ -16,9 +16,9 @@ Rectangle {
 
     implicitHeight: Math.max(64, conteudo.implicitHeight + 24)
     radius: 12
-    color: agora ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.1) : "#08FFFFFF"
+    color: agora ? Estilo.acentoFundo : Estilo.vidroTenue
     border.width: 1
-    border.color: agora ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.4) : "#0DFFFFFF"
+    border.color: agora ? Estilo.acentoContorno : Estilo.vidro
 
     Column {
         id: horas
@@ -29,9 +29,9 @@ Rectangle {
             delegate: TextoExterno {
                 required property string modelData
                 text: modelData
-                color: linha.agora ? Tema.accent : Tema.textoSuave
-                font.family: Tema.fonteTexto
-                font.pixelSize: 13
+                color: linha.agora ? Estilo.accent : Estilo.textoSuave
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraPequena
                 font.weight: Font.Bold
             }
         }
@@ -51,15 +51,15 @@ Rectangle {
                 width: textoAgora.implicitWidth + 12
                 height: 18
                 radius: 4
-                color: Tema.accent
+                color: Estilo.accent
                 anchors.verticalCenter: titulo.verticalCenter
                 Text {
                     id: textoAgora
                     anchors.centerIn: parent
                     text: "AGORA"
-                    color: Tema.onAccent
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: 10
+                    color: Estilo.sobreAcento
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraEtiqueta
                     font.weight: Font.Bold
                 }
             }
@@ -67,11 +67,11 @@ Rectangle {
                 id: titulo
                 width: parent.width - (etiqueta.visible ? etiqueta.width + 8 : 0)
                 text: linha.entrada.title ?? ""
-                color: Tema.texto
+                color: Estilo.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraCorpo
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraCorpo
                 font.weight: Font.Bold
             }
         }
@@ -79,12 +79,12 @@ Rectangle {
             visible: text !== ""
             width: parent.width
             text: linha.entrada.description ?? ""
-            color: Tema.textoDica
+            color: Estilo.textoDica
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             maximumLineCount: 2
-            font.family: Tema.fonteTexto
-            font.pixelSize: 13
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraPequena
         }
     }
 
@@ -98,22 +98,22 @@ Rectangle {
         radius: 15
         color: "transparent"
         border.width: 1
-        border.color: Tema.accent
+        border.color: Estilo.accent
         Row {
             id: linhaRever
             anchors.centerIn: parent
             spacing: 4
             Text {
                 text: "replay"
-                font.family: Tema.fonteIcones
-                font.pixelSize: 16
-                color: Tema.accent
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.iconeMinimo
+                color: Estilo.accent
             }
             Text {
                 text: "Rever"
-                color: Tema.accent
-                font.family: Tema.fonteTexto
-                font.pixelSize: 13
+                color: Estilo.accent
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraPequena
                 font.weight: Font.Bold
             }
         }

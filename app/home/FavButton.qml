@@ -1,6 +1,7 @@
 // The favourite toggle of an item: a gold filled star "Nos favoritos" or an
 // outlined white one "Favorito".
 import QtQuick
+import Velora.Brand
 import Velora.Componentes
 import Velora.Stores
 
@@ -12,6 +13,6 @@ Btn {
     objectName: "favButton"
     icone: favorito ? "star" : "star_border"
     rotulo: favorito ? "Nos favoritos" : "Favorito"
-    corIcone: favorito ? "#FFE9C46A" : "white"
+    corIcone: favorito ? Estilo.favorito : Estilo.texto
     onAoTocar: Favorites.alternar(botao.item)
 }

@@ -27,7 +27,7 @@ Popup {
     // Closed from outside (a click off it, Escape): the state follows.
     onClosed: folha.estado.fecharFolha()
 
-    Overlay.modal: Rectangle { color: Tema.veu }
+    Overlay.modal: Rectangle { color: Estilo.veu }
 
     enter: Transition {
         NumberAnimation { property: "y"; from: folha.parent ? folha.parent.height : 0
@@ -40,14 +40,14 @@ Popup {
     }
 
     background: Rectangle {
-        color: "#FF141416"
-        radius: Tema.raioCartao
+        color: Estilo.folha
+        radius: Estilo.raioCartao
         border.width: 1
-        border.color: Tema.contornoForte
+        border.color: Estilo.contornoForte
         // Square bottom corners: the sheet sits on the window's edge.
         Rectangle {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            height: Tema.raioCartao
+            height: Estilo.raioCartao
             color: parent.color
         }
     }
@@ -61,16 +61,16 @@ Popup {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "notifications_active"
-                font.family: Tema.fonteIcones
-                font.pixelSize: 22
-                color: Tema.accent
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.icone
+                color: Estilo.accent
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Novidades"
-                color: Tema.texto
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraSubtitulo
+                color: Estilo.texto
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraSubtitulo
                 font.weight: Font.Bold
             }
             Text {
@@ -78,9 +78,9 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 // "1 novos" for one item too: the header reads as a tally.
                 text: folha.estado.folha.length + " novos"
-                color: Tema.textoDica
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraCorpo
+                color: Estilo.textoDica
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraCorpo
             }
         }
         Rectangle {
@@ -89,13 +89,13 @@ Popup {
             width: 34
             height: 34
             radius: 17
-            color: fechar.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+            color: fechar.containsMouse ? Estilo.vidroBotao : Estilo.vidroForte
             Text {
                 anchors.centerIn: parent
                 text: "close"
-                font.family: Tema.fonteIcones
-                font.pixelSize: 20
-                color: Tema.texto
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.iconeMedio
+                color: Estilo.texto
             }
             MouseArea {
                 id: fechar
@@ -109,16 +109,16 @@ Popup {
             id: divisoria
             anchors { left: parent.left; right: parent.right; top: cabecalho.bottom; topMargin: 16 }
             height: 1
-            color: Tema.linha
+            color: Estilo.linha
         }
         Text {
             objectName: "semNovidades"
             anchors.centerIn: grelha
             visible: folha.estado.folha.length === 0
             text: "Sem novidades por agora."
-            color: Tema.textoDica
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraCorpo
+            color: Estilo.textoDica
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
         }
         GridView {
             id: grelha
@@ -147,7 +147,7 @@ Popup {
                 height: grelha.largura / 0.58
                 nome: modelData.name
                 icone: modelData.icon
-                fundo: "#FF141416"
+                fundo: Estilo.folha
                 onAoAbrir: folha.estado.abrirItem(index)
             }
         }

@@ -24,7 +24,7 @@ Popup {
     y: parent ? parent.height - height : 0
     padding: 0
 
-    Overlay.modal: Rectangle { color: Tema.veu }
+    Overlay.modal: Rectangle { color: Estilo.veu }
 
     enter: Transition {
         NumberAnimation { property: "y"; from: folha.parent ? folha.parent.height : 0
@@ -37,14 +37,14 @@ Popup {
     }
 
     background: Rectangle {
-        color: "#FF141416"
-        radius: Tema.raioCartao
+        color: Estilo.folha
+        radius: Estilo.raioCartao
         border.width: 1
-        border.color: Tema.contornoForte
+        border.color: Estilo.contornoForte
         // Square bottom corners: the sheet sits on the window's edge.
         Rectangle {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            height: Tema.raioCartao
+            height: Estilo.raioCartao
             color: parent.color
         }
     }
@@ -63,9 +63,9 @@ Popup {
             TextoExterno {
                 anchors.verticalCenter: parent.verticalCenter
                 text: folha.canal.name ?? ""
-                color: Tema.texto
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraSubtitulo
+                color: Estilo.texto
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraSubtitulo
                 font.weight: Font.Bold
             }
         }
@@ -75,13 +75,13 @@ Popup {
             width: 34
             height: 34
             radius: 17
-            color: fechar.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+            color: fechar.containsMouse ? Estilo.vidroBotao : Estilo.vidroForte
             Text {
                 anchors.centerIn: parent
                 text: "close"
-                font.family: Tema.fonteIcones
-                font.pixelSize: 20
-                color: Tema.texto
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.iconeMedio
+                color: Estilo.texto
             }
             MouseArea {
                 id: fechar
@@ -95,15 +95,15 @@ Popup {
             id: divisoria
             anchors { left: parent.left; right: parent.right; top: cabecalho.bottom; topMargin: 16 }
             height: 1
-            color: Tema.linha
+            color: Estilo.linha
         }
         Text {
             anchors.centerIn: corpo
             visible: !folha.guia || folha.guia.count === 0
             text: "Sem guia para este canal"
-            color: Tema.textoDica
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraCorpo
+            color: Estilo.textoDica
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
         }
         ListView {
             id: corpo

@@ -18,9 +18,9 @@ Item {
         id: titulo
         anchors { left: parent.left; top: parent.top; margins: 24 }
         text: "Guia"
-        color: Tema.texto
-        font.family: Tema.fonteTexto
-        font.pixelSize: Tema.letraDestaque
+        color: Estilo.texto
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraDestaque
         font.weight: Font.Bold
     }
 
@@ -35,8 +35,8 @@ Item {
         visible: !estado.aCarregar
         anchors { left: parent.left; top: titulo.bottom; bottom: parent.bottom; margins: 24 }
         width: 320
-        radius: Tema.raioGrande
-        color: "#0AFFFFFF"
+        radius: Estilo.raioGrande
+        color: Estilo.vidroFundo
 
         ListView {
             id: canais
@@ -57,7 +57,7 @@ Item {
                 width: ListView.view.width
                 height: 50
                 radius: 10
-                color: escolhida ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.12) : "transparent"
+                color: escolhida ? Estilo.acentoFundoLinha : "transparent"
                 ChLogo {
                     id: logo
                     anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
@@ -69,11 +69,11 @@ Item {
                     anchors { left: logo.right; leftMargin: 10; right: parent.right; rightMargin: 8
                               verticalCenter: parent.verticalCenter }
                     text: entrada.nome
-                    color: entrada.escolhida ? Tema.accent : Tema.texto
+                    color: entrada.escolhida ? Estilo.accent : Estilo.texto
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: Tema.letraCorpo
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraCorpo
                     font.weight: entrada.escolhida ? Font.ExtraBold : Font.Normal
                 }
                 MouseArea {
@@ -97,9 +97,9 @@ Item {
             anchors.centerIn: parent
             visible: !estado.aCarregarGuia && estado.guia.count === 0
             text: "Sem guia para este canal"
-            color: Tema.textoDica
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraCorpo
+            color: Estilo.textoDica
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
         }
         ListView {
             id: dia

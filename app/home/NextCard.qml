@@ -11,30 +11,30 @@ Rectangle {
     objectName: "nextCard"
     implicitHeight: 76
     radius: 14
-    color: "#0DFFFFFF"
+    color: Estilo.vidro
     border.width: 1
-    border.color: "#0FFFFFFF"
+    border.color: Estilo.contornoTenue
 
     Column {
         anchors { fill: parent; margins: 12 }
         spacing: 4
         TextoExterno {
             text: cartao.temEntrada ? cartao.entrada.start : "—"
-            color: Tema.accent
-            font.family: Tema.fonteTexto
-            font.pixelSize: 13
+            color: Estilo.accent
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraPequena
             font.weight: Font.Bold
         }
         TextoExterno {
             objectName: "tituloNextCard"
             width: parent.width
             text: cartao.temEntrada ? cartao.entrada.title : "Sem informação"
-            color: Tema.textoSuave
+            color: Estilo.textoSuave
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             maximumLineCount: 2
-            font.family: Tema.fonteTexto
-            font.pixelSize: 13
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraPequena
         }
     }
 }

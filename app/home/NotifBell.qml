@@ -16,15 +16,15 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: rato.containsMouse ? Tema.superficieRealce : "transparent"
+        color: rato.containsMouse ? Estilo.superficieRealce : "transparent"
     }
 
     Text {
         anchors.centerIn: parent
         text: estado.contagem > 0 ? "notifications" : "notifications_none"
-        font.family: Tema.fonteIcones
-        font.pixelSize: 22
-        color: estado.contagem > 0 ? Tema.texto : Tema.textoApagado
+        font.family: Estilo.fonteIcones
+        font.pixelSize: Estilo.icone
+        color: estado.contagem > 0 ? Estilo.texto : Estilo.textoApagado
     }
 
     Rectangle {
@@ -34,17 +34,17 @@ Item {
         width: Math.max(15, digitos.implicitWidth + 7)
         height: 15
         radius: height / 2
-        color: "#E53935"
+        color: Estilo.aoVivo
         border.width: 1.5
-        border.color: Tema.pagina  // sets the badge off the bell
+        border.color: Estilo.pagina  // sets the badge off the bell
         Text {
             id: digitos
             objectName: "sinoNumero"
             anchors.centerIn: parent
             text: estado.contagem
-            color: "white"
-            font.family: Tema.fonteTexto
-            font.pixelSize: 9
+            color: Estilo.texto
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraMicro
             font.weight: Font.Bold
         }
     }

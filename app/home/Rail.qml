@@ -11,21 +11,21 @@ Rectangle {
     signal escolhido(int indice)
     signal definicoes()
     implicitWidth: 88
-    color: Tema.pagina
+    color: Estilo.pagina
 
     Rectangle {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         width: 1
-        color: Tema.linha
+        color: Estilo.linha
     }
 
     ColumnLayout {
         anchors.fill: parent
         anchors.topMargin: 18
         anchors.bottomMargin: 18
-        spacing: Tema.espacoPequeno
+        spacing: Estilo.espacoPequeno
 
         BrandEmblema {
             Layout.alignment: Qt.AlignHCenter

@@ -11,33 +11,33 @@ Rectangle {
     signal aoTocar()
     objectName: "rail:" + rotulo
 
-    readonly property color corConteudo: selecionado ? Tema.accent : (emCima ? Tema.texto : Tema.textoApagado)
+    readonly property color corConteudo: selecionado ? Estilo.accent : (emCima ? Estilo.texto : Estilo.textoApagado)
 
     width: 64
     height: 60
-    radius: Tema.raio
-    color: selecionado ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.1)
-                       : (emCima ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
+    radius: Estilo.raio
+    color: selecionado ? Estilo.acentoFundo
+                       : (emCima ? Estilo.realceLeve : "transparent")
     border.width: selecionado ? 1 : 0
-    border.color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.28)
+    border.color: Estilo.acentoBrilho
     Behavior on color { ColorAnimation { duration: 140 } }
 
     Column {
         anchors.centerIn: parent
-        spacing: Tema.espacoMinimo
+        spacing: Estilo.espacoMinimo
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.icone
-            font.family: Tema.fonteIcones
-            font.pixelSize: 22
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.icone
             color: item.corConteudo
             Behavior on color { ColorAnimation { duration: 140 } }
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.rotulo
-            font.family: Tema.fonteTexto
-            font.pointSize: Tema.pontos(10.5)
+            font.family: Estilo.fonteTexto
+            font.pointSize: Estilo.pontos(Estilo.letraRotuloRail)
             font.weight: Font.DemiBold
             color: item.corConteudo
             Behavior on color { ColorAnimation { duration: 140 } }

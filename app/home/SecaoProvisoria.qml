@@ -10,20 +10,20 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        spacing: Tema.espacoPequeno
+        spacing: Estilo.espacoPequeno
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: secao.icone
-            font.family: Tema.fonteIcones
-            font.pixelSize: Tema.letraIcone
-            color: Tema.iconeApagado
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.letraIcone
+            color: Estilo.iconeApagado
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: secao.titulo
-            color: Tema.texto
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraDestaque
+            color: Estilo.texto
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraDestaque
             font.weight: Font.Bold
         }
     }

@@ -21,7 +21,7 @@ Item {
         objectName: "cartaoPalco"
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
         height: Math.max(240, Math.min(parent.height - 200, width * 9 / 16))
-        radius: Tema.raioCartao
+        radius: Estilo.raioCartao
         clip: true
         color: "transparent"
 
@@ -36,8 +36,8 @@ Item {
                     y1: 0
                     x2: cartao.width
                     y2: cartao.height
-                    GradientStop { position: 0; color: "#FF1E1E24" }
-                    GradientStop { position: 1; color: "#FF0B0B0E" }
+                    GradientStop { position: 0; color: Estilo.palcoTopo }
+                    GradientStop { position: 1; color: Estilo.palcoBase }
                 }
                 startX: 0
                 startY: 0
@@ -70,7 +70,7 @@ Item {
             width: aoVivo.implicitWidth + 20
             height: 26
             radius: 13
-            color: "#99000000"
+            color: Estilo.sombraEtiqueta
             Row {
                 id: aoVivo
                 anchors.centerIn: parent
@@ -78,9 +78,9 @@ Item {
                 Pulse { anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: "AO VIVO"
-                    color: "#FFE53935"
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: 11
+                    color: Estilo.aoVivo
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraMinima
                     font.weight: Font.Bold
                 }
             }
@@ -99,14 +99,14 @@ Item {
             width: textoQualidade.implicitWidth + 20
             height: 26
             radius: 13
-            color: "#99000000"
+            color: Estilo.sombraEtiqueta
             Text {
                 id: textoQualidade
                 anchors.centerIn: parent
                 text: "1080p · 50 fps"
-                color: Tema.textoSuave
-                font.family: Tema.fonteTexto
-                font.pixelSize: 12
+                color: Estilo.textoSuave
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraLegenda
                 font.weight: Font.DemiBold
             }
         }
@@ -128,15 +128,15 @@ Item {
             width: 74
             height: 74
             radius: 37
-            color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.16)
+            color: Estilo.acentoPilula
             border.width: 2
-            border.color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.6)
+            border.color: Estilo.acentoFoco
             Text {
                 anchors.centerIn: parent
                 text: "play_arrow"
-                font.family: Tema.fonteIcones
-                font.pixelSize: 40
-                color: Tema.accent
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.iconeDestaque
+                color: Estilo.accent
             }
             MouseArea {
                 anchors.fill: parent
@@ -151,7 +151,7 @@ Item {
             height: info.height + 60
             gradient: Gradient {
                 GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: "#E6000000" }
+                GradientStop { position: 1; color: Estilo.sombraPalco }
             }
         }
         Column {
@@ -169,9 +169,9 @@ Item {
                 TextoExterno {
                     anchors.verticalCenter: parent.verticalCenter
                     text: palco.canal.name ?? ""
-                    color: Tema.textoSuave
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: Tema.letraCorpo
+                    color: Estilo.textoSuave
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraCorpo
                     font.weight: Font.DemiBold
                 }
             }
@@ -179,22 +179,22 @@ Item {
                 objectName: "tituloPrograma"
                 width: parent.width
                 text: palco.atual.title ?? (palco.canal.name ?? "")
-                color: Tema.texto
+                color: Estilo.texto
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: Tema.fonteTexto
-                font.pixelSize: 28
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraTituloMaior
                 font.weight: Font.Bold
             }
             TextoExterno {
                 visible: (palco.atual.description ?? "") !== ""
                 width: parent.width
                 text: palco.atual.description ?? ""
-                color: Tema.textoSuave
+                color: Estilo.textoSuave
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: Tema.fonteTexto
-                font.pixelSize: Tema.letraCorpo
+                font.family: Estilo.fonteTexto
+                font.pixelSize: Estilo.letraCorpo
             }
             // At most 560 points wide, the times included.
             Row {
@@ -205,29 +205,29 @@ Item {
                 TextoExterno {
                     id: inicio
                     text: palco.atual.start ?? ""
-                    color: Tema.textoSuave
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: 13
+                    color: Estilo.textoSuave
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraPequena
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, Math.min(560, info.width) - inicio.width - fim.width - 2 * progresso.spacing)
                     height: 5
                     radius: 2.5
-                    color: "#26FFFFFF"
+                    color: Estilo.vidroBotao
                     Rectangle {
                         width: parent.width * (palco.atual.progresso ?? 0)
                         height: parent.height
                         radius: parent.radius
-                        color: Tema.accent
+                        color: Estilo.accent
                     }
                 }
                 TextoExterno {
                     id: fim
                     text: palco.atual.end ?? ""
-                    color: Tema.textoSuave
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: 13
+                    color: Estilo.textoSuave
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraPequena
                 }
             }
             Row {
@@ -246,11 +246,11 @@ Item {
         // The picture is clipped square; a frame in the page's colour rounds
         // its corners (its inner edge is the card's rounded outline).
         Rectangle {
-            anchors { fill: parent; margins: -Tema.raioCartao }
-            radius: 2 * Tema.raioCartao
+            anchors { fill: parent; margins: -Estilo.raioCartao }
+            radius: 2 * Estilo.raioCartao
             color: "transparent"
-            border.width: Tema.raioCartao
-            border.color: Tema.pagina
+            border.width: Estilo.raioCartao
+            border.color: Estilo.pagina
         }
     }
 
@@ -258,9 +258,9 @@ Item {
         id: legenda
         anchors { left: cartao.left; top: cartao.bottom; topMargin: 22 }
         text: "A SEGUIR NESTE CANAL"
-        color: Tema.textoDica
-        font.family: Tema.fonteTexto
-        font.pixelSize: 12
+        color: Estilo.textoDica
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraLegenda
         font.weight: Font.Bold
         font.letterSpacing: 1.2
     }

@@ -12,14 +12,14 @@ Rectangle {
     width: 38
     height: 38
     radius: 19
-    color: rato.containsMouse ? "#B3000000" : "#80000000"
+    color: rato.containsMouse ? Estilo.sombraBotaoRealce : Estilo.sombraBotao
 
     Text {
         anchors.centerIn: parent
         text: botao.icone
-        font.family: Tema.fonteIcones
-        font.pixelSize: 19
-        color: "white"
+        font.family: Estilo.fonteIcones
+        font.pixelSize: Estilo.iconeBotao
+        color: Estilo.texto
     }
     MouseArea {
         id: rato

@@ -9,23 +9,23 @@ Rectangle {
     id: barra
     required property var estado
     implicitHeight: 60
-    color: Tema.pagina
+    color: Estilo.pagina
 
     Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: Tema.linha
+        color: Estilo.linha
     }
 
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 22
         anchors.rightMargin: 18
-        spacing: Tema.espacoGrande
+        spacing: Estilo.espacoGrande
 
-        BrandTitulo { objectName: "wordmark"; tamanho: 22 }
+        BrandTitulo { objectName: "wordmark"; tamanho: Estilo.marcaBarra }
 
         Rectangle {
             objectName: "pesquisa"
@@ -33,26 +33,26 @@ Rectangle {
             Layout.preferredHeight: 38
             Layout.leftMargin: 14
             radius: height / 2  // a pill
-            color: areaPesquisa.containsMouse ? Tema.superficieRealce : Tema.superficie
-            border.color: Tema.contorno
+            color: areaPesquisa.containsMouse ? Estilo.superficieRealce : Estilo.superficie
+            border.color: Estilo.contorno
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 14
                 anchors.rightMargin: 14
-                spacing: Tema.espacoPequeno
+                spacing: Estilo.espacoPequeno
                 Text {
                     text: "search"
-                    font.family: Tema.fonteIcones
-                    font.pixelSize: Tema.letraTitulo
-                    color: Tema.textoDica
+                    font.family: Estilo.fonteIcones
+                    font.pixelSize: Estilo.letraTitulo
+                    color: Estilo.textoDica
                 }
                 Text {
                     Layout.fillWidth: true
                     text: "Pesquisar canais, filmes, séries…"
-                    color: Tema.textoDica
+                    color: Estilo.textoDica
                     elide: Text.ElideRight
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: Tema.letraCorpo
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraCorpo
                 }
             }
             MouseArea {
@@ -71,9 +71,9 @@ Rectangle {
         Text {
             objectName: "relogio"
             text: barra.estado.relogio
-            color: Tema.textoSuave
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraCorpo
+            color: Estilo.textoSuave
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
             font.weight: Font.Medium
         }
 
@@ -82,14 +82,14 @@ Rectangle {
             Layout.preferredHeight: 44
             Layout.preferredWidth: linhaConta.implicitWidth + 24
             radius: height / 2  // a pill
-            color: Tema.superficie
-            border.color: Tema.contorno
+            color: Estilo.superficie
+            border.color: Estilo.contorno
             RowLayout {
                 id: linhaConta
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
                 anchors.rightMargin: 5
-                spacing: Tema.espacoPequeno
+                spacing: Estilo.espacoPequeno
                 Column {
                     Layout.leftMargin: 14
                     TextoExterno {
@@ -101,17 +101,17 @@ Rectangle {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         text: barra.estado.contaVisivel
-                        color: Tema.texto
-                        font.family: Tema.fonteTexto
-                        font.pixelSize: Tema.letraPequena
+                        color: Estilo.texto
+                        font.family: Estilo.fonteTexto
+                        font.pixelSize: Estilo.letraPequena
                         font.weight: Font.DemiBold
                     }
                     Text {
                         anchors.right: parent.right
                         text: "Ligado ao painel"
-                        color: Tema.sucesso
-                        font.family: Tema.fonteTexto
-                        font.pixelSize: Tema.letraMinima
+                        color: Estilo.sucesso
+                        font.family: Estilo.fonteTexto
+                        font.pixelSize: Estilo.letraMinima
                     }
                 }
                 Avatar {

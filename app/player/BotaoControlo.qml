@@ -8,23 +8,23 @@ import Velora.Brand
 ToolButton {
     id: botao
     property string icone
-    property int tamanho: Tema.leitorBotao
+    property int tamanho: Estilo.leitorBotao
     // The tooltip; also what the probe and accessibility read.
     property string rotulo
     text: rotulo
     display: AbstractButton.IconOnly
     focusPolicy: Qt.NoFocus
     hoverEnabled: true
-    implicitWidth: tamanho + Tema.espacoMedio
-    implicitHeight: tamanho + Tema.espacoMedio
+    implicitWidth: tamanho + Estilo.espacoMedio
+    implicitHeight: tamanho + Estilo.espacoMedio
     ToolTip.visible: hovered && rotulo.length > 0
     ToolTip.text: rotulo
     ToolTip.delay: 600
     contentItem: Text {
         text: botao.icone
-        font.family: Tema.fonteIcones
+        font.family: Estilo.fonteIcones
         font.pixelSize: botao.tamanho
-        color: Tema.texto
+        color: Estilo.texto
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -22,7 +22,7 @@ Row {
         id: barraVolume
         objectName: "volume"
         anchors.verticalCenter: parent.verticalCenter
-        width: Tema.leitorVolumeLargura
+        width: Estilo.leitorVolumeLargura
         from: 0
         to: 100
         value: controlo.estado.player.volume
@@ -32,23 +32,23 @@ Row {
             x: barraVolume.leftPadding
             y: barraVolume.topPadding + barraVolume.availableHeight / 2 - height / 2
             width: barraVolume.availableWidth
-            height: Tema.leitorBuscaAltura
+            height: Estilo.leitorBuscaAltura
             radius: height / 2
-            color: Tema.leitorBuscaResto
+            color: Estilo.leitorBuscaResto
             Rectangle {
                 width: barraVolume.visualPosition * parent.width
                 height: parent.height
                 radius: parent.radius
-                color: Tema.texto
+                color: Estilo.texto
             }
         }
         handle: Rectangle {
             x: barraVolume.leftPadding + barraVolume.visualPosition * (barraVolume.availableWidth - width)
             y: barraVolume.topPadding + barraVolume.availableHeight / 2 - height / 2
-            width: Tema.leitorPolegar
-            height: Tema.leitorPolegar
+            width: Estilo.leitorPolegar
+            height: Estilo.leitorPolegar
             radius: width / 2
-            color: Tema.texto
+            color: Estilo.texto
         }
     }
 }

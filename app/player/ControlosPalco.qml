@@ -10,11 +10,11 @@ Item {
     required property PlayerScreenState estado
     // The page shows one of the two sets; the other stays out of the way.
     property bool ativo: true
-    implicitHeight: Tema.leitorBarra
+    implicitHeight: Estilo.leitorBarra
 
     opacity: estado.controlosVisiveis ? 1 : 0
     visible: controlos.ativo && controlos.opacity > 0
-    Behavior on opacity { NumberAnimation { duration: Tema.leitorTransicao } }
+    Behavior on opacity { NumberAnimation { duration: Estilo.leitorTransicao } }
 
     HoverHandler { id: sobre }
     Binding {
@@ -28,11 +28,11 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Tema.leitorSombra }
+            GradientStop { position: 1; color: Estilo.leitorSombra }
         }
     }
     Row {
-        anchors { left: parent.left; leftMargin: Tema.espacoPequeno; verticalCenter: parent.verticalCenter }
+        anchors { left: parent.left; leftMargin: Estilo.espacoPequeno; verticalCenter: parent.verticalCenter }
         BotaoControlo {
             objectName: "palcoPausa"
             anchors.verticalCenter: parent.verticalCenter
@@ -44,7 +44,7 @@ Item {
     }
     BotaoControlo {
         objectName: "palcoEcraInteiro"
-        anchors { right: parent.right; rightMargin: Tema.espacoPequeno; verticalCenter: parent.verticalCenter }
+        anchors { right: parent.right; rightMargin: Estilo.espacoPequeno; verticalCenter: parent.verticalCenter }
         icone: controlos.estado.ecraInteiro ? "fullscreen_exit" : "fullscreen"
         rotulo: controlos.estado.ecraInteiro ? "Sair do ecrã inteiro" : "Ecrã inteiro"
         onClicked: controlos.estado.alternarEcraInteiro()

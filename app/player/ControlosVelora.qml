@@ -15,11 +15,11 @@ Item {
     // The page shows one of the two sets; the other stays out of the way.
     property bool ativo: true
     readonly property Leitor leitor: estado.player
-    implicitHeight: Tema.leitorBarra + busca.height
+    implicitHeight: Estilo.leitorBarra + busca.height
 
     opacity: estado.controlosVisiveis ? 1 : 0
     visible: controlos.ativo && controlos.opacity > 0
-    Behavior on opacity { NumberAnimation { duration: Tema.leitorTransicao } }
+    Behavior on opacity { NumberAnimation { duration: Estilo.leitorTransicao } }
 
     HoverHandler { id: sobre }
     Binding {
@@ -33,7 +33,7 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Tema.leitorSombra }
+            GradientStop { position: 1; color: Estilo.leitorSombra }
         }
     }
 
@@ -43,8 +43,8 @@ Item {
         id: busca
         objectName: "barraBusca"
         anchors { left: parent.left; right: parent.right; top: parent.top
-                  leftMargin: Tema.espacoGrande; rightMargin: Tema.espacoGrande }
-        height: Tema.leitorPolegar + Tema.espacoPequeno
+                  leftMargin: Estilo.espacoGrande; rightMargin: Estilo.espacoGrande }
+        height: Estilo.leitorPolegar + Estilo.espacoPequeno
         padding: 0
         from: 0
         to: Math.max(controlos.leitor.duracao, 0.001)
@@ -60,32 +60,32 @@ Item {
             x: busca.leftPadding
             y: busca.topPadding + busca.availableHeight / 2 - height / 2
             width: busca.availableWidth
-            height: busca.hovered || busca.pressed ? Tema.leitorBuscaAlturaRealce : Tema.leitorBuscaAltura
+            height: busca.hovered || busca.pressed ? Estilo.leitorBuscaAlturaRealce : Estilo.leitorBuscaAltura
             radius: height / 2
-            color: Tema.leitorBuscaResto
+            color: Estilo.leitorBuscaResto
             Rectangle {
                 objectName: "buscaTocada"
                 width: busca.visualPosition * parent.width
                 height: parent.height
                 radius: parent.radius
-                color: Tema.leitorBusca
+                color: Estilo.leitorBusca
             }
         }
         handle: Rectangle {
             x: busca.leftPadding + busca.visualPosition * (busca.availableWidth - width)
             y: busca.topPadding + busca.availableHeight / 2 - height / 2
-            width: Tema.leitorPolegar
-            height: Tema.leitorPolegar
+            width: Estilo.leitorPolegar
+            height: Estilo.leitorPolegar
             radius: width / 2
-            color: Tema.leitorBusca
+            color: Estilo.leitorBusca
             visible: busca.enabled
         }
     }
 
     RowLayout {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom
-                  leftMargin: Tema.espacoPequeno; rightMargin: Tema.espacoPequeno }
-        height: Tema.leitorBarra
+                  leftMargin: Estilo.espacoPequeno; rightMargin: Estilo.espacoPequeno }
+        height: Estilo.leitorBarra
         spacing: 0
 
         BotaoControlo {
@@ -99,13 +99,13 @@ Item {
         ControloVolume { estado: controlos.estado }
         Text {
             objectName: "tempo"
-            Layout.leftMargin: Tema.espacoMedio
+            Layout.leftMargin: Estilo.espacoMedio
             text: controlos.estado.tempo(controlos.leitor.posicao, controlos.leitor.duracao)
                   + (controlos.leitor.duracao > 0
                      ? " / " + controlos.estado.tempo(controlos.leitor.duracao, controlos.leitor.duracao) : "")
-            color: Tema.texto
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraCorpo
+            color: Estilo.texto
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraCorpo
         }
         Item { Layout.fillWidth: true }
         MenuFaixas { id: legendas; estado: controlos.estado; audio: false }

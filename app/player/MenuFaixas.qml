@@ -15,7 +15,7 @@ BotaoControlo {
     readonly property string atual: audio ? estado.nomeAudio : estado.nomeLegendas
     readonly property alias aberto: lista.visible
     objectName: audio ? "botaoAudio" : "botaoLegendas"
-    tamanho: Tema.leitorBotaoMenu
+    tamanho: Estilo.leitorBotaoMenu
     icone: audio ? "equalizer" : "closed_caption"
     rotulo: audio ? "Áudio" : "Legendas"
     text: atual
@@ -26,12 +26,12 @@ BotaoControlo {
 
     Popup {
         id: lista
-        width: Tema.leitorMenuLargura
+        width: Estilo.leitorMenuLargura
         x: menu.width - width
-        y: -height - Tema.espacoPequeno
-        padding: Tema.espacoMinimo
+        y: -height - Estilo.espacoPequeno
+        padding: Estilo.espacoMinimo
         focus: false
-        background: Rectangle { color: Tema.leitorMenu; radius: Tema.raioPequeno }
+        background: Rectangle { color: Estilo.leitorMenu; radius: Estilo.raioPequeno }
 
         function escolher(id: string) {
             menu.estado.escolherFaixa(menu.audio, id)
@@ -48,34 +48,34 @@ BotaoControlo {
                     required property var modelData
                     objectName: "faixa:" + entrada.modelData.id
                     width: parent ? parent.width : 0
-                    height: Tema.leitorEntrada
+                    height: Estilo.leitorEntrada
                     enabled: entrada.modelData.ativo
                     focusPolicy: Qt.NoFocus
                     text: entrada.modelData.nome
                     contentItem: Row {
-                        spacing: Tema.espacoMedio
+                        spacing: Estilo.espacoMedio
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Tema.leitorVisto
+                            width: Estilo.leitorVisto
                             text: entrada.modelData.atual ? "check" : ""
-                            font.family: Tema.fonteIcones
-                            font.pixelSize: Tema.leitorVisto
-                            color: Tema.texto
+                            font.family: Estilo.fonteIcones
+                            font.pixelSize: Estilo.leitorVisto
+                            color: Estilo.texto
                         }
                         TextoExterno {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: entrada.availableWidth - Tema.leitorVisto - Tema.espacoMedio
+                            width: entrada.availableWidth - Estilo.leitorVisto - Estilo.espacoMedio
                             text: entrada.modelData.nome
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.family: Tema.fonteTexto
-                            font.pixelSize: Tema.letraCorpo
-                            color: entrada.enabled ? Tema.texto : Tema.leitorDesativado
+                            font.family: Estilo.fonteTexto
+                            font.pixelSize: Estilo.letraCorpo
+                            color: entrada.enabled ? Estilo.texto : Estilo.leitorDesativado
                         }
                     }
                     background: Rectangle {
-                        color: entrada.hovered ? Tema.superficieRealce : "transparent"
-                        radius: Tema.raioPequeno
+                        color: entrada.hovered ? Estilo.superficieRealce : "transparent"
+                        radius: Estilo.raioPequeno
                     }
                     // qmllint disable unqualified
                     // (Qt 6.4's linter does not see the file's ids from a handler

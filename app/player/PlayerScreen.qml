@@ -11,7 +11,7 @@ import Velora.Componentes
 Rectangle {
     id: raiz
     objectName: "playerScreen"
-    color: "black"
+    color: Estilo.video
 
     property string titulo
     property string url
@@ -50,20 +50,20 @@ Rectangle {
     Rectangle {
         id: barra
         visible: !raiz.embutido && !ecra.ecraInteiro
-        height: barra.visible ? Tema.leitorBarra : 0
+        height: barra.visible ? Estilo.leitorBarra : 0
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        color: "black"
+        color: Estilo.video
 
         ToolButton {
             id: voltar
             objectName: "voltar"
-            anchors { left: parent.left; leftMargin: Tema.espacoGrande; verticalCenter: parent.verticalCenter }
+            anchors { left: parent.left; leftMargin: Estilo.espacoGrande; verticalCenter: parent.verticalCenter }
             focusPolicy: Qt.NoFocus
             contentItem: Text {
                 text: "arrow_back"
-                font.family: Tema.fonteIcones
-                font.pixelSize: Tema.letraTituloGrande
-                color: Tema.texto
+                font.family: Estilo.fonteIcones
+                font.pixelSize: Estilo.letraTituloGrande
+                color: Estilo.texto
             }
             background: null
             onClicked: raiz.StackView.view.pop()
@@ -71,14 +71,14 @@ Rectangle {
         }
         TextoExterno {
             objectName: "playerTitulo"
-            anchors { left: voltar.right; leftMargin: Tema.espacoPequeno; right: parent.right
-                      rightMargin: Tema.espacoGrande; verticalCenter: parent.verticalCenter }
+            anchors { left: voltar.right; leftMargin: Estilo.espacoPequeno; right: parent.right
+                      rightMargin: Estilo.espacoGrande; verticalCenter: parent.verticalCenter }
             text: raiz.titulo
-            color: Tema.texto
+            color: Estilo.texto
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraDestaque
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraDestaque
         }
     }
 
@@ -95,7 +95,7 @@ Rectangle {
         width: area.parent ? area.parent.width : 0
         height: area.parent ? area.parent.height - area.y : 0
 
-        Rectangle { anchors.fill: parent; color: "black"; visible: area.porCima }
+        Rectangle { anchors.fill: parent; color: Estilo.video; visible: area.porCima }
 
         VideoMpv {
             id: video

@@ -14,47 +14,47 @@ Item {
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: Tema.espacoEnorme
+        spacing: Estilo.espacoEnorme
         visible: estado.aLigar
 
         BrandTitulo { Layout.alignment: Qt.AlignHCenter }
         Carregando {
             Layout.alignment: Qt.AlignHCenter
-            tamanho: 44
+            tamanho: Estilo.marcaArranque
             espessura: 4
         }
         Text {
             objectName: "bootEstado"
             Layout.alignment: Qt.AlignHCenter
             text: "A ligar ao painel…"
-            color: Tema.textoTranslucido
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraBotao
+            color: Estilo.textoTranslucido
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraBotao
         }
     }
 
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(520, pagina.width - 80)
-        spacing: Tema.espacoGrande
+        spacing: Estilo.espacoGrande
         visible: !estado.aLigar
 
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: "cloud_off"
-            font.family: Tema.fonteIcones
-            font.pixelSize: Tema.letraMarca
-            color: Tema.textoTranslucido
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.letraMarca
+            color: Estilo.textoTranslucido
         }
         Text {
             objectName: "bootErro"
             Layout.fillWidth: true
             text: estado.erro
-            color: Tema.erro
+            color: Estilo.erro
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.family: Tema.fonteTexto
-            font.pixelSize: Tema.letraBotao
+            font.family: Estilo.fonteTexto
+            font.pixelSize: Estilo.letraBotao
         }
         BotaoCheio {
             objectName: "tentarDeNovo"

@@ -12,10 +12,10 @@ TextField {
     property Component sufixo: null
 
     placeholderText: rotulo
-    placeholderTextColor: Tema.textoDica
-    color: Tema.texto
-    font.family: Tema.fonteTexto
-    font.pixelSize: Tema.letraBotao
+    placeholderTextColor: Estilo.textoDica
+    color: Estilo.texto
+    font.family: Estilo.fonteTexto
+    font.pixelSize: Estilo.letraBotao
     selectByMouse: true
     // "•" for every character while hidden; what is typed is never altered.
     echoMode: obscure ? TextInput.Password : TextInput.Normal
@@ -29,18 +29,18 @@ TextField {
     Accessible.name: rotulo
 
     background: Rectangle {
-        radius: Tema.raio
-        color: Tema.campo
+        radius: Estilo.raio
+        color: Estilo.campo
         border.width: campo.activeFocus ? 2 : 1
-        border.color: campo.activeFocus ? Tema.accent : Tema.campoContorno
+        border.color: campo.activeFocus ? Estilo.accent : Estilo.campoContorno
         Text {
             anchors.left: parent.left
             anchors.leftMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             text: campo.icone
-            font.family: Tema.fonteIcones
-            font.pixelSize: Tema.letraTitulo
-            color: campo.activeFocus ? Tema.accent : Tema.textoDica
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.letraTitulo
+            color: campo.activeFocus ? Estilo.accent : Estilo.textoDica
         }
     }
 

@@ -40,31 +40,31 @@ Item {
             // a pushed page them), and they must not stay there under a dialog.
             onOpened: dialogo.forceActiveFocus()
             padding: 24
-            background: Rectangle { color: Tema.superficie; radius: Tema.raioGrande; border.color: Tema.contornoForte }
+            background: Rectangle { color: Estilo.superficie; radius: Estilo.raioGrande; border.color: Estilo.contornoForte }
             Overlay.modal: Rectangle {
                 objectName: "dialogoVeu"
-                color: dialogo.conteudo.veu || Tema.veu
+                color: dialogo.conteudo.veu || Estilo.veu
             }
 
             contentItem: ColumnLayout {
-                spacing: Tema.espacoGrande
+                spacing: Estilo.espacoGrande
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: Tema.espacoPequeno
+                    spacing: Estilo.espacoPequeno
                     Text {
                         visible: !!dialogo.conteudo.icone
                         text: dialogo.conteudo.icone || ""
-                        color: Tema.accent
-                        font.family: Tema.fonteIcones
-                        font.pixelSize: Tema.letraTitulo + 4
+                        color: Estilo.accent
+                        font.family: Estilo.fonteIcones
+                        font.pixelSize: Estilo.iconeGrande
                     }
                     TextoExterno {
                         objectName: "dialogoTitulo"
                         Layout.fillWidth: true
                         text: dialogo.conteudo.titulo || ""
-                        color: Tema.texto
-                        font.family: Tema.fonteTexto
-                        font.pixelSize: Tema.letraTitulo
+                        color: Estilo.texto
+                        font.family: Estilo.fonteTexto
+                        font.pixelSize: Estilo.letraTitulo
                         font.weight: Font.Bold
                         wrapMode: Text.Wrap
                     }
@@ -72,7 +72,7 @@ Item {
                 ColumnLayout {
                     visible: linhas.count > 0
                     Layout.fillWidth: true
-                    spacing: Tema.espacoPequeno
+                    spacing: Estilo.espacoPequeno
                     Repeater {
                         id: linhas
                         model: dialogo.conteudo.linhas || []
@@ -82,22 +82,22 @@ Item {
                             required property int index
                             objectName: "dialogoLinha:" + index
                             Layout.fillWidth: true
-                            spacing: Tema.espacoPequeno
+                            spacing: Estilo.espacoPequeno
                             Text {
                                 visible: !!linha.modelData.icone
                                 text: linha.modelData.icone || ""
-                                color: Tema.textoApagado
-                                font.family: Tema.fonteIcones
-                                font.pixelSize: 18
+                                color: Estilo.textoApagado
+                                font.family: Estilo.fonteIcones
+                                font.pixelSize: Estilo.iconePequeno
                             }
                             // Rows name things from the gateway (the news prompt's titles).
                             TextoExterno {
                                 objectName: "dialogoLinhaTexto:" + linha.index
                                 Layout.fillWidth: true
                                 text: linha.modelData.texto || ""
-                                color: linha.modelData.discreta ? Tema.textoDica : Tema.texto
-                                font.family: Tema.fonteTexto
-                                font.pixelSize: Tema.letraCorpo
+                                color: linha.modelData.discreta ? Estilo.textoDica : Estilo.texto
+                                font.family: Estilo.fonteTexto
+                                font.pixelSize: Estilo.letraCorpo
                                 maximumLineCount: 1
                                 elide: Text.ElideRight
                             }
@@ -109,15 +109,15 @@ Item {
                     visible: text !== ""
                     Layout.fillWidth: true
                     text: dialogo.conteudo.corpo || ""
-                    color: Tema.textoSuave
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: Tema.letraCorpo
+                    color: Estilo.textoSuave
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraCorpo
                     lineHeight: 1.3
                     wrapMode: Text.Wrap
                 }
                 RowLayout {
                     Layout.alignment: Qt.AlignRight
-                    spacing: Tema.espacoMedio
+                    spacing: Estilo.espacoMedio
                     Repeater {
                         model: dialogo.conteudo.botoes || []
                         delegate: Button {
@@ -125,14 +125,14 @@ Item {
                             required property var modelData
                             objectName: "botao:" + modelData.texto
                             text: modelData.texto
-                            font.family: Tema.fonteTexto
+                            font.family: Estilo.fonteTexto
                             font.weight: Font.DemiBold
                             flat: !modelData.principal
                             contentItem: Text {
                                 text: botao.text
                                 font: botao.font
-                                color: botao.modelData.principal ? Tema.onAccent
-                                                                 : (botao.modelData.discreto ? Tema.textoSuave : Tema.accent)
+                                color: botao.modelData.principal ? Estilo.sobreAcento
+                                                                 : (botao.modelData.discreto ? Estilo.textoSuave : Estilo.accent)
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                             }
@@ -140,8 +140,8 @@ Item {
                                 implicitWidth: 96
                                 implicitHeight: 38
                                 radius: height / 2  // a pill
-                                color: botao.modelData.principal ? Tema.accent
-                                                                 : (botao.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent")
+                                color: botao.modelData.principal ? Estilo.accent
+                                                                 : (botao.hovered ? Estilo.realceTexto : "transparent")
                             }
                             onClicked: {
                                 dialogo.resultado = modelData.valor

@@ -12,10 +12,10 @@ Rectangle {
     anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 28 }
     width: Math.min(parent.width - 80, textoFaixa.implicitWidth + 48)
     height: 48
-    radius: Tema.raio
-    color: "#F2262628"
+    radius: Estilo.raio
+    color: Estilo.faixa
     border.width: 1
-    border.color: Tema.contornoForte
+    border.color: Estilo.contornoForte
     opacity: 0
     visible: opacity > 0
     z: 100
@@ -26,10 +26,10 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, faixa.width - 48)
         text: faixa.texto
-        color: Tema.texto
+        color: Estilo.texto
         elide: Text.ElideRight
-        font.family: Tema.fonteTexto
-        font.pixelSize: Tema.letraCorpo
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraCorpo
     }
 
     Timer {

@@ -28,7 +28,7 @@ Item {
             x: -width * 0.45
             y: -height * 0.55
             gradient: Gradient {
-                GradientStop { position: 0.0; color: Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.1) }
+                GradientStop { position: 0.0; color: Estilo.acentoFundo }
                 GradientStop { position: 0.6; color: "transparent" }
             }
         }
@@ -47,24 +47,24 @@ Item {
             implicitHeight: coluna.implicitHeight + 72
             height: implicitHeight
             anchors.centerIn: parent
-            radius: Tema.raioCartao
-            color: Tema.superficie
-            border.color: Tema.linha
+            radius: Estilo.raioCartao
+            color: Estilo.superficie
+            border.color: Estilo.linha
 
             ColumnLayout {
                 id: coluna
                 anchors.fill: parent
                 anchors.margins: 36
-                spacing: Tema.espacoMedio
+                spacing: Estilo.espacoMedio
 
-                BrandTitulo { tamanho: 34; Layout.alignment: Qt.AlignHCenter }
+                BrandTitulo { tamanho: Estilo.marcaEntrada; Layout.alignment: Qt.AlignHCenter }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.bottomMargin: 10
                     text: "Entra com a tua conta"
-                    color: Tema.textoApagado
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: Tema.letraBotao
+                    color: Estilo.textoApagado
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraBotao
                 }
                 CampoLogin {
                     id: campoUtilizador
@@ -92,9 +92,9 @@ Item {
                             // qmllint disable
                             contentItem: Text {
                                 text: estado.oculta ? "visibility" : "visibility_off"
-                                font.family: Tema.fonteIcones
-                                font.pixelSize: Tema.letraTitulo
-                                color: Tema.textoApagado
+                                font.family: Estilo.fonteIcones
+                                font.pixelSize: Estilo.letraTitulo
+                                color: Estilo.textoApagado
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                             }
@@ -110,29 +110,29 @@ Item {
                     visible: estado.temErro
                     Layout.fillWidth: true
                     implicitHeight: linhaErro.implicitHeight + 20
-                    radius: Tema.raioPequeno
-                    color: Tema.erroFundo
-                    border.color: Tema.erroContorno
+                    radius: Estilo.raioPequeno
+                    color: Estilo.erroFundo
+                    border.color: Estilo.erroContorno
                     RowLayout {
                         id: linhaErro
                         anchors.fill: parent
                         anchors.margins: 10
-                        spacing: Tema.espacoPequeno
+                        spacing: Estilo.espacoPequeno
                         Text {
                             text: "error_outline"
-                            font.family: Tema.fonteIcones
-                            font.pixelSize: Tema.letraSubtitulo
-                            color: Tema.erro
+                            font.family: Estilo.fonteIcones
+                            font.pixelSize: Estilo.letraSubtitulo
+                            color: Estilo.erro
                             Layout.alignment: Qt.AlignTop
                         }
                         Text {
                             objectName: "textoErro"
                             Layout.fillWidth: true
                             text: estado.erro
-                            color: Tema.erro
+                            color: Estilo.erro
                             wrapMode: Text.Wrap
-                            font.family: Tema.fonteTexto
-                            font.pixelSize: Tema.letraCorpo
+                            font.family: Estilo.fonteTexto
+                            font.pixelSize: Estilo.letraCorpo
                         }
                     }
                 }
@@ -149,9 +149,9 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 6
                     text: "Este Mac: " + estado.serie
-                    color: Tema.textoDica
-                    font.family: Tema.fonteTexto
-                    font.pixelSize: Tema.letraPequena
+                    color: Estilo.textoDica
+                    font.family: Estilo.fonteTexto
+                    font.pixelSize: Estilo.letraPequena
                 }
             }
         }

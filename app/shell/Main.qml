@@ -20,7 +20,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Tema.pagina
+        color: Estilo.pagina
         Behavior on color { ColorAnimation { duration: 200 } }  // theme changes animate
     }
 

@@ -12,7 +12,7 @@ Item {
     readonly property string titulo: nomePagina === "definicoes" ? "Definições"
                                    : nomePagina === "pesquisa" ? "Pesquisar" : nomePagina
 
-    Rectangle { anchors.fill: parent; color: Tema.pagina }
+    Rectangle { anchors.fill: parent; color: Estilo.pagina }
 
     ToolButton {
         objectName: "voltar"
@@ -20,9 +20,9 @@ Item {
         y: 12
         contentItem: Text {
             text: "arrow_back"
-            font.family: Tema.fonteIcones
-            font.pixelSize: Tema.letraTituloGrande
-            color: Tema.texto
+            font.family: Estilo.fonteIcones
+            font.pixelSize: Estilo.letraTituloGrande
+            color: Estilo.texto
         }
         background: null
         onClicked: pagina.StackView.view.pop()
@@ -62,9 +62,9 @@ Item {
     Text {
         anchors.centerIn: parent
         text: pagina.titulo
-        color: Tema.texto
-        font.family: Tema.fonteTexto
-        font.pixelSize: Tema.letraDestaque
+        color: Estilo.texto
+        font.family: Estilo.fonteTexto
+        font.pixelSize: Estilo.letraDestaque
         font.weight: Font.Bold
     }
 }
