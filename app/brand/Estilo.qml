@@ -67,6 +67,7 @@ QtObject {
     readonly property color fichaFundo: "#FF2A2A2A"  // an unselected season tab
     readonly property color fichaRealce: "#FF3A3A3A"
     readonly property color miniatura: "#FF333333"  // a search result's picture frame
+    readonly property color interruptorDesligado: "#FFDDDDDD"  // a switch's knob when off
 
     // Faint white washes, from the faintest.
     readonly property color vidroVestigio: "#05FFFFFF"

@@ -38,9 +38,9 @@ Item {
             spacing: 8
             Text {
                 text: "PROTEÇÃO VPN"
-                color: Tema.textoApagado
+                color: Estilo.textoApagado
                 font.family: Tema.fonteTexto
-                font.pixelSize: 12
+                font.pixelSize: Estilo.letraLegenda
                 font.weight: Font.Bold
                 font.letterSpacing: 1.2
             }
@@ -49,7 +49,7 @@ Item {
                 height: linhaVpn.implicitHeight + 8
                 radius: 14
                 color: Tema.superficie
-                border.color: Tema.linha
+                border.color: Estilo.linha
                 VpnRow {
                     id: linhaVpn
                     x: 16

@@ -14,7 +14,7 @@ Item {
 
     VpnRowState { id: estado }
 
-    readonly property color corDestaque: estado.ligada ? Tema.accent : Tema.textoSuave
+    readonly property color corDestaque: estado.ligada ? Tema.accent : Estilo.textoSuave
 
     Row {
         id: conteudo
@@ -28,7 +28,7 @@ Item {
             objectName: "vpnEscudo"
             anchors.verticalCenter: parent.verticalCenter
             cheio: estado.ativa && estado.ligada
-            cor: estado.ativa ? linha.corDestaque : Tema.textoApagado
+            cor: estado.ativa ? linha.corDestaque : Estilo.textoApagado
         }
 
         Text {
@@ -40,8 +40,8 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Tema.fonteTexto
-            font.pixelSize: 13
-            color: Tema.textoSuave
+            font.pixelSize: Estilo.letraPequena
+            color: Estilo.textoSuave
         }
 
         Column {
@@ -54,7 +54,7 @@ Item {
                 text: estado.titulo
                 textFormat: Text.PlainText
                 font.family: Tema.fonteTexto
-                font.pixelSize: 15
+                font.pixelSize: Estilo.letraBotao
                 font.weight: Font.Bold
                 color: linha.corDestaque
             }
@@ -66,8 +66,8 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Tema.fonteTexto
-                font.pixelSize: 12
-                color: Tema.textoApagado
+                font.pixelSize: Estilo.letraLegenda
+                color: Estilo.textoApagado
             }
         }
     }
@@ -100,14 +100,14 @@ Item {
                 implicitWidth: 46
                 implicitHeight: 26
                 radius: 13
-                color: interruptor.checked ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.45) : "#33FFFFFF"
+                color: interruptor.checked ? Qt.rgba(Tema.accent.r, Tema.accent.g, Tema.accent.b, 0.45) : Estilo.contornoForte
                 Rectangle {
                     x: interruptor.checked ? parent.width - width - 3 : 3
                     anchors.verticalCenter: parent.verticalCenter
                     width: 20
                     height: 20
                     radius: 10
-                    color: interruptor.checked ? Tema.accent : "#DDDDDD"
+                    color: interruptor.checked ? Tema.accent : Estilo.interruptorDesligado
                 }
             }
         }
