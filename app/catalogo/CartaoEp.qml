@@ -13,7 +13,7 @@ Rectangle {
     // plot, linha, url, id).
     property var episodio: ({})
     signal aoTocar()
-    readonly property bool emCima: rato.containsMouse
+    readonly property bool emCima: rato.hovered
     readonly property bool temImagem: (cartao.episodio.image ?? "") !== ""
     objectName: "episodio:" + (cartao.episodio.episodeNum ?? "")
     implicitHeight: Math.max(72, textos.implicitHeight) + 20
@@ -120,11 +120,11 @@ Rectangle {
         color: cartao.emCima ? Estilo.accent : Estilo.textoMeta
     }
 
-    MouseArea {
+    AreaBotao {
         id: rato
+        text: cartao.episodio.title ?? ""
+        raio: cartao.radius
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         onClicked: cartao.aoTocar()
     }
 }

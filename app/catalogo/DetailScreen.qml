@@ -71,7 +71,9 @@ Item {
         id: voltar
         objectName: "voltar"
         anchors { left: parent.left; top: parent.top; leftMargin: 16; topMargin: 12 }
-        focusPolicy: Qt.NoFocus
+        // Tab reaches it; a click leaves the focus where it was.
+        focusPolicy: Qt.TabFocus
+        Accessible.name: "Voltar"
         contentItem: Text {
             text: "arrow_back"
             font.family: Estilo.fonteIcones
@@ -80,6 +82,10 @@ Item {
         }
         background: null
         onClicked: pagina.StackView.view.pop()
+        AnelFoco {
+            mostrar: voltar.visualFocus
+            raio: width / 2
+        }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 
@@ -293,9 +299,9 @@ Item {
                                 font.weight: Font.Bold
                             }
                         }
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
+                        AreaBotao {
+                            text: "Ver filme"
+                            raio: Estilo.raio
                             onClicked: estado.verFilme()
                         }
                     }

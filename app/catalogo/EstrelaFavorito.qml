@@ -4,6 +4,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velora.Brand
+import Velora.Componentes
 import Velora.Stores
 
 Item {
@@ -23,14 +24,14 @@ Item {
         font.pixelSize: Estilo.iconeEnorme
         color: estrela.favorito ? Estilo.favorito : Estilo.texto
     }
-    MouseArea {
+    AreaBotao {
         id: rato
+        text: estrela.dica
+        raio: width / 2
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         onClicked: Favorites.alternar(estrela.item)
     }
-    ToolTip.visible: rato.containsMouse
+    ToolTip.visible: rato.hovered
     ToolTip.delay: 400
     ToolTip.text: estrela.dica
 }

@@ -9,7 +9,7 @@ Rectangle {
     property string rotulo
     property bool selecionada: false
     signal aoTocar()
-    readonly property bool emCima: rato.containsMouse
+    readonly property bool emCima: rato.hovered
     objectName: "ficha:" + rotulo
     implicitWidth: Math.max(52, texto.implicitWidth + 32)
     implicitHeight: 38
@@ -29,11 +29,11 @@ Rectangle {
         font.pixelSize: Estilo.letraPequena
         font.weight: Font.Bold
     }
-    MouseArea {
+    AreaBotao {
         id: rato
+        text: ficha.rotulo
+        raio: ficha.height / 2
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         onClicked: ficha.aoTocar()
     }
 }

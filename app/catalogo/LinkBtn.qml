@@ -2,6 +2,7 @@
 // colour and its label in white.
 import QtQuick
 import Velora.Brand
+import Velora.Componentes
 
 Rectangle {
     id: botao
@@ -12,7 +13,7 @@ Rectangle {
     implicitWidth: linha.implicitWidth + 28
     implicitHeight: 36
     radius: 10
-    color: rato.containsMouse ? Estilo.botaoCinzaRealce : Estilo.botaoCinza
+    color: rato.hovered ? Estilo.botaoCinzaRealce : Estilo.botaoCinza
     Row {
         id: linha
         anchors.centerIn: parent
@@ -33,11 +34,11 @@ Rectangle {
             font.weight: Font.DemiBold
         }
     }
-    MouseArea {
+    AreaBotao {
         id: rato
+        text: botao.rotulo
+        raio: botao.radius
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         onClicked: botao.aoTocar()
     }
 }

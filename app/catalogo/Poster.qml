@@ -13,8 +13,12 @@ Item {
     property string icone
     // The colour around the tile, which its rounded corners show.
     property color fundo: Estilo.pagina
+    // The current tile of a grid that has the keyboard focus: the ring shows.
+    property bool focado: false
     signal aoAbrir()
-    readonly property bool emCima: rato.containsMouse
+    readonly property bool emCima: rato.hovered
+    Accessible.role: Accessible.ListItem
+    Accessible.name: nome
 
     Item {
         id: area
@@ -52,6 +56,10 @@ Item {
             border.color: tile.emCima ? Estilo.accent : Estilo.contornoPoster
             Behavior on border.color { ColorAnimation { duration: 130 } }
         }
+        AnelFoco {
+            mostrar: tile.focado
+            raio: Estilo.raioPequeno
+        }
     }
 
     TextoExterno {
@@ -72,11 +80,11 @@ Item {
     }
     FontMetrics { id: fontMetrics; font: rotulo.font }
 
-    MouseArea {
+    AreaBotao {
         id: rato
+        text: tile.nome
+        focusPolicy: Qt.NoFocus  // the grid takes the focus
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         onClicked: tile.aoAbrir()
     }
 }

@@ -46,7 +46,7 @@ Item {
                 height: 40
                 width: linhaOrdem.implicitWidth + 28
                 radius: 10
-                color: ratoOrdem.containsMouse ? Estilo.vidroRealceForte : Estilo.vidroForte
+                color: ratoOrdem.hovered ? Estilo.vidroRealceForte : Estilo.vidroForte
                 border.width: 1
                 border.color: Estilo.contorno
                 Row {
@@ -70,14 +70,14 @@ Item {
                         font.weight: Font.DemiBold
                     }
                 }
-                MouseArea {
+                AreaBotao {
                     id: ratoOrdem
+                    text: "Ordenar"
+                    raio: ordenar.radius
                     anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
                     onClicked: menuOrdem.open()
                 }
-                ToolTip.visible: ratoOrdem.containsMouse
+                ToolTip.visible: ratoOrdem.hovered
                 ToolTip.delay: 500
                 ToolTip.text: "Ordenar"
 
@@ -106,6 +106,7 @@ Item {
                 height: 40
                 leftPadding: 36
                 placeholderText: "Pesquisar…"
+                Accessible.name: "Pesquisar em " + secao.titulo
                 placeholderTextColor: Estilo.textoDica
                 color: Estilo.texto
                 font.family: Estilo.fonteTexto
@@ -175,6 +176,12 @@ Item {
         cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         model: estado.lista
+        // Tab comes into the grid, the arrows move through it, Enter opens.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.List
+        Accessible.name: secao.titulo
+        Keys.onReturnPressed: if (currentIndex >= 0) estado.open(currentIndex)
+        Keys.onEnterPressed: if (currentIndex >= 0) estado.open(currentIndex)
         // A new order or filter starts from the top, as a new list does: the
         // rows keep their delegates, so the view does not go there by itself.
         Connections {
@@ -190,6 +197,7 @@ Item {
             objectName: "poster:" + index
             width: grelha.largura
             height: grelha.largura / 0.6
+            focado: GridView.isCurrentItem && grelha.activeFocus
             onAoAbrir: estado.open(index)
         }
     }

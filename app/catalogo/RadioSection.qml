@@ -65,6 +65,12 @@ Item {
             cellWidth: width / colunas
             cellHeight: (cellWidth - espaco) / 3 + espaco
             model: estado.estacoes
+            // Tab comes into the grid, the arrows move through it, Enter plays.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: "Rádio"
+            Keys.onReturnPressed: if (currentIndex >= 0) estado.tocar(currentIndex)
+            Keys.onEnterPressed: if (currentIndex >= 0) estado.tocar(currentIndex)
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: Item {
                 id: celula
@@ -73,12 +79,15 @@ Item {
                 required property string nome
                 required property string icone
                 objectName: "estacao:" + itemId
+                Accessible.role: Accessible.ListItem
+                Accessible.name: nome
                 width: grelha.cellWidth
                 height: grelha.cellHeight
                 RadioTile {
                     anchors { fill: parent; rightMargin: grelha.espaco; bottomMargin: grelha.espaco }
                     nome: celula.nome
                     icone: celula.icone
+                    focado: celula.GridView.isCurrentItem && grelha.activeFocus
                     onAoTocar: estado.tocar(celula.index)
                 }
             }

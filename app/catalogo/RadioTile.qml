@@ -9,6 +9,7 @@ Rectangle {
     property string nome
     property string icone
     property bool emCima: false
+    property bool focado: false  // the current tile of a focused grid
     signal aoTocar()
 
     radius: 14
@@ -43,12 +44,14 @@ Rectangle {
         font.pixelSize: Estilo.iconeMaior
         color: tile.emCima ? Estilo.accent : Estilo.textoApagado
     }
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onEntered: tile.emCima = true
-        onExited: tile.emCima = false
+    AnelFoco {
+        mostrar: tile.focado
+        raio: tile.radius
+    }
+    AreaBotao {
+        text: tile.nome
+        focusPolicy: Qt.NoFocus  // the grid takes the focus
+        onHoveredChanged: tile.emCima = hovered
         onClicked: tile.aoTocar()
     }
 }

@@ -42,7 +42,9 @@ Rectangle {
             id: voltar
             objectName: "voltarPesquisa"
             anchors.verticalCenter: parent.verticalCenter
-            focusPolicy: Qt.NoFocus
+            // Tab reaches it; a click leaves the focus where it was.
+            focusPolicy: Qt.TabFocus
+            Accessible.name: "Voltar"
             background: null
             contentItem: Text {
                 text: "arrow_back"
@@ -51,6 +53,10 @@ Rectangle {
                 color: Estilo.texto
             }
             onClicked: pagina.fechar()
+            AnelFoco {
+                mostrar: voltar.visualFocus
+                raio: width / 2
+            }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
 
@@ -76,6 +82,7 @@ Rectangle {
                 anchors { left: lupa.right; leftMargin: 8; right: limpar.visible ? limpar.left : parent.right
                           rightMargin: 12; verticalCenter: parent.verticalCenter }
                 placeholderText: "Pesquisar canais, filmes, séries…"
+                Accessible.name: placeholderText
                 placeholderTextColor: Estilo.textoDica
                 color: Estilo.texto
                 font.family: Estilo.fonteTexto
@@ -92,10 +99,9 @@ Rectangle {
                 font.family: Estilo.fonteIcones
                 font.pixelSize: Estilo.iconePequeno
                 color: Estilo.textoApagado
-                MouseArea {
-                    anchors.fill: parent
+                AreaBotao {
+                    text: "Limpar"
                     anchors.margins: -6
-                    cursorShape: Qt.PointingHandCursor
                     onClicked: { campo.clear(); campo.forceActiveFocus() }
                 }
             }
@@ -183,11 +189,19 @@ Rectangle {
                     width: parent.width
                     height: 62
                     padding: 12
+                    // Read by a screen reader; the content below draws the name.
+                    text: linha.nome
+                    Keys.onReturnPressed: cartao.clicked()
+                    Keys.onEnterPressed: cartao.clicked()
                     background: Rectangle {
                         radius: 12
                         color: cartao.hovered ? Estilo.vidroForte : Estilo.vidroFundo
                         border.width: 1
                         border.color: Estilo.linha
+                        AnelFoco {
+                            mostrar: cartao.visualFocus
+                            raio: 12
+                        }
                     }
                     contentItem: Item {
                         ChLogo {

@@ -46,6 +46,12 @@ Button {
         radius: Estilo.raio
         color: Estilo.accent
         opacity: botao.ocupado ? 0.75 : (botao.hovered ? 0.92 : 1)
+        AnelFoco {
+            mostrar: botao.visualFocus
+            raio: Estilo.raio
+        }
     }
+    Keys.onReturnPressed: botao.clicked()
+    Keys.onEnterPressed: botao.clicked()
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

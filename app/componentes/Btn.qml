@@ -15,7 +15,7 @@ Rectangle {
     implicitWidth: linha.implicitWidth + 2 * 18
     implicitHeight: 42
     radius: 12
-    color: principal ? Estilo.accent : (rato.containsMouse ? Estilo.vidroRealceForte : Estilo.vidroForte)
+    color: principal ? Estilo.accent : (rato.hovered ? Estilo.vidroRealceForte : Estilo.vidroForte)
     border.width: principal ? 0 : 1
     border.color: Estilo.contornoForte
 
@@ -40,11 +40,11 @@ Rectangle {
         }
     }
 
-    MouseArea {
+    AreaBotao {
         id: rato
+        text: botao.rotulo
+        raio: botao.radius
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         onClicked: botao.aoTocar()
     }
 }

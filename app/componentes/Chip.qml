@@ -6,6 +6,8 @@ Rectangle {
     id: chip
     property string rotulo
     property bool ativo: false
+    // The keyboard focus is on the chip (its row scrolls it into view).
+    readonly property bool focado: area.activeFocus
     signal aoTocar()
     objectName: "chip:" + rotulo
 
@@ -27,9 +29,10 @@ Rectangle {
         font.weight: Font.DemiBold
     }
 
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+    AreaBotao {
+        id: area
+        text: chip.rotulo
+        raio: chip.height / 2
         onClicked: chip.aoTocar()
     }
 }

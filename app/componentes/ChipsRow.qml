@@ -47,6 +47,7 @@ Item {
             rotulo: modelData.rotulo
             ativo: modelData.ativo
             onAoTocar: fila.tocado(index)
+            onFocadoChanged: if (focado) lista.positionViewAtIndex(index, ListView.Contain)
         }
         onContentXChanged: fila.upd()
         onContentWidthChanged: fila.upd()
@@ -98,9 +99,8 @@ Item {
             font.pixelSize: Estilo.icone
             color: Estilo.texto
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+        AreaBotao {
+            text: seta.esquerda ? "Categorias anteriores" : "Mais categorias"
             onClicked: seta.tocada()
         }
     }

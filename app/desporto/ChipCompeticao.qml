@@ -32,9 +32,9 @@ Rectangle {
         font.weight: chip.ativo ? Font.Bold : Font.Medium
     }
 
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+    AreaBotao {
+        text: chip.rotulo
+        raio: chip.height / 2
         onClicked: chip.aoTocar()
     }
 }

@@ -48,6 +48,7 @@ Item {
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.text: "Atualizar"
+                Accessible.name: "Atualizar"
                 onClicked: estado.atualizar()
                 contentItem: Text {
                     text: "refresh"

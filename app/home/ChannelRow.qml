@@ -15,6 +15,8 @@ Rectangle {
     signal aoTocar()
     signal aoVer()
     objectName: "canal:" + canalId
+    Accessible.role: Accessible.ListItem
+    Accessible.name: canalNome
 
     ChannelRowState { id: agora; canalId: linha.canalId }
 
@@ -40,12 +42,10 @@ Rectangle {
                               : (linha.emCima ? Estilo.contornoForte : Estilo.contornoTenue)
     Behavior on border.color { ColorAnimation { duration: 140 } }
 
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onEntered: linha.emCima = true
-        onExited: linha.emCima = false
+    AreaBotao {
+        text: linha.canalNome
+        focusPolicy: Qt.NoFocus  // the list takes the focus; Enter plays the row
+        onHoveredChanged: linha.emCima = hovered
         onClicked: linha.aoTocar()
     }
 
@@ -152,9 +152,9 @@ Rectangle {
             color: botao.realce ? Estilo.accent : Estilo.textoApagado
             Behavior on color { ColorAnimation { duration: 140 } }
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+        AreaBotao {
+            text: "Ver " + linha.canalNome
+            focusPolicy: Qt.NoFocus
             onClicked: linha.aoVer()
         }
     }

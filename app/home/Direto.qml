@@ -77,7 +77,10 @@ Item {
             cacheBuffer: 200
             boundsBehavior: Flickable.StopAtBounds
             focus: true
+            activeFocusOnTab: true
             keyNavigationEnabled: false
+            Accessible.role: Accessible.List
+            Accessible.name: "Canais"
             model: estado.lista
             currentIndex: estado.linhaEscolhida
             highlightFollowsCurrentItem: false

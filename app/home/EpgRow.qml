@@ -10,9 +10,12 @@ Rectangle {
     id: linha
     property var entrada: ({})
     property bool podeRever: false
+    property bool focado: false  // the current row of a focused list
     signal aoRever()
     readonly property bool agora: entrada.nowPlaying === true
     objectName: "epgRow:" + (entrada.title ?? "")
+    Accessible.role: Accessible.ListItem
+    Accessible.name: entrada.title ?? ""
 
     implicitHeight: Math.max(64, conteudo.implicitHeight + 24)
     radius: 12
@@ -119,10 +122,14 @@ Rectangle {
         }
     }
 
-    MouseArea {
-        anchors.fill: parent
+    AnelFoco {
+        mostrar: linha.focado
+        raio: linha.radius
+    }
+    AreaBotao {
+        text: "Rever " + (linha.entrada.title ?? "")
+        focusPolicy: Qt.NoFocus
         enabled: linha.podeRever
-        cursorShape: linha.podeRever ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: linha.aoRever()
     }
 }

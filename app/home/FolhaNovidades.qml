@@ -5,6 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velora.Brand
+import Velora.Componentes
 import Velora.Catalogo
 import Velora.Home
 
@@ -89,7 +90,7 @@ Popup {
             width: 34
             height: 34
             radius: 17
-            color: fechar.containsMouse ? Estilo.vidroBotao : Estilo.vidroForte
+            color: fechar.hovered ? Estilo.vidroBotao : Estilo.vidroForte
             Text {
                 anchors.centerIn: parent
                 text: "close"
@@ -97,11 +98,11 @@ Popup {
                 font.pixelSize: Estilo.iconeMedio
                 color: Estilo.texto
             }
-            MouseArea {
+            AreaBotao {
                 id: fechar
+                text: "Fechar"
+                raio: width / 2
                 anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
                 onClicked: folha.estado.fecharFolha()
             }
         }
@@ -138,6 +139,12 @@ Popup {
             bottomMargin: 20
             boundsBehavior: Flickable.StopAtBounds
             model: folha.estado.folha
+            // Tab comes into the grid, the arrows move through it, Enter opens.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: "Novidades"
+            Keys.onReturnPressed: if (currentIndex >= 0) folha.estado.abrirItem(currentIndex)
+            Keys.onEnterPressed: if (currentIndex >= 0) folha.estado.abrirItem(currentIndex)
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: Poster {
                 required property int index
@@ -148,6 +155,7 @@ Popup {
                 nome: modelData.name
                 icone: modelData.icon
                 fundo: Estilo.folha
+                focado: GridView.isCurrentItem && grelha.activeFocus
                 onAoAbrir: folha.estado.abrirItem(index)
             }
         }

@@ -75,7 +75,7 @@ Popup {
             width: 34
             height: 34
             radius: 17
-            color: fechar.containsMouse ? Estilo.vidroBotao : Estilo.vidroForte
+            color: fechar.hovered ? Estilo.vidroBotao : Estilo.vidroForte
             Text {
                 anchors.centerIn: parent
                 text: "close"
@@ -83,11 +83,11 @@ Popup {
                 font.pixelSize: Estilo.iconeMedio
                 color: Estilo.texto
             }
-            MouseArea {
+            AreaBotao {
                 id: fechar
+                text: "Fechar"
+                raio: width / 2
                 anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
                 onClicked: folha.close()
             }
         }

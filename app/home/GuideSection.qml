@@ -45,6 +45,12 @@ Item {
             clip: true
             reuseItems: true
             model: estado.canais
+            // Tab comes into the list, the arrows move, Enter shows that guide.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: "Canais"
+            Keys.onReturnPressed: if (currentIndex >= 0) estado.selecionar(currentIndex)
+            Keys.onEnterPressed: if (currentIndex >= 0) estado.selecionar(currentIndex)
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: Rectangle {
                 id: entrada
@@ -54,6 +60,8 @@ Item {
                 required property string icone
                 readonly property bool escolhida: itemId === estado.escolhidoId
                 objectName: "guiaCanal:" + itemId
+                Accessible.role: Accessible.ListItem
+                Accessible.name: nome
                 width: ListView.view.width
                 height: 50
                 radius: 10
@@ -76,10 +84,14 @@ Item {
                     font.pixelSize: Estilo.letraCorpo
                     font.weight: entrada.escolhida ? Font.ExtraBold : Font.Normal
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
+                AreaBotao {
+                    text: entrada.nome
+                    focusPolicy: Qt.NoFocus  // the list takes the focus
                     onClicked: estado.selecionar(entrada.index)
+                }
+                AnelFoco {
+                    mostrar: entrada.ListView.isCurrentItem && canais.activeFocus
+                    raio: entrada.radius
                 }
             }
         }
@@ -109,6 +121,13 @@ Item {
             clip: true
             spacing: 8
             model: estado.guia
+            // Tab comes into the day, the arrows move, Enter replays a
+            // programme that offers it.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: "Guia do dia"
+            Keys.onReturnPressed: if (currentIndex >= 0) estado.rever(currentIndex)
+            Keys.onEnterPressed: if (currentIndex >= 0) estado.rever(currentIndex)
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             // A new guide opens at the programme on now; the minute tick
             // changes rows in place and leaves the scroll alone.
@@ -118,6 +137,7 @@ Item {
                 required podeRever
                 required property int index
                 width: ListView.view.width
+                focado: ListView.isCurrentItem && dia.activeFocus
                 onAoRever: estado.rever(index)
             }
         }

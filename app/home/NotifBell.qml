@@ -3,6 +3,7 @@
 // opens the news sheet.
 import QtQuick
 import Velora.Brand
+import Velora.Componentes
 import Velora.Home
 
 Item {
@@ -16,7 +17,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: rato.containsMouse ? Estilo.superficieRealce : "transparent"
+        color: rato.hovered ? Estilo.superficieRealce : "transparent"
     }
 
     Text {
@@ -49,11 +50,11 @@ Item {
         }
     }
 
-    MouseArea {
+    AreaBotao {
         id: rato
+        text: estado.contagem > 0 ? "Novidades: " + estado.contagem : "Novidades"
+        raio: sino.width / 2
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         onClicked: estado.open()
     }
 

@@ -1,6 +1,7 @@
 // One rail entry: selected, hovered or plain, changing over 140 ms.
 import QtQuick
 import Velora.Brand
+import Velora.Componentes
 
 Rectangle {
     id: item
@@ -44,12 +45,10 @@ Rectangle {
         }
     }
 
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onEntered: item.emCima = true
-        onExited: item.emCima = false
+    AreaBotao {
+        text: item.rotulo
+        raio: item.radius
+        onHoveredChanged: item.emCima = hovered
         onClicked: item.aoTocar()
     }
 }

@@ -138,9 +138,9 @@ Item {
                 font.pixelSize: Estilo.iconeDestaque
                 color: Estilo.accent
             }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+            AreaBotao {
+                text: "Ver agora"
+                raio: width / 2
                 onClicked: palco.estado.verAgora()
             }
         }

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velora.Brand
+import Velora.Componentes
 
 Rectangle {
     id: botao
@@ -12,7 +13,7 @@ Rectangle {
     width: 38
     height: 38
     radius: 19
-    color: rato.containsMouse ? Estilo.sombraBotaoRealce : Estilo.sombraBotao
+    color: rato.hovered ? Estilo.sombraBotaoRealce : Estilo.sombraBotao
 
     Text {
         anchors.centerIn: parent
@@ -21,14 +22,14 @@ Rectangle {
         font.pixelSize: Estilo.iconeBotao
         color: Estilo.texto
     }
-    MouseArea {
+    AreaBotao {
         id: rato
+        text: botao.rotulo
+        raio: botao.radius
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         onClicked: botao.aoTocar()
     }
-    ToolTip.visible: rato.containsMouse
+    ToolTip.visible: rato.hovered
     ToolTip.text: botao.rotulo
     ToolTip.delay: 400
 }

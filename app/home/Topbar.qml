@@ -33,7 +33,7 @@ Rectangle {
             Layout.preferredHeight: 38
             Layout.leftMargin: 14
             radius: height / 2  // a pill
-            color: areaPesquisa.containsMouse ? Estilo.superficieRealce : Estilo.superficie
+            color: areaPesquisa.hovered ? Estilo.superficieRealce : Estilo.superficie
             border.color: Estilo.contorno
             RowLayout {
                 anchors.fill: parent
@@ -55,11 +55,11 @@ Rectangle {
                     font.pixelSize: Estilo.letraCorpo
                 }
             }
-            MouseArea {
+            AreaBotao {
                 id: areaPesquisa
+                text: "Pesquisar canais, filmes, séries…"
+                raio: height / 2
                 anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
                 onClicked: barra.estado.abrirPesquisa()
             }
         }
@@ -78,7 +78,13 @@ Rectangle {
         }
 
         Rectangle {
+            id: conta
             objectName: "conta"
+            // Not a button, but reached with Tab so a screen reader reads the
+            // account and its state.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: barra.estado.contaVisivel + ", Ligado ao painel"
             Layout.preferredHeight: 44
             Layout.preferredWidth: linhaConta.implicitWidth + 24
             radius: height / 2  // a pill
@@ -118,6 +124,10 @@ Rectangle {
                     letra: barra.estado.inicialConta
                     tamanho: 34
                 }
+            }
+            AnelFoco {
+                mostrar: conta.activeFocus
+                raio: height / 2
             }
         }
     }

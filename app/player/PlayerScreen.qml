@@ -57,6 +57,7 @@ Rectangle {
         ToolButton {
             id: voltar
             objectName: "voltar"
+            Accessible.name: "Voltar"
             anchors { left: parent.left; leftMargin: Estilo.espacoGrande; verticalCenter: parent.verticalCenter }
             focusPolicy: Qt.NoFocus
             contentItem: Text {

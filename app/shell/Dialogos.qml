@@ -142,7 +142,13 @@ Item {
                                 radius: height / 2  // a pill
                                 color: botao.modelData.principal ? Estilo.accent
                                                                  : (botao.hovered ? Estilo.realceTexto : "transparent")
+                                AnelFoco {
+                                    mostrar: botao.visualFocus
+                                    raio: height / 2
+                                }
                             }
+                            Keys.onReturnPressed: botao.clicked()
+                            Keys.onEnterPressed: botao.clicked()
                             onClicked: {
                                 dialogo.resultado = modelData.valor
                                 dialogo.close()

@@ -100,6 +100,7 @@ Item {
                             }
                             background: null
                             onClicked: estado.alternarOculta()
+                            Accessible.name: estado.oculta ? "Mostrar a password" : "Esconder a password"
                             // qmllint enable
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                         }

@@ -16,6 +16,7 @@ Item {
 
     ToolButton {
         objectName: "voltar"
+        Accessible.name: "Voltar"
         x: 16
         y: 12
         contentItem: Text {

@@ -4,6 +4,7 @@
 
 #include "base/navegacao.h"
 
+#include <QAccessible>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -110,6 +111,20 @@ QString textoRico(const QString& endereco) {
     return QStringLiteral("ok");
 }
 
+// The focused item through the accessibility interface, which is what a
+// screen reader is given.
+QString foco() {
+    QQuickItem* item = g_janela->activeFocusItem();
+    if (!item) return QStringLiteral("ok -");
+    QString papel;
+    QString nome;
+    if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(item)) {
+        papel = QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(i->role()));
+        nome = i->text(QAccessible::Name);
+    }
+    return QStringLiteral("ok %1|%2|%3").arg(item->objectName(), papel, nome);
+}
+
 void tecla(int codigo, const QString& texto = {}) {
     QKeyEvent prima(QEvent::KeyPress, codigo, Qt::NoModifier, texto);
     QGuiApplication::sendEvent(g_janela, &prima);
@@ -134,6 +149,11 @@ QString executar(const QString& linha) {
                + QString::fromLatin1(QMetaEnum::fromType<QWindow::Visibility>().valueToKey(g_janela->visibility()));
     }
     if (comando == QLatin1String("titulo")) return QStringLiteral("ok ") + g_janela->title();
+    if (comando == QLatin1String("foco")) return foco();
+    if (comando == QLatin1String("ativar")) {
+        g_janela->requestActivate();
+        return QStringLiteral("ok");
+    }
     if (comando == QLatin1String("recuar")) {
         botaoRecuar();
         return QStringLiteral("ok");

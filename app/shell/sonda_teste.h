@@ -17,6 +17,13 @@
 //   captura CAMINHO        -> saves a screenshot of the window
 //   janela                 -> the window's geometry and state: "X Y W H Visibilidade"
 //   titulo                 -> the window's title
+//   ativar                 -> asks the window system to make the window the
+//                             active one (the test's X server has no window
+//                             manager to do it), as a click on it would
+//   foco                   -> the item with the keyboard focus, as a screen reader
+//                             sees it: "OBJECTNAME|ROLE|NAME" (ROLE as QAccessible
+//                             names it, NAME its accessible name); "-" while the
+//                             window has none (it is not the active one)
 //   recuar                 -> the mouse's back button, over the middle of the window
 //   semGlifos              -> the visible texts that have glyphs no font has (empty
 //                             boxes), separated by " | "; nothing when there are none

@@ -529,6 +529,75 @@ private slots:
         app.capturar(QStringLiteral("rever"));
     }
 
+    // Tab on the home page with "Direto" visits every control there, each
+    // with a role and a name a screen reader can read: the top bar, the rail,
+    // the chips, the channel list (on its selected row) and the stage's
+    // buttons; after the last it comes round to the first. Enter on a control
+    // reached by Tab acts on it, and the focus ring shows only then.
+    void tabPercorreDireto() {
+        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        const auto canais = sim->catalogo().canais();
+        const QString id1 = QString::number(canais.at(0).id);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel stageBtn:close")), QStringLiteral("true"), 15000);
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto contaNome")), QStringLiteral("Conta Demo"));
+        // The window takes the keyboard, as when the viewer brings it forward;
+        // no ring shows before a key is pressed.
+        QCOMPARE(app.pedir(QStringLiteral("ativar")), QString());
+        QTRY_VERIFY(app.pedir(QStringLiteral("foco")) != QStringLiteral("-"));
+        QCOMPARE(app.pedir(QStringLiteral("visivel anelFoco")), QStringLiteral("false"));
+
+        // Each stop as "role|name"; the walk ends when a stop comes round again.
+        QStringList paragens;
+        for (int i = 0; i < 80; ++i) {
+            QCOMPARE(app.pedir(QStringLiteral("tecla Tab")), QString());
+            const QString foco = app.pedir(QStringLiteral("foco"));
+            const QString paragem = foco.section(QLatin1Char('|'), 1);
+            QVERIFY2(!paragem.section(QLatin1Char('|'), 0, 0).isEmpty(), qPrintable(foco));
+            QVERIFY2(!paragem.section(QLatin1Char('|'), 1).trimmed().isEmpty(), qPrintable(foco));
+            if (paragens.contains(paragem)) break;
+            paragens << paragem;
+        }
+        QVERIFY2(paragens.size() < 80, "Tab never came round");
+        const QStringList esperadas{
+            QStringLiteral("Button|Pesquisar canais, filmes, séries…"),
+            QStringLiteral("Button|Novidades"),
+            QStringLiteral("StaticText|Conta Demo, Ligado ao painel"),
+            QStringLiteral("Button|Direto"), QStringLiteral("Button|Guia"), QStringLiteral("Button|Filmes"),
+            QStringLiteral("Button|Séries"), QStringLiteral("Button|Resultados"), QStringLiteral("Button|Rádio"),
+            QStringLiteral("Button|Definições"),
+            QStringLiteral("Button|★ Favoritos"),
+            QStringLiteral("Button|") + sim->catalogo().categorias(QStringLiteral("live")).at(0).nome,
+            QStringLiteral("ListItem|") + canais.at(0).nome,
+            QStringLiteral("Button|Ecra inteiro"), QStringLiteral("Button|Parar"),
+            QStringLiteral("Button|Ver agora"), QStringLiteral("Button|Favorito"), QStringLiteral("Button|Guia do canal"),
+        };
+        for (const QString& e : esperadas) QVERIFY2(paragens.contains(e), qPrintable(e + QStringLiteral(" not in ") + paragens.join(QStringLiteral(", "))));
+        // Top bar, then rail, then the section, as they read on screen.
+        QVERIFY(paragens.indexOf(esperadas.at(0)) < paragens.indexOf(esperadas.at(3)));
+        QVERIFY(paragens.indexOf(esperadas.at(9)) < paragens.indexOf(esperadas.at(10)));
+        QVERIFY(paragens.indexOf(esperadas.at(12)) < paragens.indexOf(esperadas.at(13)));
+        // Arrows move along the list that Tab entered, not to the next control.
+        for (int i = 0; i < 80 && !app.pedir(QStringLiteral("foco")).startsWith(QStringLiteral("canal:")); ++i)
+            app.pedir(QStringLiteral("tecla Tab"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Down")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("foco")), QStringLiteral("canal:") + QString::number(canais.at(1).id)
+                                                            + QStringLiteral("|ListItem|") + canais.at(1).nome);
+
+        // Round to "Parar" and press Enter: the preview stops, as a click does.
+        for (int i = 0; i < 80 && app.pedir(QStringLiteral("foco")).section(QLatin1Char('|'), 2) != QStringLiteral("Parar"); ++i)
+            app.pedir(QStringLiteral("tecla Tab"));
+        QCOMPARE(app.pedir(QStringLiteral("foco")).section(QLatin1Char('|'), 2), QStringLiteral("Parar"));
+        QCOMPARE(app.pedir(QStringLiteral("visivel anelFoco")), QStringLiteral("true"));
+        app.capturar(QStringLiteral("direto-foco"));
+        QCOMPARE(app.pedir(QStringLiteral("tecla Return")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel playGrande")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("false"));
+    }
+
 
     // The search page from the top bar: a channel's name finds that channel
     // alone and its row opens the full-window player; a film's name opens the
