@@ -1207,7 +1207,12 @@ private slots:
             const QString q = app.pedir(QStringLiteral("propriedade jogo:%1 quando").arg(i));
             if (q.startsWith(QStringLiteral("A JOGAR · "))) aJogar = q;
         }
-        QVERIFY2(aJogar.contains(marca), qPrintable(aJogar));
+        // The simulator's two live matches follow the clock: some minutes of
+        // every two hours find one at half time and the other over, with no
+        // minute shown; the teams' names carry the markup at any time.
+        if (!aJogar.isEmpty()) QVERIFY2(aJogar.contains(marca), qPrintable(aJogar));
+        const QString equipa = app.pedir(QStringLiteral("propriedade jogo:0 casaNome"));
+        QVERIFY2(equipa.contains(marca), qPrintable(equipa));
         app.capturar(QStringLiteral("marcacao-resultados"));
         // A station plays under its name.
         clicar(QStringLiteral("rail:Rádio"));
