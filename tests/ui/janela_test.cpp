@@ -1052,8 +1052,14 @@ private slots:
 
             const QString url = sim->urlMedia(sim::ExemploMedia::FilmeFaixasMkv);
             QCOMPARE(app.pedir(QStringLiteral("leitor 4242 ") + url + QStringLiteral(" Filme")), QString());
-            QTRY_COMPARE_WITH_TIMEOUT(eventos(QStringLiteral("play")).size(), 1, 20000);
-            QCOMPARE(eventos(QStringLiteral("play")).first().value("viaVpn"), QJsonValue(true));
+            // The film's own "play" (the home page's preview may have sent one too).
+            const auto playDoFilme = [&] {
+                for (const QJsonObject& e : eventos(QStringLiteral("play")))
+                    if (e.value("title").toString() == QLatin1String("Filme")) return e;
+                return QJsonObject();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!playDoFilme().isEmpty(), 20000);
+            QCOMPARE(playDoFilme().value("viaVpn"), QJsonValue(true));
             const QString caminho = QUrl(url).path();
             const auto pelo = [&](bool tunel) {
                 int n = 0;
