@@ -2,6 +2,7 @@
 // context and teardown, the mirrored properties and tracks, and the player
 // screen's opening and closing sequences, events, resume and volume.
 #include "ambiente.h"
+#include "janela_video.h"
 #include "player/faixas_leitor.h"
 #include "player/filtro_erros.h"
 #include "player/teclas_leitor.h"
@@ -34,19 +35,6 @@ using namespace velora;
 using namespace velora::teste;
 
 namespace {
-
-// A window that draws one video item bound to a player.
-struct Janela {
-    explicit Janela(Leitor* leitor) {
-        janela.resize(160, 90);
-        video = new VideoMpv(janela.contentItem());
-        video->setSize(QSizeF(160, 90));
-        video->setLeitor(leitor);
-        janela.show();
-    }
-    QQuickWindow janela;
-    VideoMpv* video = nullptr;
-};
 
 // Answers every request with 404.
 struct Servidor404 {

@@ -3,6 +3,7 @@
 // tunnel exit; the failsafe and the settings row's actions; the player's
 // streams carried through the tunnel's proxy.
 #include "ambiente.h"
+#include "janela_video.h"
 #include "base/navegacao.h"
 #include "player/motor_mpv.h"
 #include "player/leitor.h"
@@ -86,19 +87,6 @@ struct Mundo {
     }
 
     Ambiente a;
-};
-
-// The engine plays only once a video item has made its render context.
-struct Janela {
-    explicit Janela(Leitor* leitor) {
-        janela.resize(160, 90);
-        video = new VideoMpv(janela.contentItem());
-        video->setSize(QSizeF(160, 90));
-        video->setLeitor(leitor);
-        janela.show();
-    }
-    QQuickWindow janela;
-    VideoMpv* video = nullptr;
 };
 
 bool processoVivo(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
