@@ -18,7 +18,7 @@
 #include "gateway/gateway.h"
 #include "home/direto_state.h"
 #include "home/fila_agora.h"
-#include "imagens/cache_imagens.h"
+#include "images/cache_imagens.h"
 #include "player/motor_mpv.h"
 #include "shell/arranque.h"
 #include "sim/simulador.h"
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     // controls' style are ready by the time the live section is shown. The
     // same here, or the first use of each would be counted against the section.
     QQmlComponent janela(vista.engine());
-    janela.setData("import QtQuick\nimport QtQuick.Controls\nimport Velora.Brand\nimport Velora.Componentes\n"
+    janela.setData("import QtQuick\nimport QtQuick.Controls\nimport Velora.Brand\nimport Velora.Components\n"
                    "Rectangle {\n  color: Tema.pagina\n"
                    "  Column {\n    objectName: 'antes'\n    anchors.centerIn: parent\n    spacing: 12\n"
                    "    Carregando {}\n"

@@ -10,11 +10,11 @@
 //   grelhas_bench [--films N] [--series N]
 #include "bench/comum.h"
 #include "bench/simulador.h"
-#include "catalogo/poster_section_state.h"
+#include "browse/poster_section_state.h"
 #include "gateway/gateway.h"
-#include "imagens/cache_imagens.h"
-#include "imagens/carregador_imagens.h"
-#include "imagens/imagens_descodificadas.h"
+#include "images/cache_imagens.h"
+#include "images/carregador_imagens.h"
+#include "images/imagens_descodificadas.h"
 #include "player/motor_mpv.h"
 #include "shell/arranque.h"
 
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     vista.resize(1192, 740);  // the section's area in the 1280 x 800 window
     contarDesenho(&vista);
     QQmlComponent componente(vista.engine());
-    componente.setData("import QtQuick\nimport Velora.Catalogo\nItem {\n"
+    componente.setData("import QtQuick\nimport Velora.Browse\nItem {\n"
                        "  PosterSection { objectName: 'filmes'; anchors.fill: parent; tipo: 'movie'; titulo: 'Filmes' }\n"
                        "  PosterSection { objectName: 'series'; anchors.fill: parent; visible: false; tipo: 'series'; titulo: 'Séries' }\n"
                        "}\n",

@@ -13,7 +13,7 @@
 //   pesquisa_bench [--canais N] [--filmes N] [--series N] [--vezes N]
 #include "bench/comum.h"
 #include "bench/simulador_embutido.h"
-#include "catalogo/search_screen_state.h"
+#include "browse/search_screen_state.h"
 #include "gateway/gateway.h"
 #include "sim/simulador.h"
 

@@ -6,7 +6,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Velora.Brand
-import Velora.Imagens
+import Velora.Images
 
 Item {
     id: emblema

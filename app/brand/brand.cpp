@@ -9,7 +9,7 @@
 #include "base/json_leniente.h"
 #include "base/mac_platform.h"
 #include "base/reinicio.h"
-#include "imagens/cache_imagens.h"
+#include "images/cache_imagens.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // so the channel is asked again and its row moves on to the next programme.
 // A channel that gave no programme (or whose request failed) stays as it is:
 // it is not asked again during the process.
-#include "modelos/epg_entry.h"
+#include "models/epg_entry.h"
 
 #include <QHash>
 #include <QString>

@@ -13,11 +13,11 @@
 // detalhes.cpp (details), eventos.cpp (events), retoma.cpp (resume positions
 // and the profile). What they hold is read here and written only by them.
 #include "cache_agora.h"
-#include "modelos/epg_entry.h"
+#include "models/epg_entry.h"
 #include "base/http.h"
 #include "base/resultado.h"
-#include "modelos/vod_info.h"
-#include "modelos/xt_item.h"
+#include "models/vod_info.h"
+#include "models/xt_item.h"
 
 #include <QHash>
 #include <QJsonArray>

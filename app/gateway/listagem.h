@@ -10,7 +10,7 @@
 // Strictness is that of Qt's JSON reader: when simdjson refuses a batch (a lone
 // surrogate escape, a number beyond 64 bits, "1."), the batch is read again
 // with QJsonDocument, and only what Qt refuses too fails the listing.
-#include "modelos/xt_item.h"
+#include "models/xt_item.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -2,7 +2,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 
 Item {
     id: avatar

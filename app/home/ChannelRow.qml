@@ -2,7 +2,7 @@
 // what is on now with its start and progress, and a round play button.
 import QtQuick
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 import Velora.Home
 
 Rectangle {

@@ -6,7 +6,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 import Velora.Home
 
 Item {

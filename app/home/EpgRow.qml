@@ -4,7 +4,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 
 Rectangle {
     id: linha

@@ -2,7 +2,7 @@
 // outlined white one "Favorito".
 import QtQuick
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 import Velora.Stores
 
 Btn {

@@ -5,8 +5,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velora.Brand
-import Velora.Componentes
-import Velora.Catalogo
+import Velora.Components
+import Velora.Browse
 import Velora.Home
 
 Popup {

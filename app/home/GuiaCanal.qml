@@ -4,7 +4,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 
 Popup {
     id: folha

@@ -2,8 +2,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Velora.Home
-import Velora.Desporto
-import Velora.Catalogo
+import Velora.Sports
+import Velora.Browse
 
 Item {
     id: pagina

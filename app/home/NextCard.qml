@@ -2,7 +2,7 @@
 // "Sem informação" when there is none.
 import QtQuick
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 
 Rectangle {
     id: cartao

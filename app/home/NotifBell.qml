@@ -3,7 +3,7 @@
 // opens the news sheet.
 import QtQuick
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 import Velora.Home
 
 Item {

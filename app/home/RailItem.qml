@@ -1,7 +1,7 @@
 // One rail entry: selected, hovered or plain, changing over 140 ms.
 import QtQuick
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 
 Rectangle {
     id: item

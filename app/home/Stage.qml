@@ -4,7 +4,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 import Velora.Home
 import Velora.Player
 

@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 
 Rectangle {
     id: botao

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Velora.Brand
 import Velora.Home
-import Velora.Componentes
+import Velora.Components
 
 Rectangle {
     id: barra

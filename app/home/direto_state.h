@@ -5,10 +5,10 @@
 // a channel no longer selected, and a channel list for a chip no longer
 // active (the newest load wins).
 #include "base/resultado.h"
-#include "modelos/epg_entry.h"
-#include "modelos/xt_item.h"
-#include "listas/modelo_catalogo.h"
-#include "listas/secao_carregavel.h"
+#include "models/epg_entry.h"
+#include "models/xt_item.h"
+#include "lists/modelo_catalogo.h"
+#include "lists/secao_carregavel.h"
 #include "modelo_guia.h"
 #include "player/leitor_pega.h"
 

@@ -5,7 +5,7 @@
 // flight at once, the newest asked go first (the rows the viewer is looking
 // at now), and a row that goes away before its request was sent sends none.
 // Answers already cached by the gateway client come back at once.
-#include "modelos/epg_entry.h"
+#include "models/epg_entry.h"
 
 #include <QString>
 #include <functional>

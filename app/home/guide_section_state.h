@@ -3,10 +3,10 @@
 // day guide on the right, and replay of past programmes of channels that
 // keep an archive. Lives as long as the home page; a guide answer for a
 // channel no longer selected is dropped.
-#include "modelos/epg_entry.h"
-#include "modelos/xt_item.h"
-#include "listas/modelo_catalogo.h"
-#include "listas/secao_carregavel.h"
+#include "models/epg_entry.h"
+#include "models/xt_item.h"
+#include "lists/modelo_catalogo.h"
+#include "lists/secao_carregavel.h"
 #include "modelo_guia.h"
 
 #include <QCoroTask>

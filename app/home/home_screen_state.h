@@ -1,7 +1,7 @@
 #pragma once
 // The home page's state: the visible section, the session keep-alive and the
 // news prompt shown once after the first frame.
-#include "modelos/xt_item.h"
+#include "models/xt_item.h"
 
 #include <QList>
 #include <QObject>

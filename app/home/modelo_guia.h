@@ -4,7 +4,7 @@
 // replayed). The minute tick moves progress bars and makes finished
 // programmes replayable; it changes those rows in place instead of handing
 // QML a new list, so a guide the viewer has scrolled stays where it is.
-#include "modelos/epg_entry.h"
+#include "models/epg_entry.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 // The top bar's bell: the badge with the number of new films and series, and
 // the news sheet its click opens with the posters of what was new then.
-#include "modelos/xt_item.h"
+#include "models/xt_item.h"
 
 #include <QList>
 #include <QObject>

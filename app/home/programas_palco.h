@@ -1,7 +1,7 @@
 #pragma once
 // What the stage shows of a day guide: the programme on now and the three
 // that follow it, and a guide entry as QML reads it.
-#include "modelos/epg_entry.h"
+#include "models/epg_entry.h"
 
 #include <QList>
 #include <QVariantMap>

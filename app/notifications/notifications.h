@@ -4,7 +4,7 @@
 // folder: when the viewer last looked at the news (lastSeen) and the added date
 // up to which items were announced (lastAnnounced). Class-level private
 // state; the single instance notifies (the bell follows `count`).
-#include "modelos/xt_item.h"
+#include "models/xt_item.h"
 
 #include <QList>
 #include <QObject>

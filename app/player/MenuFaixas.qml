@@ -5,7 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import Velora.Brand
 import Velora.Player
-import Velora.Componentes
+import Velora.Components
 
 BotaoControlo {
     id: menu

@@ -6,7 +6,7 @@ import QtQuick
 import QtQuick.Controls
 import Velora.Brand
 import Velora.Player
-import Velora.Componentes
+import Velora.Components
 
 Rectangle {
     id: raiz

@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 import Velora.Shell
 
 Item {

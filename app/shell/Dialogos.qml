@@ -12,7 +12,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velora.Base
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 
 Item {
     id: camada

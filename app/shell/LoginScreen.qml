@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 import Velora.Shell
 
 Item {

@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import Velora.Base
 import Velora.Brand
-import Velora.Catalogo
+import Velora.Browse
 import Velora.Home
 import Velora.Player
 import Velora.Shell

@@ -11,7 +11,7 @@
 #include "player/motor_mpv.h"
 #include "player/palco.h"
 #include "base/mac_platform.h"
-#include "imagens/cache_imagens.h"
+#include "images/cache_imagens.h"
 #include "notifications/notifications.h"
 #include "stores/favorites.h"
 #include "stores/som.h"
@@ -33,16 +33,16 @@
 
 // The QML modules of the layers (static, so registered by hand, bottom up).
 extern void qml_register_types_Velora_Base();
-extern void qml_register_types_Velora_Imagens();
+extern void qml_register_types_Velora_Images();
 extern void qml_register_types_Velora_Brand();
-extern void qml_register_types_Velora_Componentes();
+extern void qml_register_types_Velora_Components();
 extern void qml_register_types_Velora_Gateway();
 extern void qml_register_types_Velora_Stores();
-extern void qml_register_types_Velora_Listas();
+extern void qml_register_types_Velora_Lists();
 extern void qml_register_types_Velora_Vpn();
 extern void qml_register_types_Velora_Player();
-extern void qml_register_types_Velora_Catalogo();
-extern void qml_register_types_Velora_Desporto();
+extern void qml_register_types_Velora_Browse();
+extern void qml_register_types_Velora_Sports();
 extern void qml_register_types_Velora_Home();
 extern void qml_register_types_Velora_Shell();
 
@@ -54,16 +54,16 @@ namespace {
 
 void Arranque::registarModulosQml() {
     qml_register_types_Velora_Base();
-    qml_register_types_Velora_Imagens();
+    qml_register_types_Velora_Images();
     qml_register_types_Velora_Brand();
-    qml_register_types_Velora_Componentes();
+    qml_register_types_Velora_Components();
     qml_register_types_Velora_Gateway();
     qml_register_types_Velora_Stores();
-    qml_register_types_Velora_Listas();
+    qml_register_types_Velora_Lists();
     qml_register_types_Velora_Vpn();
     qml_register_types_Velora_Player();
-    qml_register_types_Velora_Catalogo();
-    qml_register_types_Velora_Desporto();
+    qml_register_types_Velora_Browse();
+    qml_register_types_Velora_Sports();
     qml_register_types_Velora_Home();
     qml_register_types_Velora_Shell();
 }

@@ -3,7 +3,7 @@
 // added, kept in "favs.json" of the support folder and written through on
 // every change. One store per process: the state is class-level and private;
 // the single instance exists to notify (C++ and QML follow `alterado`).
-#include "modelos/xt_item.h"
+#include "models/xt_item.h"
 
 #include <QList>
 #include <QObject>

@@ -3,7 +3,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Velora.Brand
-import Velora.Componentes
+import Velora.Components
 import Velora.Vpn
 
 Item {

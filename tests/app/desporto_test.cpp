@@ -4,8 +4,8 @@
 
 #include <QScopeGuard>
 #include "base/relogio.h"
-#include "desporto/cartao_jogo.h"
-#include "desporto/sports_section_state.h"
+#include "sports/cartao_jogo.h"
+#include "sports/sports_section_state.h"
 #include "sim/desporto.h"
 
 #include <QJsonArray>

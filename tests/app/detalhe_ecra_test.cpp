@@ -5,8 +5,8 @@
 #include "ambiente.h"
 #include "base/definicoes.h"
 #include "base/navegacao.h"
-#include "catalogo/detail_screen_state.h"
-#include "catalogo/temporadas_state.h"
+#include "browse/detail_screen_state.h"
+#include "browse/temporadas_state.h"
 
 #include <condition_variable>
 #include <mutex>

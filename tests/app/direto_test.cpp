@@ -7,7 +7,7 @@
 
 #include <QScopeGuard>
 #include "base/navegacao.h"
-#include "componentes/chips_row_state.h"
+#include "components/chips_row_state.h"
 #include "home/channel_row_state.h"
 #include "home/direto_state.h"
 #include "home/fila_agora.h"

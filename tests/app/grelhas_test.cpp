@@ -4,9 +4,9 @@
 // simulator (first listing, chips, the superseded answer, failures).
 #include "ambiente.h"
 #include "base/navegacao.h"
-#include "catalogo/poster_section_state.h"
-#include "listas/modelo_catalogo.h"
-#include "imagens/cache_imagens.h"
+#include "browse/poster_section_state.h"
+#include "lists/modelo_catalogo.h"
+#include "images/cache_imagens.h"
 #include "shell/arranque.h"
 #include "stores/favorites.h"
 
@@ -77,7 +77,7 @@ private slots:
         CacheImagens::instalar(&motor);
         QQmlComponent componente(&motor);
         componente.setData(
-            QStringLiteral("import QtQuick\nimport Velora.Catalogo\n%1 { width: 400; height: 600 }").arg(tipo).toUtf8(),
+            QStringLiteral("import QtQuick\nimport Velora.Browse\n%1 { width: 400; height: 600 }").arg(tipo).toUtf8(),
             QUrl());
         std::unique_ptr<QObject> tile(componente.create());
         QVERIFY2(tile, qPrintable(componente.errorString()));

@@ -3,11 +3,11 @@
 // bounded and cancellable downloads) and the bounded memory of decoded images.
 // Local images are real files in a temporary folder.
 #include "ambiente.h"
-#include "imagens/cache_imagens.h"
-#include "imagens/carregador_imagens.h"
-#include "imagens/descodificacao.h"
-#include "imagens/fornecedor_imagens.h"
-#include "imagens/imagens_descodificadas.h"
+#include "images/cache_imagens.h"
+#include "images/carregador_imagens.h"
+#include "images/descodificacao.h"
+#include "images/fornecedor_imagens.h"
+#include "images/imagens_descodificadas.h"
 
 #include <QBuffer>
 #include <QQmlComponent>
@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 
 extern void qml_register_types_Velora_Base();
-extern void qml_register_types_Velora_Imagens();
+extern void qml_register_types_Velora_Images();
 
 using namespace velora;
 using namespace velora::teste;
@@ -324,7 +324,7 @@ private slots:
             outro.roteiro(caminho, imagem(bom));
             endereco = outro.urlBase() + caminho;
         }
-        if (caso == "invalido") endereco = QStringLiteral("imagens/logo.png");
+        if (caso == "invalido") endereco = QStringLiteral("images/logo.png");
         if (caso == "semFicheiro") endereco = p.caminho(QStringLiteral("nada.png"));
         if (caso == "pasta") {
             endereco = p.dir.path();
@@ -470,7 +470,7 @@ private slots:
         QQmlComponent componente(&motor);
         componente.setData(R"(
             import QtQuick
-            import Velora.Imagens
+            import Velora.Images
             ImagemRede {
                 width: 160; height: 160
                 larguraDescodificada: 160
@@ -522,7 +522,7 @@ private slots:
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     qml_register_types_Velora_Base();
-    qml_register_types_Velora_Imagens();
+    qml_register_types_Velora_Images();
     ImagensTest t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -5,7 +5,7 @@
 #include "brand/brand.h"
 #include "brand/fx.h"
 #include "brand/tema.h"
-#include "imagens/cache_imagens.h"
+#include "images/cache_imagens.h"
 #include "base/canal_plataforma.h"
 #include "channel/codec.h"
 #include "sim/marca.h"

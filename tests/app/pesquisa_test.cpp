@@ -3,8 +3,8 @@
 // failing listing, and what a click opens.
 #include "ambiente.h"
 #include "base/navegacao.h"
-#include "catalogo/indice_nomes.h"
-#include "catalogo/search_screen_state.h"
+#include "browse/indice_nomes.h"
+#include "browse/search_screen_state.h"
 
 using namespace velora;
 using namespace velora::teste;

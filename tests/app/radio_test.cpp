@@ -2,7 +2,7 @@
 // whose category listing fails.
 #include "ambiente.h"
 #include "base/navegacao.h"
-#include "catalogo/radio_section_state.h"
+#include "browse/radio_section_state.h"
 
 using namespace velora;
 using namespace velora::teste;
