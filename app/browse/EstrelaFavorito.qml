@@ -29,7 +29,7 @@ Item {
         text: estrela.dica
         raio: width / 2
         anchors.fill: parent
-        onClicked: Favorites.alternar(estrela.item)
+        onClicked: Favorites.toggle(estrela.item)
     }
     ToolTip.visible: rato.hovered
     ToolTip.delay: 400

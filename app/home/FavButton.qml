@@ -14,5 +14,5 @@ Btn {
     icone: favorito ? "star" : "star_border"
     rotulo: favorito ? "Nos favoritos" : "Favorito"
     corIcone: favorito ? Estilo.favorito : Estilo.texto
-    onAoTocar: Favorites.alternar(botao.item)
+    onAoTocar: Favorites.toggle(botao.item)
 }

@@ -106,7 +106,7 @@ QCoro::Task<> Favorites::load() {
     if (!s_items.isEmpty()) avisar(QString(), QString());
 }
 
-void Favorites::alternar(const QVariantMap& item) {
+void Favorites::toggle(const QVariantMap& item) {
     const XtItem it = XtItem::deQml(item);
     if (it.kind.isEmpty() || it.id.isEmpty()) return;
     toggle(it);

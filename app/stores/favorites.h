@@ -51,7 +51,7 @@ public:
     Q_INVOKABLE bool favorito(const QString& kind, const QString& id) const { return isFav(kind, id); }
     // toggle for QML, given the item as XtItem::paraQml makes it; the change
     // is announced through `alterado` when saved.
-    Q_INVOKABLE void alternar(const QVariantMap& item);
+    Q_INVOKABLE void toggle(const QVariantMap& item);
 
 signals:
     // One item became or stopped being a favourite.

@@ -23,9 +23,9 @@ QString VpnRowState::subtitulo() const {
     return QStringLiteral("O teu tráfego está protegido pelo túnel ") + Brand::nomeOuProduto() + QStringLiteral(".");
 }
 
-void VpnRowState::toggle(bool ligar) { alternar(ligar); }
+void VpnRowState::toggle(bool ligar) { correrToggle(ligar); }
 
-QCoro::Task<> VpnRowState::alternar(bool ligar) {
+QCoro::Task<> VpnRowState::correrToggle(bool ligar) {
     if (m_ocupado) co_return;
     QPointer<VpnRowState> eu(this);
     m_ocupado = true;

@@ -36,7 +36,7 @@ public:
     // The switch moved to `ligar`. Ignored while an action runs.
     Q_INVOKABLE void toggle(bool ligar);
     // The same action, awaitable (tests).
-    QCoro::Task<> alternar(bool ligar);
+    QCoro::Task<> correrToggle(bool ligar);
     static void snack(const QString& texto);
 
 signals:

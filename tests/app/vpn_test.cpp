@@ -382,18 +382,18 @@ private slots:
         QVERIFY(!linha->ligada());
         QCOMPARE(linha->titulo(), QStringLiteral("VPN disponível"));
         QSignalSpy mudou(linha.get(), &VpnRowState::estadoChanged);
-        esperar(linha->alternar(true));
+        esperar(linha->correrToggle(true));
         QVERIFY(linha->ligada() && !linha->ocupado());
         QCOMPARE(mudou.size(), 2);  // busy, then done
         QCOMPARE(linha->titulo(), QStringLiteral("VPN ligada"));
         QCOMPARE(linha->subtitulo(), QStringLiteral("O teu tráfego está protegido pelo túnel Velora."));
-        esperar(linha->alternar(false));
+        esperar(linha->correrToggle(false));
         QVERIFY(!linha->ligada() && !MacVpn::wanted());
         QTRY_COMPARE(m.evs(), (QStringList{"up", "down"}));
         QCOMPARE(m.eventosVpn().first().value("msg"), QJsonValue(QString()));
 
         TesteGateway::definirVpn({true, QStringLiteral("recusado"), QStringLiteral("auto")});
-        esperar(linha->alternar(true));
+        esperar(linha->correrToggle(true));
         QVERIFY(!linha->ligada());
         const QString texto = QStringLiteral("Não foi possível obter a configuração VPN.");
         QCOMPARE(Navegacao::mensagemAtual(), texto);
@@ -408,7 +408,7 @@ private slots:
             return sim::Resposta{.status = 403};
         }, false);
         auto fechada = std::make_unique<VpnRowState>();
-        auto tarefa = fechada->alternar(true);
+        auto tarefa = fechada->correrToggle(true);
         QTRY_COMPARE(pedidosAbertos(QStringLiteral("vpn/alloc")), 1);
         fechada.reset();
         comporta.abrir();
