@@ -1,12 +1,18 @@
 #include "app_library.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace velora::runner {
 
 QString appLibraryPath(const QString& runnerDir) {
-    return QDir(runnerDir).filePath(QStringLiteral("libVeloraApp.so"));
+    const QDir dir(runnerDir);
+    // The build tree keeps both in one folder; an installed app keeps the
+    // library in its own private folder.
+    const QString beside = dir.filePath(QStringLiteral("libVeloraApp.so"));
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir::cleanPath(dir.filePath(QStringLiteral(VELORA_REL_BIN_PARA_APPLIB "/libVeloraApp.so")));
 }
 
 AppEntry loadAppLibrary(const QString& path) {

@@ -13,7 +13,8 @@ struct AppEntry {
     QString error;                   // why, when it failed
 };
 
-// The app library's file name next to the runner.
+// The app library: next to the runner in the build tree, in the installed
+// private library folder otherwise.
 [[nodiscard]] QString appLibraryPath(const QString& runnerDir);
 
 // Loads the library (it stays loaded for the life of the process) and resolves

@@ -1,5 +1,6 @@
 #include "instalacao_vpn.h"
 
+#include "base/recursos.h"
 #include "velora/wireproxy_digest.h"
 
 #include <QCryptographicHash>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,12 +39,7 @@ bool tornarExecutavel(const QString& caminho) {
 
 }  // namespace
 
-QString pacotePadrao() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&pacotePadrao), &info) == 0 || !info.dli_fname) return {};
-    const QDir pasta = QFileInfo(QFile::decodeName(info.dli_fname)).absoluteDir();
-    return QDir::cleanPath(pasta.absoluteFilePath(QStringLiteral("../assets/bin/wireproxy.gz")));
-}
+QString pacotePadrao() { return recursoEmpacotado(QStringLiteral("bin/wireproxy.gz")); }
 
 QByteArray digestPadrao() { return QByteArray(config::wireproxyDigest).toLower(); }
 
