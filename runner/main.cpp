@@ -13,15 +13,25 @@
 #include "runner/url_opener.h"
 #include "runner/wake_lock.h"
 #include "runner/wake_lock_channel.h"
+#include "velora/build_settings.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <cstdio>
+#include <cstring>
 
 using namespace velora::runner;
 
 int main(int argc, char** argv) {
+    // The version alone, with no window or display: the updater compares what
+    // a new copy of the app prints here with the version it was offered.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s\n", velora::config::appVersion);
+            return 0;
+        }
+    }
     // libmpv renders through OpenGL; the choice must be made before the
     // application object exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
