@@ -14,10 +14,24 @@ Navegacao* Navegacao::create(QQmlEngine*, QJSEngine*) {
     return instancia();
 }
 
-void Navegacao::substituir(const QString& pagina) { emit instancia()->substituirPedido(pagina); }
-void Navegacao::substituirTudo(const QString& pagina) { emit instancia()->substituirTudoPedido(pagina); }
-void Navegacao::empurrar(const QString& pagina, const QVariantMap& args) {
-    emit instancia()->empurrarPedido(pagina, args);
+QString Navegacao::nome(Pagina pagina) {
+    switch (pagina) {
+    case Pagina::Boot: return QStringLiteral("boot");
+    case Pagina::Login: return QStringLiteral("login");
+    case Pagina::Home: return QStringLiteral("home");
+    case Pagina::Player: return QStringLiteral("player");
+    case Pagina::Detalhe: return QStringLiteral("detalhe");
+    case Pagina::Pesquisa: return QStringLiteral("pesquisa");
+    case Pagina::Definicoes: return QStringLiteral("definicoes");
+    case Pagina::Atualizacao: return QStringLiteral("atualizacao");
+    }
+    return {};
+}
+
+void Navegacao::substituir(Pagina pagina) { emit instancia()->substituirPedido(nome(pagina)); }
+void Navegacao::substituirTudo(Pagina pagina) { emit instancia()->substituirTudoPedido(nome(pagina)); }
+void Navegacao::empurrar(Pagina pagina, const QVariantMap& args) {
+    emit instancia()->empurrarPedido(nome(pagina), args);
 }
 
 
@@ -26,10 +40,10 @@ void Navegacao::responderDialogo(int id, const QVariant& resultado) {
     emit dialogoRespondido(id, resultado);
 }
 
-QCoro::Task<QVariant> Navegacao::dialogo(QVariantMap conteudo) {
+QCoro::Task<std::optional<bool>> Navegacao::dialogo(Dialogo dialogo) {
     Navegacao* n = instancia();
     const int id = n->m_proximo++;
-    emit n->dialogoPedido(id, conteudo);
+    emit n->dialogoPedido(id, dialogo);
     // Someone may have answered synchronously, from a slot of dialogoPedido.
     while (!n->m_respostas.contains(id)) {
         const auto r = co_await qCoro(n, &Navegacao::dialogoRespondido);
@@ -37,7 +51,9 @@ QCoro::Task<QVariant> Navegacao::dialogo(QVariantMap conteudo) {
     }
     const QVariant resultado = n->m_respostas.take(id);
     emit n->dialogoFechado(id);
-    co_return resultado;
+    std::optional<bool> resposta;
+    if (resultado.typeId() == QMetaType::Bool) resposta = resultado.toBool();
+    co_return resposta;
 }
 
 void Navegacao::mensagem(const QString& texto) {

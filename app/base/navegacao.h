@@ -7,6 +7,9 @@
 #include <QQmlEngine>
 #include <QVariant>
 #include <QCoroTask>
+#include <optional>
+
+#include "dialogo.h"
 
 namespace velora {
 
@@ -16,18 +19,24 @@ class Navegacao : public QObject {
     QML_SINGLETON
 
 public:
-    // Page names: "boot", "login", "home" and, as they land, the pushed pages.
+    // The app's pages. The page stack (Main.qml) knows each by the name that
+    // `nome` gives; a name it does not know is logged and nothing opens.
+    enum class Pagina { Boot, Login, Home, Player, Detalhe, Pesquisa, Definicoes, Atualizacao };
+    Q_ENUM(Pagina)
+    [[nodiscard]] static QString nome(Pagina pagina);
+
     static Navegacao* instancia();
     static Navegacao* create(QQmlEngine*, QJSEngine*);
 
-    static void substituir(const QString& pagina);       // replaces the current page
-    static void substituirTudo(const QString& pagina);   // clears the stack first
-    static void empurrar(const QString& pagina, const QVariantMap& args = {});
-    // A modal dialog; gives what its button answered (an invalid QVariant when
-    // it closed another way). conteudo: "titulo", "corpo", "botoes" (list of maps
-    // with "texto", "valor", "principal").
-    [[nodiscard]] static QCoro::Task<QVariant> dialogo(QVariantMap conteudo);
+    static void substituir(Pagina pagina);       // replaces the current page
+    static void substituirTudo(Pagina pagina);   // clears the stack first
+    static void empurrar(Pagina pagina, const QVariantMap& args = {});
+    // A modal dialog of the kind `dialogo.tipo`, laid out by Dialogos.qml.
+    // Gives true for its main button, false for the other one, and none when
+    // it closed another way (a click outside, where the kind allows it).
+    [[nodiscard]] static QCoro::Task<std::optional<bool>> dialogo(Dialogo dialogo);
 
+    // The dialog's answer: true or false as above, undefined for none.
     Q_INVOKABLE void responderDialogo(int id, const QVariant& resultado);
     // A short message strip at the bottom of the window, one at a time: a
     // new one replaces the one showing.
@@ -40,7 +49,7 @@ signals:
     void substituirPedido(const QString& pagina);
     void substituirTudoPedido(const QString& pagina);
     void empurrarPedido(const QString& pagina, const QVariantMap& args);
-    void dialogoPedido(int id, const QVariantMap& conteudo);
+    void dialogoPedido(int id, const velora::Dialogo& dialogo);
     void dialogoRespondido(int id, const QVariant& resultado);
     void dialogoFechado(int id);
     void mensagemPedida(const QString& texto, int duracaoMs);

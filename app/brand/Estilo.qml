@@ -84,6 +84,7 @@ QtObject {
 
     // Shades over pictures and video.
     readonly property color veu: "#99000000"  // scrim behind modal dialogs
+    readonly property color veuForte: "#8a000000"  // the news prompt: black at 54 %
     readonly property color sombraEtiqueta: "#99000000"  // a label over the preview
     readonly property color sombraBotao: "#80000000"  // a round button over the preview
     readonly property color sombraBotaoRealce: "#B3000000"

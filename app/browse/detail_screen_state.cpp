@@ -74,7 +74,7 @@ QCoro::Task<> DetailScreenState::carregarTemporadas() {
 
 void DetailScreenState::play(const QString& titulo, const QString& url, const QString& id) {
     if (url.isEmpty()) return;
-    Navegacao::empurrar(QStringLiteral("player"), {{QStringLiteral("titulo"), titulo},
+    Navegacao::empurrar(Navegacao::Pagina::Player, {{QStringLiteral("titulo"), titulo},
                                                     {QStringLiteral("url"), url},
                                                     {QStringLiteral("live"), false},
                                                     {QStringLiteral("embutido"), false},

@@ -103,7 +103,7 @@ void PosterSectionState::setFiltro(const QString& filtro) {
 void PosterSectionState::open(int linha) {
     const XtItem* item = m_lista->item(linha);
     if (!item) return;
-    Navegacao::empurrar(QStringLiteral("detalhe"), {{QStringLiteral("item"), item->paraQml()}});
+    Navegacao::empurrar(Navegacao::Pagina::Detalhe, {{QStringLiteral("item"), item->paraQml()}});
 }
 
 QString PosterSectionState::rotuloDe(const QString& ordem) {

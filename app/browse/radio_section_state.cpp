@@ -38,7 +38,7 @@ void RadioSectionState::play(const XtItem& estacao) {
     args.insert(QStringLiteral("live"), false);
     args.insert(QStringLiteral("embutido"), false);
     args.insert(QStringLiteral("idRetoma"), estacao.id);
-    Navegacao::empurrar(QStringLiteral("player"), args);
+    Navegacao::empurrar(Navegacao::Pagina::Player, args);
 }
 
 QString RadioSectionState::contagem() const {

@@ -112,13 +112,13 @@ void SearchScreenState::openLive(const XtItem& item) {
     args.insert(QStringLiteral("url"), item.url());
     args.insert(QStringLiteral("live"), true);
     args.insert(QStringLiteral("embutido"), false);
-    Navegacao::empurrar(QStringLiteral("player"), args);
+    Navegacao::empurrar(Navegacao::Pagina::Player, args);
 }
 
 void SearchScreenState::openVod(const XtItem& item) {
     QVariantMap args;
     args.insert(QStringLiteral("item"), item.paraQml());
-    Navegacao::empurrar(QStringLiteral("detalhe"), args);
+    Navegacao::empurrar(Navegacao::Pagina::Detalhe, args);
 }
 
 }  // namespace velora

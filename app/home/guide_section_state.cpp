@@ -83,7 +83,7 @@ QCoro::Task<> GuideSectionState::replay(EpgEntry entrada) {
     args.insert(QStringLiteral("url"), *url);
     args.insert(QStringLiteral("live"), true);
     args.insert(QStringLiteral("embutido"), false);
-    Navegacao::empurrar(QStringLiteral("player"), args);
+    Navegacao::empurrar(Navegacao::Pagina::Player, args);
 }
 
 int GuideSectionState::linhaEscolhida() const { return m_escolhido ? m_canais->indiceDe(m_escolhido->id) : -1; }

@@ -23,26 +23,19 @@ namespace {
 });
 }  // namespace
 namespace {
-// The one-session dialog: title, body and its two buttons in order.
-QVariantMap dialogoConflito() {
-    return {
-        {QStringLiteral("titulo"), QStringLiteral("O serviço está ligado noutro equipamento")},
-        {QStringLiteral("corpo"),
-         QStringLiteral("Esta conta só pode estar a ser usada num sítio de cada vez.\n\n"
-                        "Fecha a aplicação no outro equipamento para continuares aqui, ou escolhe "
-                        "\"Usar aqui\" para passar a sessão para este computador.")},
-        {QStringLiteral("botoes"),
-         QVariantList{QVariantMap{{QStringLiteral("texto"), QStringLiteral("Fechar")},
-                                  {QStringLiteral("valor"), false}},
-                      QVariantMap{{QStringLiteral("texto"), QStringLiteral("Usar aqui")},
-                                  {QStringLiteral("valor"), true},
-                                  {QStringLiteral("principal"), true}}}},
-    };
+// The one-session dialog: "Fechar" / "Usar aqui".
+Dialogo dialogoConflito() {
+    Dialogo d;
+    d.tipo = Dialogo::Tipo::Conflito;
+    d.titulo = QStringLiteral("O serviço está ligado noutro equipamento");
+    d.corpo = QStringLiteral("Esta conta só pode estar a ser usada num sítio de cada vez.\n\n"
+                             "Fecha a aplicação no outro equipamento para continuares aqui, ou escolhe "
+                             "\"Usar aqui\" para passar a sessão para este computador.");
+    return d;
 }
 
 constexpr int kLinhasNovidades = 4;     // names listed in the prompt
 constexpr int kNomesNotificacao = 3;    // names in the system notification
-const QString kVer = QStringLiteral("ver");
 }  // namespace
 
 
@@ -95,8 +88,8 @@ void HomeScreenState::escolher(int i) {
     emit secaoChanged();
 }
 
-void HomeScreenState::abrirDefinicoes() { Navegacao::empurrar(QStringLiteral("definicoes")); }
-void HomeScreenState::abrirPesquisa() { Navegacao::empurrar(QStringLiteral("pesquisa")); }
+void HomeScreenState::abrirDefinicoes() { Navegacao::empurrar(Navegacao::Pagina::Definicoes); }
+void HomeScreenState::abrirPesquisa() { Navegacao::empurrar(Navegacao::Pagina::Pesquisa); }
 
 void HomeScreenState::aposPrimeiroFrame() {
     if (m_primeiroFrame) return;
@@ -105,32 +98,14 @@ void HomeScreenState::aposPrimeiroFrame() {
     novidades();
 }
 
-QVariantMap HomeScreenState::dialogoNovidades(const QList<XtItem>& itens) {
+Dialogo HomeScreenState::dialogoNovidades(const QList<XtItem>& itens) {
     const int n = int(itens.size());
-    if (n == 0) return {};
-    QVariantList linhas;
-    for (int i = 0; i < std::min(n, kLinhasNovidades); ++i)
-        linhas << QVariantMap{{QStringLiteral("texto"), itens[i].name},
-                              {QStringLiteral("icone"), QStringLiteral("play_circle_outline")}};
-    if (n > kLinhasNovidades)
-        linhas << QVariantMap{{QStringLiteral("texto"), QStringLiteral("e mais %1…").arg(n - kLinhasNovidades)},
-                              {QStringLiteral("discreta"), true}};
-    return {
-        {QStringLiteral("titulo"), ContentNotifications::titulo(n)},
-        {QStringLiteral("icone"), QStringLiteral("auto_awesome")},
-        {QStringLiteral("linhas"), linhas},
-        {QStringLiteral("largura"), 380},
-        // Black at 54 %; a click on it closes the prompt as "Mais tarde" does.
-        {QStringLiteral("veu"), QStringLiteral("#8a000000")},
-        {QStringLiteral("fecharFora"), true},
-        {QStringLiteral("botoes"),
-         QVariantList{QVariantMap{{QStringLiteral("texto"), QStringLiteral("Mais tarde")},
-                                  {QStringLiteral("valor"), QStringLiteral("mais-tarde")},
-                                  {QStringLiteral("discreto"), true}},
-                      QVariantMap{{QStringLiteral("texto"), QStringLiteral("Ver")},
-                                  {QStringLiteral("valor"), kVer},
-                                  {QStringLiteral("principal"), true}}}},
-    };
+    Dialogo d;
+    d.tipo = Dialogo::Tipo::Novidades;
+    d.titulo = ContentNotifications::titulo(n);
+    for (int i = 0; i < std::min(n, kLinhasNovidades); ++i) d.linhas << itens[i].name;
+    d.mais = std::max(0, n - kLinhasNovidades);
+    return d;
 }
 
 QString HomeScreenState::corpoNovidades(const QList<XtItem>& itens) {
@@ -153,11 +128,11 @@ QCoro::Task<> HomeScreenState::novidades() {
     // Marked before the prompt shows: whatever the viewer does with it (or
     // if the app quits with it open), these items are not announced again.
     ContentNotifications::markAnnounced();
-    const QVariantMap conteudo = dialogoNovidades(porAnunciar);
-    const QVariant escolha = co_await Navegacao::dialogo(conteudo);
+    const Dialogo dialogo = dialogoNovidades(porAnunciar);
+    const std::optional<bool> ver = co_await Navegacao::dialogo(dialogo);
     if (!self) co_return;
     // "Ver" goes to the films even when the news are series.
-    if (escolha.toString() == kVer) escolher(kSecaoFilmes);
+    if (ver.value_or(false)) escolher(kSecaoFilmes);
 }
 
 void HomeScreenState::iniciarSessao() {
@@ -180,12 +155,12 @@ QCoro::Task<> HomeScreenState::bater() {
 
     m_conflitoAberto = true;
     emit conflitoAbertoChanged();
-    const QVariant escolha = co_await Navegacao::dialogo(dialogoConflito());
+    const std::optional<bool> usarAqui = co_await Navegacao::dialogo(dialogoConflito());
     if (self) {
         m_conflitoAberto = false;
         emit conflitoAbertoChanged();
     }
-    if (escolha.typeId() == QMetaType::Bool && escolha.toBool()) {
+    if (usarAqui.value_or(false)) {
         co_await Gateway::heartbeat(true);  // answer ignored; the timer goes on
         co_return;
     }

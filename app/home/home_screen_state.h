@@ -2,6 +2,7 @@
 // The home page's state: the visible section, the session keep-alive and the
 // news prompt shown once after the first frame.
 #include "models/xt_item.h"
+#include "base/dialogo.h"
 
 #include <QList>
 #include <QObject>
@@ -48,10 +49,9 @@ public:
     // system notification and the prompt, once per home screen.
     QCoro::Task<> novidades();
 
-    // The prompt for these unannounced items (newest first): a sparkle title,
-    // a line for each of the first four names, "e mais N…" after them, and
-    // "Mais tarde" / "Ver". Empty for no items.
-    [[nodiscard]] static QVariantMap dialogoNovidades(const QList<XtItem>& itens);
+    // The prompt for these unannounced items (newest first): its title, the
+    // first four names and how many more there are.
+    [[nodiscard]] static Dialogo dialogoNovidades(const QList<XtItem>& itens);
     // The system notification's body: the first three names joined with " · ".
     [[nodiscard]] static QString corpoNovidades(const QList<XtItem>& itens);
     static constexpr int kSecaoFilmes = 2;

@@ -49,7 +49,7 @@ void NotifBellState::abrirItem(int i) {
     if (i < 0 || i >= m_folha.size()) return;
     const XtItem item = m_folha[i];
     fecharFolha();
-    Navegacao::empurrar(QStringLiteral("detalhe"), {{QStringLiteral("item"), item.paraQml()}});
+    Navegacao::empurrar(Navegacao::Pagina::Detalhe, {{QStringLiteral("item"), item.paraQml()}});
 }
 
 }  // namespace velora

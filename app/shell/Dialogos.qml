@@ -1,11 +1,8 @@
-// Renders the modal dialogs that C++ asks for through Navegacao.dialogo. Beyond
-// "titulo", "corpo" and "botoes" a dialog may ask for: "icone" (an icon before
-// the title, in the accent colour), "linhas" (a list of one-line rows, each a
-// map with "texto", an optional "icone" and "discreta" for grey text),
-// "largura" (the content's width), "veu" (the backdrop's colour) and
-// "fecharFora" (a click on the backdrop closes it with no answer). A button
-// with "discreto" is plain grey text. Every text is shown as it is: a row may
-// name something from the gateway.
+// Renders the modal dialogs that C++ asks for through Navegacao.dialogo. C++
+// says what a dialog says (its kind, title, body, rows); each kind's look is
+// here: its icon, width, backdrop, whether a click outside closes it, and its
+// two buttons (the main one answers true, the other false). Every text is
+// shown as it is: a row may name something from the gateway.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -17,12 +14,34 @@ import Velora.Components
 Item {
     id: camada
 
+    // Each kind's look. Buttons in order, left to right; "discreto" is plain
+    // grey text, "principal" the filled one, "perigo" fills it in red.
+    function forma(tipo: int): var {
+        switch (tipo) {
+        case TipoDialogo.Novidades:
+            // A click on the backdrop closes the prompt as "Mais tarde" does.
+            return { icone: "auto_awesome", largura: 380, veu: Estilo.veuForte, fecharFora: true,
+                     botoes: [{ texto: "Mais tarde", valor: false, discreto: true },
+                              { texto: "Ver", valor: true, principal: true }] }
+        case TipoDialogo.Atualizacao:
+            return { botoes: [{ texto: "Mais tarde", valor: false, discreto: true },
+                              { texto: "Atualizar agora", valor: true, principal: true }] }
+        case TipoDialogo.TerminarSessao:
+            return { botoes: [{ texto: "Cancelar", valor: false, discreto: true },
+                              { texto: "Terminar sessão", valor: true, principal: true, perigo: true }] }
+        default:  // TipoDialogo.Conflito
+            return { botoes: [{ texto: "Fechar", valor: false },
+                              { texto: "Usar aqui", valor: true, principal: true }] }
+        }
+    }
+
     Component {
         id: modelo
         Dialog {
             id: dialogo
             required property int pedido
-            required property var conteudo
+            required property dialogo pedidoDialogo
+            readonly property var conteudo: camada.forma(dialogo.pedidoDialogo.tipo)
             property var resultado: undefined
             objectName: "dialogo"
             parent: Overlay.overlay
@@ -61,7 +80,7 @@ Item {
                     TextoExterno {
                         objectName: "dialogoTitulo"
                         Layout.fillWidth: true
-                        text: dialogo.conteudo.titulo || ""
+                        text: dialogo.pedidoDialogo.titulo
                         color: Estilo.texto
                         font.family: Estilo.fonteTexto
                         font.pixelSize: Estilo.letraTitulo
@@ -70,22 +89,21 @@ Item {
                     }
                 }
                 ColumnLayout {
-                    visible: linhas.count > 0
+                    visible: dialogo.pedidoDialogo.linhas.length > 0
                     Layout.fillWidth: true
                     spacing: Estilo.espacoPequeno
                     Repeater {
                         id: linhas
-                        model: dialogo.conteudo.linhas || []
+                        model: dialogo.pedidoDialogo.linhas
                         delegate: RowLayout {
                             id: linha
-                            required property var modelData
+                            required property string modelData
                             required property int index
                             objectName: "dialogoLinha:" + index
                             Layout.fillWidth: true
                             spacing: Estilo.espacoPequeno
                             Text {
-                                visible: !!linha.modelData.icone
-                                text: linha.modelData.icone || ""
+                                text: "play_circle_outline"
                                 color: Estilo.textoApagado
                                 font.family: Estilo.fonteIcones
                                 font.pixelSize: Estilo.iconePequeno
@@ -94,8 +112,8 @@ Item {
                             TextoExterno {
                                 objectName: "dialogoLinhaTexto:" + linha.index
                                 Layout.fillWidth: true
-                                text: linha.modelData.texto || ""
-                                color: linha.modelData.discreta ? Estilo.textoDica : Estilo.texto
+                                text: linha.modelData
+                                color: Estilo.texto
                                 font.family: Estilo.fonteTexto
                                 font.pixelSize: Estilo.letraCorpo
                                 maximumLineCount: 1
@@ -103,12 +121,20 @@ Item {
                             }
                         }
                     }
+                    Text {
+                        objectName: "dialogoLinhaTexto:" + linhas.count
+                        visible: dialogo.pedidoDialogo.mais > 0
+                        text: "e mais " + dialogo.pedidoDialogo.mais + "…"
+                        color: Estilo.textoDica
+                        font.family: Estilo.fonteTexto
+                        font.pixelSize: Estilo.letraCorpo
+                    }
                 }
                 TextoExterno {
                     objectName: "dialogoCorpo"
                     visible: text !== ""
                     Layout.fillWidth: true
-                    text: dialogo.conteudo.corpo || ""
+                    text: dialogo.pedidoDialogo.corpo
                     color: Estilo.textoSuave
                     font.family: Estilo.fonteTexto
                     font.pixelSize: Estilo.letraCorpo
@@ -131,7 +157,8 @@ Item {
                             contentItem: Text {
                                 text: botao.text
                                 font: botao.font
-                                color: botao.modelData.principal ? Estilo.sobreAcento
+                                color: botao.modelData.perigo ? Estilo.texto
+                                     : botao.modelData.principal ? Estilo.sobreAcento
                                                                  : (botao.modelData.discreto ? Estilo.textoSuave : Estilo.accent)
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -140,8 +167,9 @@ Item {
                                 implicitWidth: 96
                                 implicitHeight: 38
                                 radius: height / 2  // a pill
-                                color: botao.modelData.principal ? Estilo.accent
-                                                                 : (botao.hovered ? Estilo.realceTexto : "transparent")
+                                color: botao.modelData.perigo ? Estilo.erro
+                                 : botao.modelData.principal ? Estilo.accent
+                                 : (botao.hovered ? Estilo.realceTexto : "transparent")
                                 AnelFoco {
                                     mostrar: botao.visualFocus
                                     raio: height / 2
@@ -166,8 +194,8 @@ Item {
 
     Connections {
         target: Navegacao
-        function onDialogoPedido(id, conteudo) {
-            const d = modelo.createObject(camada, { pedido: id, conteudo: conteudo })
+        function onDialogoPedido(id, pedidoDialogo) {
+            const d = modelo.createObject(camada, { pedido: id, pedidoDialogo: pedidoDialogo })
             // qmllint disable
             d.open()  // createObject gives QtObject to the linter; it is our Popup
             // qmllint enable

@@ -61,15 +61,28 @@ Item {
         case "player": return paginaPlayer
         case "detalhe": return paginaDetalhe
         case "pesquisa": return paginaPesquisa
-        default: return paginaProvisoria
+        case "definicoes": return paginaProvisoria
+        default:
+            console.error("página desconhecida:", nome)
+            return null
         }
     }
 
     // Requests are applied on the next turn of the event loop: the boot page may
     // ask to be replaced while the stack is still building it.
-    function substituir(pagina) { pilha.replace(pilha.currentItem, raiz.componente(pagina)) }
-    function substituirTudo(pagina) { pilha.replace(null, raiz.componente(pagina)) }
-    function empurrar(pagina, args) { pilha.push(raiz.componente(pagina), Object.assign({ nomePagina: pagina }, args)) }
+    // A page the stack does not know opens nothing (it was logged).
+    function substituir(pagina) {
+        const c = raiz.componente(pagina)
+        if (c) pilha.replace(pilha.currentItem, c)
+    }
+    function substituirTudo(pagina) {
+        const c = raiz.componente(pagina)
+        if (c) pilha.replace(null, c)
+    }
+    function empurrar(pagina, args) {
+        const c = raiz.componente(pagina)
+        if (c) pilha.push(c, Object.assign({ nomePagina: pagina }, args))
+    }
 
     Connections {
         target: Navegacao

@@ -35,7 +35,7 @@ QCoro::Task<> BootState::correr() {
     }
 }
 
-void BootState::toHome() { Navegacao::substituir(QStringLiteral("home")); }
-void BootState::toLogin() { Navegacao::substituir(QStringLiteral("login")); }
+void BootState::toHome() { Navegacao::substituir(Navegacao::Pagina::Home); }
+void BootState::toLogin() { Navegacao::substituir(Navegacao::Pagina::Login); }
 
 }  // namespace velora

@@ -42,7 +42,7 @@ QCoro::Task<> LoginScreenState::entrar() {
     if (resultado.ok()) {
         co_await Arranque::aposSessao();
         // aEntrar stays true until the page is gone.
-        if (self) Navegacao::substituir(QStringLiteral("home"));
+        if (self) Navegacao::substituir(Navegacao::Pagina::Home);
         co_return;
     }
     m_aEntrar = false;

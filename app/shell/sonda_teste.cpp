@@ -166,7 +166,7 @@ QString executar(const QString& linha) {
     if (comando == QLatin1String("textoRico")) return textoRico(resto);
     if (comando == QLatin1String("leitor")) {
         const QString id = resto.section(QLatin1Char(' '), 0, 0);
-        Navegacao::empurrar(QStringLiteral("player"),
+        Navegacao::empurrar(Navegacao::Pagina::Player,
                             {{QStringLiteral("idRetoma"), id == QLatin1String("-") ? QString() : id},
                              {QStringLiteral("url"), resto.section(QLatin1Char(' '), 1, 1)},
                              {QStringLiteral("titulo"), resto.section(QLatin1Char(' '), 2)}});

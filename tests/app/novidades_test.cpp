@@ -42,7 +42,7 @@ void comNovidades(Ambiente& a, int n) {
 // (none: closed another way, as a click on the backdrop does).
 struct Navegador {
     QList<QPair<QString, QVariantMap>> empurroes;
-    QList<QVariantMap> dialogos;
+    QList<Dialogo> dialogos;
     QVariant resposta;
     QList<QMetaObject::Connection> ligacoes;
     Navegador() {
@@ -50,8 +50,8 @@ struct Navegador {
         ligacoes << QObject::connect(n, &Navegacao::empurrarPedido, [this](const QString& p, const QVariantMap& m) {
             empurroes << qMakePair(p, m);
         });
-        ligacoes << QObject::connect(n, &Navegacao::dialogoPedido, [this](int id, const QVariantMap& conteudo) {
-            dialogos << conteudo;
+        ligacoes << QObject::connect(n, &Navegacao::dialogoPedido, [this](int id, const Dialogo& dialogo) {
+            dialogos << dialogo;
             Navegacao::instancia()->responderDialogo(id, resposta);
         });
     }
@@ -77,9 +77,10 @@ struct Plataforma {
     ~Plataforma() { CanalPlataforma::instalar(nullptr); }
 };
 
-QStringList textosDasLinhas(const QVariantMap& dialogo) {
-    QStringList r;
-    for (const QVariant& l : dialogo.value("linhas").toList()) r << l.toMap().value("texto").toString();
+// The rows as the prompt shows them.
+QStringList textosDasLinhas(const Dialogo& dialogo) {
+    QStringList r = dialogo.linhas;
+    if (dialogo.mais > 0) r << QStringLiteral("e mais %1…").arg(dialogo.mais);
     return r;
 }
 
@@ -95,8 +96,8 @@ private slots:
         QTest::addColumn<QStringList>("linhas");
         QTest::addColumn<QString>("corpo");
         QTest::addColumn<int>("secao");
-        const QVariant ver = QStringLiteral("ver");
-        const QVariant maisTarde = QStringLiteral("mais-tarde");
+        const QVariant ver = true;
+        const QVariant maisTarde = false;
         QTest::newRow("uma, ver") << 1 << ver << "Chegou 1 novidade" << QStringList{"Filme 1"} << "Filme 1" << 2;
         QTest::newRow("tres, mais tarde")
             << 3 << maisTarde << "Chegaram 3 novidades" << QStringList{"Filme 1", "Filme 2", "Filme 3"}
@@ -138,10 +139,10 @@ private slots:
             return;
         }
         QCOMPARE(nav.dialogos.size(), 1);
-        const QVariantMap d = nav.dialogos[0];
-        QCOMPARE(d.value("titulo").toString(), titulo);
+        const Dialogo d = nav.dialogos[0];
+        QCOMPARE(d.tipo, Dialogo::Tipo::Novidades);
+        QCOMPARE(d.titulo, titulo);
         QCOMPARE(textosDasLinhas(d), linhas);
-        QCOMPARE(d.value("fecharFora").toBool(), true);
         // The notification agrees with the prompt's title and names three at most.
         QTRY_COMPARE(Plataforma::notificacoes.size(), 1);
         QCOMPARE(Plataforma::notificacoes[0].value("title").toString(), titulo);

@@ -22,7 +22,7 @@ namespace {
 struct Navegador {
     QStringList substituicoes;
     QStringList empurroes;
-    QList<QVariantMap> dialogos;
+    QList<Dialogo> dialogos;
     std::optional<QVariant> resposta;  // answer given to every dialog; none leaves it open
     QList<int> abertos;
     Navegador() {
@@ -30,8 +30,8 @@ struct Navegador {
         ligacoes << QObject::connect(n, &Navegacao::substituirPedido, [this](const QString& p) { substituicoes << p; });
         ligacoes << QObject::connect(n, &Navegacao::empurrarPedido,
                                      [this](const QString& p, const QVariantMap&) { empurroes << p; });
-        ligacoes << QObject::connect(n, &Navegacao::dialogoPedido, [this](int id, const QVariantMap& conteudo) {
-            dialogos << conteudo;
+        ligacoes << QObject::connect(n, &Navegacao::dialogoPedido, [this](int id, const Dialogo& dialogo) {
+            dialogos << dialogo;
             abertos << id;
             if (resposta) Navegacao::instancia()->responderDialogo(id, *resposta);
         });
@@ -215,9 +215,10 @@ private slots:
         QTRY_VERIFY(home.conflitoAberto());
         esperar(home.bater());  // a second conflict while the dialog is open
         QCOMPARE(nav.dialogos.size(), 1);
-        const QVariantMap conteudo = nav.dialogos[0];
-        QCOMPARE(conteudo.value(QStringLiteral("titulo")).toString(), QStringLiteral("O serviço está ligado noutro equipamento"));
-        QCOMPARE(conteudo.value(QStringLiteral("corpo")).toString(),
+        const Dialogo conteudo = nav.dialogos[0];
+        QCOMPARE(conteudo.tipo, Dialogo::Tipo::Conflito);
+        QCOMPARE(conteudo.titulo, QStringLiteral("O serviço está ligado noutro equipamento"));
+        QCOMPARE(conteudo.corpo,
                  QStringLiteral("Esta conta só pode estar a ser usada num sítio de cada vez.\n\nFecha a aplicação no "
                                 "outro equipamento para continuares aqui, ou escolhe \"Usar aqui\" para passar a sessão "
                                 "para este computador."));
