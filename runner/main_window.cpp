@@ -19,6 +19,13 @@ MainWindow::MainWindow(QScreen* screen) {
     }
 }
 
+void MainWindow::bringToFront() {
+    if (!isVisible()) return;
+    if (windowStates() & Qt::WindowMinimized) setWindowStates(windowStates() & ~Qt::WindowMinimized);
+    raise();
+    requestActivate();
+}
+
 bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::Close) {
         e->ignore();
