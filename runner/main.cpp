@@ -5,7 +5,9 @@
 #include "runner/app_menu.h"
 #include "runner/command_line.h"
 #include "runner/main_window.h"
+#include "runner/media_channel.h"
 #include "runner/messenger.h"
+#include "runner/mpris.h"
 #include "runner/notifier.h"
 #include "runner/platform_channel.h"
 #include "runner/quit_controller.h"
@@ -86,6 +88,12 @@ int main(int argc, char** argv) {
     WakeLock wakeLock(bus);
     WakeLockChannel wakeLockChannel(&wakeLock);
     wakeLockChannel.install(messenger);
+    // The media keys and the desktop's media controls, for whatever player
+    // the app has open; without a session bus the app plays without them.
+    MediaChannel media;
+    media.install(messenger);
+    MprisService mpris(&media, {[&window] { window.bringToFront(); }, [&quit] { quit.requestQuit(); }});
+    mpris.registerOn(bus);
     // Let go while the bus connection is surely still up, whatever the players
     // were doing when the quit came.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &wakeLockChannel, &WakeLockChannel::releaseAll);
