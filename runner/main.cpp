@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     // One app at a time: a second start brings the running one to the front
     // and leaves, before it opens anything of its own.
     SingleInstance instance(SingleInstance::defaultRuntimeDir(), SingleInstance::defaultKey());
-    switch (instance.claim()) {
+    const auto waiting = [] { std::fputs("Velora: à espera que a aplicação aberta termine.\n", stderr); };
+    switch (instance.claim(std::chrono::seconds(10), waiting)) {
     case SingleInstance::Outcome::First: break;
     case SingleInstance::Outcome::Handed: return 0;
     case SingleInstance::Outcome::TimedOut:

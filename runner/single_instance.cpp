@@ -80,12 +80,15 @@ SingleInstance::Answer SingleInstance::ask() {
     return Answer::Nobody;
 }
 
-SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds wait) {
+SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds wait, const std::function<void()>& waiting) {
     QElapsedTimer t;
     t.start();
+    bool told = false;
     for (;;) {
         if (tryLock()) return Outcome::First;
-        if (ask() == Answer::Ok) return Outcome::Handed;
+        const Answer a = ask();
+        if (a == Answer::Ok) return Outcome::Handed;
+        if (a == Answer::Quitting && !std::exchange(told, true) && waiting) waiting();
         // Quitting, or still starting and not listening yet: its lock goes
         // when it ends, or its socket answers once it listens.
         if (t.elapsed() >= wait.count()) return Outcome::TimedOut;

@@ -40,7 +40,10 @@ public:
     ~SingleInstance() override;
 
     // Before the application object exists (no event loop needed).
-    [[nodiscard]] Outcome claim(std::chrono::milliseconds wait = std::chrono::seconds(10));
+    // `waiting` runs once, the first time the running app answers that it is
+    // quitting (the start then waits for it to end).
+    [[nodiscard]] Outcome claim(std::chrono::milliseconds wait = std::chrono::seconds(10),
+                                const std::function<void()>& waiting = {});
 
     // Once the application object exists, for the first app only: answers
     // later starts. `quitting` tells whether the app is on its way out.
