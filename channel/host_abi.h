@@ -42,3 +42,6 @@ typedef int (*VeloraAppMainFn)(const VeloraHost* host, VeloraAppHooks* hooks);
 // The screen wake lock, a service of its own beside the platform channel
 // ("acquire"/"release" with the owner's name; see runner/wake_lock_channel.h).
 #define VELORA_WAKELOCK_CHANNEL "com.velora.mac/wakelock"
+// What plays, told to the runner, and the desktop's media commands handed back
+// ("publish"/"nextCommand"; see runner/media_channel.h).
+#define VELORA_MEDIA_CHANNEL "com.velora.mac/media"

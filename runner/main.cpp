@@ -3,12 +3,16 @@
 #include "channel/host_abi.h"
 #include "runner/app_library.h"
 #include "runner/app_menu.h"
+#include "runner/command_line.h"
 #include "runner/main_window.h"
+#include "runner/media_channel.h"
 #include "runner/messenger.h"
+#include "runner/mpris.h"
 #include "runner/notifier.h"
 #include "runner/platform_channel.h"
 #include "runner/quit_controller.h"
 #include "runner/quit_signals.h"
+#include "runner/single_instance.h"
 #include "runner/system_accent.h"
 #include "runner/url_opener.h"
 #include "runner/wake_lock.h"
@@ -19,27 +23,47 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <cstdio>
-#include <cstring>
 
 using namespace velora::runner;
 
 int main(int argc, char** argv) {
-    // The version alone, with no window or display: the updater compares what
-    // a new copy of the app prints here with the version it was offered.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s\n", velora::config::appVersion);
-            return 0;
-        }
+    // --version and --help need no window and no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (const CommandLine line = parseCommandLine(arguments); line.action != CommandLine::Action::Run) {
+        std::fputs(line.text.toUtf8().constData(), stdout);
+        return 0;
     }
+
+    // One app at a time: a second start brings the running one to the front
+    // and leaves, before it opens anything of its own.
+    SingleInstance instance(SingleInstance::defaultRuntimeDir(), SingleInstance::defaultKey());
+    const auto waiting = [] { std::fputs("Velora: à espera que a aplicação aberta termine.\n", stderr); };
+    switch (instance.claim(std::chrono::seconds(10), waiting)) {
+    case SingleInstance::Outcome::First: break;
+    case SingleInstance::Outcome::Handed: return 0;
+    case SingleInstance::Outcome::TimedOut:
+        std::fputs("Velora: a aplicação já aberta não respondeu nem terminou.\n", stderr);
+        return 1;
+    }
+
     // libmpv renders through OpenGL; the choice must be made before the
     // application object exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Velora"));
+    QGuiApplication::setApplicationVersion(QString::fromUtf8(velora::config::appVersion));
+    // The launcher entry's name: the desktop groups the window under it and
+    // shows its name and icon (the Wayland app id; on X11 the window's class
+    // is the application name, which the entry's StartupWMClass names).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELORA_APP_ID));
 
     MainWindow window;
     QuitController quit;
+    // Listening before the app library starts, so a start made meanwhile is
+    // answered (the window shows itself once the app is up).
+    instance.listen([&quit] { return quit.quitting(); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
     QObject::connect(&window, &MainWindow::closeRequested, &quit, &QuitController::requestQuit);
     // Logout and Ctrl+C leave like a closed window; caught before the app
     // library starts, so a signal during its start-up waits for the event loop
@@ -65,6 +89,12 @@ int main(int argc, char** argv) {
     WakeLock wakeLock(bus);
     WakeLockChannel wakeLockChannel(&wakeLock);
     wakeLockChannel.install(messenger);
+    // The media keys and the desktop's media controls, for whatever player
+    // the app has open; without a session bus the app plays without them.
+    MediaChannel media;
+    media.install(messenger);
+    MprisService mpris(&media, {[&window] { window.bringToFront(); }, [&quit] { quit.requestQuit(); }});
+    mpris.registerOn(bus);
     // Let go while the bus connection is surely still up, whatever the players
     // were doing when the quit came.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &wakeLockChannel, &WakeLockChannel::releaseAll);

@@ -17,6 +17,11 @@ public:
     // screen when none is given).
     explicit MainWindow(QScreen* screen = nullptr);
 
+    // Another start of the app asked for us: back from minimised, raised and
+    // given the focus, as it is (full screen stays full screen). Before the
+    // window is first shown there is nothing to do: it shows itself then.
+    void bringToFront();
+
 signals:
     void closeRequested();
 

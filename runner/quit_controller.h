@@ -26,6 +26,8 @@ public:
     void requestQuit();
 
     [[nodiscard]] bool waitingForApp() const { return waiting_; }
+    // On the way out: waiting for the app or already exiting.
+    [[nodiscard]] bool quitting() const { return waiting_ || exited_; }
     // The exit has been asked of the event loop (or, before it runs, is due).
     [[nodiscard]] bool finished() const { return exited_; }
 

@@ -78,7 +78,8 @@ void DetailScreenState::play(const QString& titulo, const QString& url, const QS
                                                     {QStringLiteral("url"), url},
                                                     {QStringLiteral("live"), false},
                                                     {QStringLiteral("embutido"), false},
-                                                    {QStringLiteral("idRetoma"), id}});
+                                                    {QStringLiteral("idRetoma"), id},
+                                                    {QStringLiteral("capa"), m_item.icon().value_or(QString())}});
 }
 
 void DetailScreenState::verFilme() { play(m_item.name, m_item.url(), m_item.id); }

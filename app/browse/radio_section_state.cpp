@@ -38,6 +38,7 @@ void RadioSectionState::play(const XtItem& estacao) {
     args.insert(QStringLiteral("live"), false);
     args.insert(QStringLiteral("embutido"), false);
     args.insert(QStringLiteral("idRetoma"), estacao.id);
+    args.insert(QStringLiteral("capa"), estacao.icon().value_or(QString()));
     Navegacao::empurrar(Navegacao::Pagina::Player, args);
 }
 

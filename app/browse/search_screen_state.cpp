@@ -112,6 +112,8 @@ void SearchScreenState::openLive(const XtItem& item) {
     args.insert(QStringLiteral("url"), item.url());
     args.insert(QStringLiteral("live"), true);
     args.insert(QStringLiteral("embutido"), false);
+    args.insert(QStringLiteral("canal"), item.id);
+    args.insert(QStringLiteral("capa"), item.icon().value_or(QString()));
     Navegacao::empurrar(Navegacao::Pagina::Player, args);
 }
 

@@ -61,6 +61,8 @@ Item {
                 live: true
                 embutido: true
                 pega: palco.estado.pega
+                canal: palco.noPalco.id ?? ""
+                capa: palco.noPalco.icon ?? ""
             }
         }
 

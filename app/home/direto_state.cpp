@@ -3,6 +3,7 @@
 #include "gateway/gateway.h"
 #include "minuto.h"
 #include "player/palco.h"
+#include "player/sessao_media.h"
 #include "programas_palco.h"
 #include "stores/favorites.h"
 #include "stores/ultimo_canal.h"
@@ -35,11 +36,19 @@ DiretoState::DiretoState(QObject* parent)
     });
 }
 
-DiretoState::~DiretoState() { Palco::remover(this); }
+DiretoState::~DiretoState() {
+    Palco::remover(this);
+    SessaoMedia::removerDireto(this);
+}
 
 void DiretoState::iniciar() {
     if (std::exchange(m_iniciado, true)) return;
     Palco::registar([self = QPointer(this)] { if (self) self->desligarPalco(); }, this);
+    // The media keys' next and previous zap as ↑/↓ do in the list; their stop
+    // is the stage's "Parar".
+    SessaoMedia::registarDireto({[self = QPointer(this)](int passo) { if (self) self->mover(passo); },
+                                 [self = QPointer(this)] { if (self) self->parar(); }},
+                                this);
     init();
 }
 

@@ -83,6 +83,7 @@ QCoro::Task<> GuideSectionState::replay(EpgEntry entrada) {
     args.insert(QStringLiteral("url"), *url);
     args.insert(QStringLiteral("live"), true);
     args.insert(QStringLiteral("embutido"), false);
+    args.insert(QStringLiteral("capa"), canal.icon().value_or(QString()));
     Navegacao::empurrar(Navegacao::Pagina::Player, args);
 }
 

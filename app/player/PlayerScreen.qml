@@ -19,6 +19,10 @@ Rectangle {
     property bool embutido: false
     property string idRetoma
     property LeitorPega pega: null
+    // The live channel's id and the logo's or poster's address, for the
+    // desktop's media controls.
+    property string canal
+    property string capa
     // Set by the page stack when it pushes the page by name.
     property string nomePagina
 
@@ -38,6 +42,8 @@ Rectangle {
         embutido: raiz.embutido
         idRetoma: raiz.idRetoma
         pega: raiz.pega
+        canal: raiz.canal
+        capa: raiz.capa
         vista: video
     }
     Connections {

@@ -9,6 +9,7 @@
 #include "base/relogio.h"
 #include "gateway/gateway.h"
 #include "palco.h"
+#include "sessao_media.h"
 #include "stores/som.h"
 #include "video_mpv.h"
 
@@ -86,6 +87,8 @@ void PlayerScreenState::definir(const Argumentos& a) {
     m_embutido = a.embutido;
     m_id = a.id;
     m_pega = a.pega;
+    m_canal = a.canal;
+    m_capa = a.capa;
     emit argumentosChanged();
 }
 
@@ -107,6 +110,8 @@ void PlayerScreenState::iniciar() {
     // The full-window page opens with its controls up, so the viewer sees
     // them once; the preview shows its own only when the pointer moves.
     if (!m_embutido) ponteiroMexeu();
+    // The desktop's media controls follow the player opened last.
+    new PublicacaoMedia(this);
     openWithVpn();
 }
 

@@ -37,6 +37,10 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     // The resume id argument (empty: none); QML keeps the name "id" for itself.
     Q_PROPERTY(QString idRetoma MEMBER m_id NOTIFY argumentosChanged)
     Q_PROPERTY(velora::LeitorPega* pega READ pega WRITE setPega NOTIFY argumentosChanged)
+    // For the desktop's media controls: the live channel's id (its programme
+    // on air) and the address of its logo or of the title's poster.
+    Q_PROPERTY(QString canal MEMBER m_canal NOTIFY argumentosChanged)
+    Q_PROPERTY(QString capa MEMBER m_capa NOTIFY argumentosChanged)
     Q_PROPERTY(velora::Leitor* player READ player CONSTANT)
     // The video view whose window goes full screen and whose minimising pauses.
     Q_PROPERTY(QQuickItem* vista READ vista WRITE setVista NOTIFY vistaChanged)
@@ -61,6 +65,8 @@ public:
         bool embutido = false;
         QString id;
         LeitorPega* pega = nullptr;
+        QString canal;
+        QString capa;
     };
     void definir(const Argumentos& a);
 
@@ -71,6 +77,11 @@ public:
     void iniciar();
 
     [[nodiscard]] Leitor* player() const { return m_player; }
+    [[nodiscard]] const QString& titulo() const { return m_titulo; }
+    [[nodiscard]] bool live() const { return m_live; }
+    [[nodiscard]] bool embutido() const { return m_embutido; }
+    [[nodiscard]] const QString& canal() const { return m_canal; }
+    [[nodiscard]] const QString& capa() const { return m_capa; }
     [[nodiscard]] LeitorPega* pega() const { return m_pega; }
     void setPega(LeitorPega* pega);
     // The stage's preview stores its view in the handle each time it builds.
@@ -150,6 +161,8 @@ private:
     bool m_embutido = false;
     QString m_id;
     QPointer<LeitorPega> m_pega;
+    QString m_canal;
+    QString m_capa;
     bool m_iniciado = false;
     bool m_contaNoPalco = false;  // counted among the open full-window players
     bool m_mudo = false;

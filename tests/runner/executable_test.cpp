@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
 #include <csignal>
 
 namespace {
@@ -19,10 +20,23 @@ struct Run {
     QString err;
 };
 
-// Velora in a fresh folder with `library` (if any) as its app library.
+// The user's runtime folder of these runs (sockets and locks of the single
+// instance), private like the real one.
+QString runtimeDir() {
+    static const QString dir = [] {
+        const QString d = scratchDir();
+        QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return d;
+    }();
+    return dir;
+}
+
+// Velora in a fresh folder with `library` (if any) as its app library. Each
+// run has a support folder of its own (so it is its own single instance)
+// unless `dataHome` names one to share.
 class Velora {
 public:
-    Velora(const QString& library, const QString& mode) {
+    Velora(const QString& library, const QString& mode, const QString& dataHome = {}) {
         const QString dir = scratchDir();
         const QString exe = dir + QStringLiteral("/Velora");
         QFile::copy(QStringLiteral(VELORA_RUNNER_EXE), exe);
@@ -33,6 +47,8 @@ public:
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VELORA_FAKE_APP_MODE"), mode);
         env.insert(QStringLiteral("VELORA_FAKE_APP_LOG"), logPath_);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? dir : dataHome);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
         process_.setProcessEnvironment(env);
         exe_ = exe;
     }
@@ -45,11 +61,23 @@ public:
     // Signals ignored from the start, as a shell does for a background job;
     // every other one the runner catches starts at its default whatever this
     // test process inherited.
-    void start(QList<int> ignored = {}) {
+    void start(QList<int> ignored = {}, const QStringList& arguments = {}) {
         process_.setChildProcessModifier([ignored] {
             for (int s : {SIGINT, SIGTERM}) ::signal(s, ignored.contains(s) ? SIG_IGN : SIG_DFL);
         });
-        process_.start(exe_, {});
+        process_.start(exe_, arguments);
+    }
+    void setEnvironment(const QString& name, const QString& value) {
+        auto env = process_.processEnvironment();
+        if (value.isNull()) env.remove(name);
+        else env.insert(name, value);
+        process_.setProcessEnvironment(env);
+    }
+    [[nodiscard]] QByteArray output() { return process_.readAllStandardOutput(); }
+    // Standard error so far (kept: finish() still gives all of it).
+    [[nodiscard]] QString error() {
+        err_ += QString::fromUtf8(process_.readAllStandardError());
+        return err_;
     }
 
     [[nodiscard]] qint64 pid() const { return process_.processId(); }
@@ -76,14 +104,14 @@ public:
         }
         run.exitCode = process_.exitCode();
         run.status = process_.exitStatus();
-        run.err = QString::fromUtf8(process_.readAllStandardError());
+        run.err = error();
         run.log = log();
         return run;
     }
 
 private:
     QProcess process_;
-    QString exe_, logPath_;
+    QString exe_, logPath_, err_;
 };
 
 // Runs Velora to the end.
@@ -192,6 +220,110 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("libVeloraApp.so")), qPrintable(run.err));
         QVERIFY(run.log.isEmpty());
+    }
+
+    // --version and --help are answered with no display to connect to (the
+    // X11 platform would refuse to start without one), and --version prints
+    // exactly the version: the updater compares that text.
+    void commandLineNeedsNoDisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("--version") << QStringList{"--version"} << QStringLiteral(VELORA_VERSION "\n");
+        QTest::newRow("-v among the toolkit's own options")
+            << QStringList{"-reverse", "-v"} << QStringLiteral(VELORA_VERSION "\n");
+        QTest::newRow("--help") << QStringList{"--help"} << QString();
+    }
+    void commandLineNeedsNoDisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        Velora velora(QStringLiteral(VELORA_FAKE_APP), QStringLiteral("stay"));
+        velora.setEnvironment(QStringLiteral("DISPLAY"), QString());
+        velora.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QString());
+        velora.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        velora.start({}, arguments);
+        const Run run = velora.finish();
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.log.isEmpty());  // the app library never started
+        const QString printed = QString::fromUtf8(velora.output());
+        if (!output.isEmpty()) {
+            QCOMPARE(printed, output);
+        } else {
+            QVERIFY2(printed.startsWith(QStringLiteral("Utilização: Velora")), qPrintable(printed));
+            QVERIFY(printed.contains(QStringLiteral("--version")) && printed.contains(QStringLiteral("--help")));
+        }
+    }
+
+    // A second start raises and focuses the running window and ends at once
+    // with 0, without starting an app of its own.
+    void secondStartRaisesTheFirst() {
+        const QString data = scratchDir();
+        Velora first(QStringLiteral(VELORA_FAKE_APP), QStringLiteral("raise"), data);
+        first.start();
+        QTRY_VERIFY_WITH_TIMEOUT(first.log().contains(QStringLiteral("shown")) || !first.running(), 60000);
+        QVERIFY(first.running());
+
+        // Someone else has the focus.
+        QWindow other;
+        other.resize(200, 200);
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(other.isActive());
+        const qsizetype before = first.log().size();
+
+        Velora second(QStringLiteral(VELORA_FAKE_APP), QStringLiteral("raise"), data);
+        second.start();
+        const Run run = second.finish();
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.log.isEmpty());
+        QTRY_VERIFY2(first.log().mid(before).contains(QStringLiteral("active=1")), qPrintable(first.log().join(' ')));
+        QTRY_VERIFY(!other.isActive());
+        QVERIFY(first.running());
+    }
+
+    // A killed app leaves its socket behind; the next start is the app.
+    void aKilledAppDoesNotBlockTheNext() {
+        const QString data = scratchDir();
+        {
+            Velora killed(QStringLiteral(VELORA_FAKE_APP), QStringLiteral("stay"), data);
+            killed.start();
+            QTRY_VERIFY_WITH_TIMEOUT(killed.log().contains(QStringLiteral("shown")) || !killed.running(), 60000);
+            QCOMPARE(::kill(pid_t(killed.pid()), SIGKILL), 0);
+            (void)killed.finish();
+        }
+        Velora next(QStringLiteral(VELORA_FAKE_APP), QStringLiteral("terminate"), data);
+        next.start();
+        const Run run = next.finish();
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.log.contains(QStringLiteral("terminate replied")), qPrintable(run.log.join('\n')));
+    }
+
+    // Started while the app is quitting, a start waits and becomes the next
+    // app once the first has gone: it does not vanish, and does not open
+    // before the first has ended.
+    void aStartWhileQuittingBecomesTheNextApp() {
+        const QString data = scratchDir();
+        Velora first(QStringLiteral(VELORA_FAKE_APP), QStringLiteral("hold"), data);
+        first.start();
+        QTRY_VERIFY_WITH_TIMEOUT(first.log().contains(QStringLiteral("shown")) || !first.running(), 60000);
+        QCOMPARE(::kill(pid_t(first.pid()), SIGTERM), 0);
+        QTRY_VERIFY(first.log().contains(QStringLiteral("requestExit visible=1")));
+
+        Velora second(QStringLiteral(VELORA_FAKE_APP), QStringLiteral("terminate"), data);
+        second.start();
+        // The second has heard "a sair" when the first's exit preparation is
+        // let go: its start is what follows.
+        QTRY_VERIFY_WITH_TIMEOUT(second.error().contains(QStringLiteral("à espera")) || !second.running(), 20000);
+        QVERIFY(second.running());
+        first.release();
+        const Run ended = first.finish();
+        QCOMPARE(ended.exitCode, 0);
+        QCOMPARE(ended.log.last(), QStringLiteral("released"));
+
+        const Run run = second.finish();
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.log.contains(QStringLiteral("terminate replied")), qPrintable(run.err));
     }
 };
 

@@ -6,6 +6,8 @@
 //   close       closes the main window once it is shown
 //   unhooked    like terminate, but without an exit hook
 //   stay        stays open until the runner asks it to exit (a signal)
+//   raise       like stay, and logs each change of the window's focus
+//               ("active=1"/"active=0")
 //   hold        like stay, but answers the exit request only once the file
 //               VELORA_FAKE_APP_LOG + ".release" exists: an exit preparation
 //               that takes as long as the test wants
@@ -103,6 +105,11 @@ extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHo
             .arg(g_window ? 1 : 0)
             .arg(g_window && g_window->isVisible() ? 1 : 0));
     g_window->installEventFilter(new ShowSpy(g_window));
+
+    if (g_mode == "raise")
+        QObject::connect(g_window, &QWindow::activeChanged, [] {
+            log(QStringLiteral("active=%1").arg(g_window->isActive() ? 1 : 0));
+        });
 
     if (g_mode == "refuse") {
         std::fprintf(stderr, "fake app: build settings refused\n");

@@ -9,6 +9,7 @@ int runChannelTests(int argc, char** argv);
 int runServicesTests(int argc, char** argv);
 int runShellTests(int argc, char** argv);
 int runExecutableTests(int argc, char** argv);
+int runMprisTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     velora::runner::test::installFakeOpener();
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Velora"));
 
     int failed = 0;
-    for (auto run : {runChannelTests, runServicesTests, runShellTests, runExecutableTests})
+    for (auto run : {runChannelTests, runServicesTests, runShellTests, runMprisTests, runExecutableTests})
         failed += run(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -28,8 +28,10 @@ const QString kSn = QStringLiteral("MAC-0A1B-2C3D-4E5F");
 // the probe connection.
 class App {
 public:
-    // casaExistente: start again in the HOME of an earlier run (a restart).
-    App(sim::Simulador& sim, const QStringList& envExtra = {}, const QString& casaExistente = {}) {
+    // casaExistente: start again in the HOME of an earlier run (a restart);
+    // programa: another runner than the build's (an installed one).
+    App(sim::Simulador& sim, const QStringList& envExtra = {}, const QString& casaExistente = {},
+        const QString& programa = {}) {
         if (!casaExistente.isEmpty()) casa.setPath(casaExistente);
         QDir().mkpath(casa.path() + QStringLiteral("/.local/share/Velora"));
         QFile sn(casa.path() + QStringLiteral("/.local/share/Velora/sn.txt"));
@@ -59,7 +61,8 @@ public:
         env.insert(QStringLiteral("VELORA_TEST_SONDA"), sonda);
         for (const QString& e : envExtra) env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
         processo.setProcessEnvironment(env);
-        processo.setProgram(qEnvironmentVariable("VELORA_BIN_DIR") + QStringLiteral("/Velora"));
+        processo.setProgram(programa.isEmpty() ? qEnvironmentVariable("VELORA_BIN_DIR") + QStringLiteral("/Velora")
+                                               : programa);
         processo.start();
     }
     ~App() {
@@ -1261,6 +1264,58 @@ private slots:
         QVERIFY(app.processo.exitCode() != 0);
         const QString erro = QString::fromUtf8(app.processo.readAllStandardError());
         QVERIFY2(erro.contains(QStringLiteral("Segredos Velora em falta ou inválidos. Compilar assim:")), qPrintable(erro));
+    }
+
+    // The Debian package as CPack makes it from this build: it passes lintian
+    // without errors (warnings printed), its launcher entry and metadata
+    // validate, its dependencies came from the linked libraries, and once
+    // unpacked into a throwaway root its runner starts and shows the login page.
+    void pacoteDebianInstaladoAbre() {
+        const auto correr = [](const QString& programa, const QStringList& args, const QString& pasta = {}) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            if (!pasta.isEmpty()) p.setWorkingDirectory(pasta);
+            p.start(programa, args);
+            const bool acabou = p.waitForFinished(600000);
+            const QString saida = QString::fromUtf8(p.readAll());
+            return std::pair{acabou && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, saida};
+        };
+        QTemporaryDir saida;
+        const auto [rcPacote, logPacote] = correr(QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("DEB"),
+                                                  QStringLiteral("-B"), saida.path()},
+                                                  qEnvironmentVariable("VELORA_BIN_DIR") + QStringLiteral("/.."));
+        QVERIFY2(rcPacote == 0, qPrintable(logPacote));
+        const QStringList debs = QDir(saida.path()).entryList({QStringLiteral("velora_*.deb")});
+        QCOMPARE(debs.size(), 1);
+        const QString deb = saida.filePath(debs.first());
+
+        const auto [rcLintian, logLintian] =
+            correr(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"), deb});
+        qInfo().noquote() << "lintian:\n" << logLintian;
+        QVERIFY2(rcLintian == 0, qPrintable(logLintian));
+        const auto [rcCampo, depende] = correr(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
+        QCOMPARE(rcCampo, 0);
+        for (const char* biblioteca : {"libmpv2", "libqt6quick6", "libqcoro6core0"})
+            QVERIFY2(depende.contains(QLatin1String(biblioteca)), qPrintable(depende));
+
+        QTemporaryDir raiz;
+        QCOMPARE(correr(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb, raiz.path()}).first, 0);
+        const QString partilha = raiz.path() + QStringLiteral("/usr/share/");
+        const auto [rcEntrada, logEntrada] = correr(QStringLiteral("desktop-file-validate"),
+                                                    {partilha + QStringLiteral("applications/com.velora.Velora.desktop")});
+        QVERIFY2(rcEntrada == 0 && logEntrada.isEmpty(), qPrintable(logEntrada));
+        const auto [rcMeta, logMeta] = correr(QStringLiteral("appstreamcli"),
+                                              {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                               partilha + QStringLiteral("metainfo/com.velora.Velora.metainfo.xml")});
+        QVERIFY2(rcMeta == 0, qPrintable(logMeta));
+        for (const QString& icone : {QStringLiteral("scalable/apps/com.velora.Velora.svg"),
+                                     QStringLiteral("48x48/apps/com.velora.Velora.png"),
+                                     QStringLiteral("256x256/apps/com.velora.Velora.png")})
+            QVERIFY2(QImage(partilha + QStringLiteral("icons/hicolor/") + icone).width() > 0, qPrintable(icone));
+
+        App app(*sim, {}, {}, raiz.path() + QStringLiteral("/usr/bin/Velora"));
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("login"), 15000);
     }
 
 private:
