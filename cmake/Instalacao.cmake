@@ -107,3 +107,33 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes, qml6-module-qt5compat-graphicaleffects, qml6-module-qtqml, qt6-qpa-plugins, qt6-image-formats-plugins, libqt6svg6, fonts-material-design-icons-iconfont, fonts-inter")
 include(CPack)
+
+# ---- Self-updater --------------------------------------------------------
+# The swap script, an asset like the others: installed, and copied into the
+# build tree's assets so a development build finds it the same way.
+configure_file(${CMAKE_SOURCE_DIR}/tool/swap.sh ${CMAKE_BINARY_DIR}/assets/tool/swap.sh COPYONLY)
+install(FILES ${CMAKE_SOURCE_DIR}/tool/swap.sh DESTINATION ${VELORA_INSTALL_ASSETSDIR}/tool)
+
+# The relocatable app folder, laid out by the install rules above:
+# <build>/pasta-app/Velora. An installed app is a copy of this folder; the
+# updater replaces it whole.
+set(VELORA_PASTA_APP ${CMAKE_BINARY_DIR}/pasta-app/Velora)
+add_custom_target(velora_pasta_app
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${VELORA_PASTA_APP}
+  COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${VELORA_PASTA_APP}
+  DEPENDS Velora VeloraApp wireproxy
+  COMMENT "Laying out the app folder in ${VELORA_PASTA_APP}"
+  VERBATIM)
+
+# The signed update archive of that folder, when this build made its own
+# signing key (the demo and test presets): <build>/pasta-app/Velora-<version>.zip.
+# A release archive is made the same way with the release key:
+#   velora-pacote --chave <private key PEM> --pasta <app folder> --saida <zip>
+if(VELORA_UPDATE_PRIVATE_KEY)
+  add_custom_target(velora_pacote_atualizacao
+    COMMAND velora-pacote --chave ${VELORA_UPDATE_PRIVATE_KEY} --pasta ${VELORA_PASTA_APP}
+            --saida ${CMAKE_BINARY_DIR}/pasta-app/Velora-${PROJECT_VERSION}.zip
+    DEPENDS velora_pasta_app velora-pacote
+    COMMENT "Signing and archiving the app folder"
+    VERBATIM)
+endif()

@@ -57,6 +57,10 @@ struct Resposta {
     qint64 avancoBytes = 0;
     // Headers, then no byte at all until the client goes away or the simulator stops.
     bool parado = false;
+    // A file on disk, read as it is sent (never held whole): declared in
+    // Content-Length, or chunked without a declared length when `semComprimento`.
+    QString ficheiro;
+    bool semComprimento = false;
 
     [[nodiscard]] static Resposta json(int status, const QByteArray& corpo);
     // A redirect to `para` (another simulator is another origin).

@@ -1,6 +1,7 @@
 #include "simulador.h"
 
 #include "assinatura.h"
+#include "atualizacao.h"
 #include "certificados.h"
 #include "imagens.h"
 #include "marca.h"
@@ -13,6 +14,7 @@
 #include <httplib.h>
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -130,6 +132,7 @@ struct Simulador::Impl {
     Rotas rotas{servico, catalogo};
     Imagens imagens{catalogo};
     SaidaTunel tunel;
+    Atualizacoes atualizacoes;
     Autoridade ca;
     QString erro;
 
@@ -159,6 +162,7 @@ struct Simulador::Impl {
         Desporto::registar(rotas, servico, opcoes.desporto);
         Marca::registar(rotas);
         SaidaTunel::registar(rotas, tunel, servico);
+        atualizacoes.registar(rotas, [this] { return QStringLiteral("https://127.0.0.1:%1").arg(principal.porta); });
     }
 
     // The checks of the header set; an error answer when one fails.
@@ -266,6 +270,8 @@ struct Simulador::Impl {
                 const QByteArray peca = pecas(qint64(enviados));
                 return !peca.isEmpty() && sink.write(peca.constData(), size_t(peca.size()));
             });
+        } else if (!r.ficheiro.isEmpty()) {
+            escreverFicheiro(r, tipo, res);
         } else if (r.intervalos) {
             escreverIntervalo(r, tipo, res);
         } else if (r.corpoGerado > 0 || r.semFim) {
@@ -298,6 +304,35 @@ struct Simulador::Impl {
             res.body.assign(r.corpo.constData(), size_t(r.corpo.size()));
         } else {
             res.set_content(r.corpo.constData(), size_t(r.corpo.size()), tipo.c_str());
+        }
+    }
+
+    // A file from disk, read piece by piece as the client takes it.
+    void escreverFicheiro(const Resposta& r, const std::string& tipo, httplib::Response& res) {
+        auto f = std::make_shared<QFile>(r.ficheiro);
+        if (!f->open(QIODevice::ReadOnly)) {
+            res.status = 500;
+            return;
+        }
+        const auto ler = [this, f](size_t inicio) -> std::optional<QByteArray> {
+            if (aParar || !f->seek(qint64(inicio))) return std::nullopt;
+            return f->read(256 * 1024);
+        };
+        if (r.semComprimento) {
+            res.set_chunked_content_provider(tipo, [ler](size_t enviados, httplib::DataSink& sink) {
+                const auto bloco = ler(enviados);
+                if (!bloco) return false;
+                if (bloco->isEmpty()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(bloco->constData(), size_t(bloco->size()));
+            });
+        } else {
+            res.set_content_provider(size_t(f->size()), tipo, [ler](size_t inicio, size_t, httplib::DataSink& sink) {
+                const auto bloco = ler(inicio);
+                return bloco && !bloco->isEmpty() && sink.write(bloco->constData(), size_t(bloco->size()));
+            });
         }
     }
 
@@ -495,5 +530,6 @@ Servico& Simulador::servico() { return d->servico; }
 SaidaTunel& Simulador::tunel() { return d->tunel; }
 QString Simulador::urlAlocacaoVpn() const { return urlBase(); }
 Catalogo& Simulador::catalogo() { return d->catalogo; }
+Atualizacoes& Simulador::atualizacoes() { return d->atualizacoes; }
 
 } // namespace velora::sim

@@ -66,6 +66,7 @@
 //   ... the app shows every screen ...
 //   QVERIFY(sim.pedidosVigiados().isEmpty());
 
+#include "atualizacao.h"
 #include "catalogo.h"
 #include "desporto.h"
 #include "imagens.h"
@@ -144,6 +145,9 @@ public:
     [[nodiscard]] QString urlAlocacaoVpn() const;
     // Generated when the simulator starts (added dates and guides follow the clock).
     [[nodiscard]] Catalogo& catalogo();
+    // The update offer and its installers (see atualizacao.h): nothing offered
+    // until a test or the demo chooses an offer.
+    [[nodiscard]] Atualizacoes& atualizacoes();
 
     // Generates (when missing) and serves the media under pasta; an empty pasta
     // uses "<pastaEstado>/media", or a temporary folder without a state folder.

@@ -12,7 +12,8 @@ Definicoes compiladas() {
     Definicoes d{QString::fromUtf8(config::gatewayUrl),  QString::fromUtf8(config::gatewayKey),
                  QString::fromUtf8(config::signingSecret), QString::fromUtf8(config::vpnAllocUrl),
                  QString::fromUtf8(config::youtubeHost), QString::fromUtf8(config::tmdbHost),
-                 QString::fromUtf8(config::extraCaFile)};
+                 QString::fromUtf8(config::extraCaFile), QString::fromUtf8(config::downloadDomain),
+                 QString::fromUtf8(config::updatePublicKey)};
 #ifdef VELORA_TEST_SEAMS
     auto trocar = [](QString& campo, const char* variavel) {
         if (qEnvironmentVariableIsSet(variavel)) campo = qEnvironmentVariable(variavel);
@@ -22,6 +23,7 @@ Definicoes compiladas() {
     trocar(d.signingSecret, "VELORA_TEST_SIGNING_SECRET");
     trocar(d.extraCaFile, "VELORA_TEST_CA_FILE");
     trocar(d.vpnAllocUrl, "VELORA_TEST_VPN_URL");
+    trocar(d.downloadDomain, "VELORA_TEST_DOWNLOAD_DOMAIN");
 #endif
     return d;
 }

@@ -15,6 +15,8 @@ struct Definicoes {
     QString youtubeHost;
     QString tmdbHost;
     QString extraCaFile;    // extra trusted CA (demo and test builds only)
+    QString downloadDomain; // the trusted domain of update installers
+    QString chaveAtualizacao;  // the Ed25519 public key (hex) that signs updates
 
     [[nodiscard]] static const Definicoes& atual();
     // Test seam: replaces the settings for the rest of the process.

@@ -333,6 +333,85 @@ QCoro::Task<Resultado> trocarEmPartes(Pedido p, std::function<void(QByteArray)> 
     co_return ok;
 }
 
+QCoro::Task<Resultado> trocarDescarga(Descarga d, std::function<bool(const Inicio&)> aoComecar,
+                                      std::function<bool(const QByteArray&)> parte, qint64* bytes) {
+    Pedido& p = d.pedido;
+    p.seguirRedirecionamentos = false;
+    QNetworkReply* reply = enviar(p);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> dono(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    p.cancelamento.aoCancelar([r = QPointer<QNetworkReply>(reply)] {
+        if (r && r->isRunning()) r->abort();
+    });
+    // What Qt may hold unread: the body waits in the network, not in memory,
+    // while a piece is being written.
+    reply->setReadBufferSize(kJanelaPartes);
+
+    // One timer for both limits: first the answer's beginning, then each piece.
+    QTimer espera;
+    espera.setSingleShot(true);
+    bool expirou = false;
+    bool comecou = false;
+    bool recusado = false;
+    QObject::connect(&espera, &QTimer::timeout, reply, [&] {
+        expirou = true;
+        reply->abort();
+    });
+    espera.start(d.primeiroByte);
+
+    const auto comecar = [&] {
+        if (comecou || recusado) return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) return;
+        comecou = true;
+        espera.start(d.entrePecas);
+        bool ok = false;
+        Inicio inicio{status.toInt(), reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok)};
+        if (!ok) inicio.comprimento = -1;
+        if (!aoComecar(inicio)) {
+            recusado = true;
+            reply->abort();
+        }
+    };
+    const auto receber = [&] {
+        comecar();
+        if (recusado || !comecou || !reply->isOpen()) return;
+        espera.start(d.entrePecas);
+        const QByteArray b = reply->readAll();
+        if (b.isEmpty()) return;
+        *bytes += b.size();
+        if (!parte(b)) {
+            recusado = true;
+            reply->abort();
+        }
+    };
+    const auto l1 = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, comecar);
+    const auto l2 = QObject::connect(reply, &QNetworkReply::readyRead, reply, receber);
+
+    co_await qCoro(reply).waitForFinished();
+    espera.stop();
+    if (!expirou && !recusado) receber();
+    QObject::disconnect(l1);
+    QObject::disconnect(l2);
+
+    if (expirou) {
+        const auto ms = comecou ? d.entrePecas : d.primeiroByte;
+        Resultado f(Falha::prazo(QStringLiteral("tempo de espera esgotado ao fim de %1 ms").arg(qint64(ms.count()))));
+        co_return f;
+    }
+    if (!recusado) {
+        // Unlike an answer read whole, a body cut short is a failure even
+        // after a status arrived; only errors that are HTTP statuses are answers.
+        const int erro = reply->error();
+        const bool deRede = (erro > 0 && erro < 200) || (erro >= 300 && erro < 400);
+        if (!comecou || deRede) {
+            Resultado f(Falha::rede(reply->errorString()));
+            co_return f;
+        }
+    }
+    Resultado ok(respostaDe(reply));
+    co_return ok;
+}
+
 const char* nomeDoTipo(Falha::Tipo tipo) {
     switch (tipo) {
     case Falha::Tipo::Rede: return "Rede";
@@ -380,6 +459,16 @@ QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> p
     };
     Resultado r = co_await trocarEmPartes(std::move(p), std::move(contada), std::move(cheio), std::move(parar));
     registar(metodo, url, r, *bytes);
+    co_return r;
+}
+
+QCoro::Task<Resultado> descarregar(Descarga d, std::function<bool(const Inicio&)> aoComecar,
+                                   std::function<bool(const QByteArray&)> parte) {
+    const QByteArray metodo = d.pedido.metodo;
+    const QUrl url = d.pedido.url;
+    qint64 bytes = 0;
+    Resultado r = co_await trocarDescarga(std::move(d), std::move(aoComecar), std::move(parte), &bytes);
+    registar(metodo, url, r, bytes);
     co_return r;
 }
 

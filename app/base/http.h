@@ -81,6 +81,31 @@ inline const QString kRespostaGrande = QStringLiteral("resposta demasiado grande
                                                     std::function<bool()> cheio = {},
                                                     std::function<bool()> parar = {});
 
+// A binary body too large to keep, handed over as it arrives (the updater's
+// installer). No charset and no bound of its own: the consumer bounds it. Two
+// time limits replace the whole-answer deadline: `primeiroByte` for the answer
+// to begin (its status and headers), `entrePecas` for every wait for more of
+// the body. Pedido::prazo and Pedido::limite are not used.
+struct Descarga {
+    Pedido pedido;
+    std::chrono::milliseconds primeiroByte{30000};
+    std::chrono::milliseconds entrePecas{600000};
+};
+// How the answer began: its status and declared length (-1 when it declares none).
+struct Inicio {
+    int status = 0;
+    qint64 comprimento = -1;
+};
+// `aoComecar` sees how the answer began before any byte of the body and may
+// refuse the body (false); `parte` gets the body's pieces in order (at most
+// about a megabyte each) and may refuse the rest (false). Refusing aborts the
+// exchange, and the result is then the answer as it began, not a failure: the
+// caller knows why it refused. A redirect is never followed; it reaches
+// `aoComecar` as its status. Failures: Prazo for either limit, Rede for a
+// network error, also one that cuts the body short.
+[[nodiscard]] QCoro::Task<Resultado> descarregar(Descarga d, std::function<bool(const Inicio&)> aoComecar,
+                                                 std::function<bool(const QByteArray&)> parte);
+
 // Decodes a body by the charset of its Content-Type: application/json without
 // one is UTF-8, anything else without one is Latin-1. Gives nothing when the
 // bytes are invalid in that charset or the charset is unknown.

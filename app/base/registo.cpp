@@ -9,6 +9,7 @@ namespace velora {
 Q_LOGGING_CATEGORY(lcGateway, "velora.gateway", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcPlayer, "velora.player", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcStore, "velora.store", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUpdater, "velora.updater", QtInfoMsg)
 
 QString registo::endereco(const QUrl& url) {
     // Path only: the query of a gateway request carries the device serial and,

@@ -13,6 +13,7 @@ namespace velora {
 Q_DECLARE_LOGGING_CATEGORY(lcGateway)
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
+Q_DECLARE_LOGGING_CATEGORY(lcUpdater)
 
 namespace registo {
 // An address as it may appear in a log: scrubbed of credentials and, for the

@@ -5,6 +5,8 @@
 #include "pedido.h"
 
 #include "base/redacao.h"
+#include "base/reinicio.h"
+#include "sessao_estado.h"
 
 #include <velora/build_settings.h>
 
@@ -12,6 +14,29 @@
 #include <QJsonObject>
 
 namespace velora {
+
+namespace {
+
+struct EventoPorEnviar {
+    QString tipo;
+    QVariantMap dados;
+};
+QList<EventoPorEnviar> porEnviar;
+QMetaObject::Connection aoHaverSessao;
+
+void enviarGuardados() {
+    if (!Gateway::token()) return;
+    const QList<EventoPorEnviar> lista = std::exchange(porEnviar, {});
+    for (const auto& e : lista) Gateway::event(e.tipo, e.dados);
+}
+
+[[maybe_unused]] const bool registado = Reinicio::registar([] {
+    porEnviar.clear();
+    QObject::disconnect(aoHaverSessao);
+    aoHaverSessao = {};
+});
+
+}  // namespace
 
 QString Eventos::redactEventText(const QString& texto) { return redacao::texto(texto); }
 
@@ -44,6 +69,18 @@ QCoro::Task<> Gateway::event(QString tipo, QVariantMap dados) {
     if (!token()) co_return;
     // The answer and every failure are ignored.
     co_await pedido::post("/api/v1/event", Eventos::envelope(tipo, dados), Operacao::Event);
+}
+
+void Gateway::eventoGuardado(QString tipo, QVariantMap dados) {
+    if (token()) {
+        event(std::move(tipo), std::move(dados));
+        return;
+    }
+    if (!aoHaverSessao)
+        aoHaverSessao = QObject::connect(Sessao::instancia(), &Sessao::temSessaoChanged, Sessao::instancia(),
+                                         enviarGuardados);
+    if (porEnviar.size() >= kEventosGuardados) porEnviar.removeFirst();
+    porEnviar.append({std::move(tipo), std::move(dados)});
 }
 
 }  // namespace velora

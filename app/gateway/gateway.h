@@ -18,6 +18,7 @@
 #include "base/resultado.h"
 #include "models/vod_info.h"
 #include "models/xt_item.h"
+#include "models/oferta_atualizacao.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -138,6 +139,12 @@ public:
     // ---- events ---------------------------------------------------------
     // Reports a telemetry event; never fails, sends nothing without a session.
     static QCoro::Task<> event(QString tipo, QVariantMap dados);
+    // The same for events that must not be lost for want of a session (the
+    // updater's, raised at start-up before the hello): without a session the
+    // event is kept, in order, and sent as soon as a hello or login gives one.
+    // At most kEventosGuardados wait; beyond that the oldest is dropped.
+    static void eventoGuardado(QString tipo, QVariantMap dados);
+    static constexpr int kEventosGuardados = 32;
 
     // Standard error texts of the account requests.
     [[nodiscard]] static QString erroStatus(int status);
@@ -209,6 +216,15 @@ public:
     // Formato for a body that is not JSON or not an object whose "jogos" is a
     // list ("resposta inesperada").
     [[nodiscard]] static QCoro::Task<Resultado<QJsonArray>> sports();
+
+    // ==== Self-updater =====================================================
+    // The update check (atualizacao.cpp): GET "/api/v1/pc/update" with the
+    // machine identifier, the running version and platform, with the gateway
+    // key alone. The offer when the answer is 200 with an object whose
+    // "update" is exactly true; none for no update and for every failure.
+    [[nodiscard]] static QCoro::Task<std::optional<OfertaAtualizacao>> checkUpdate();
+    // The running system as the check names it: "macos" or "linux".
+    [[nodiscard]] static QString plataforma();
 
 private:
     // The hello's recovery: the hardware serial the panel knows replaces the stored one.

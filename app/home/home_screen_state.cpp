@@ -7,6 +7,7 @@
 #include "gateway/sessao_estado.h"
 #include "notifications/notifications.h"
 #include "player/palco.h"
+#include "updater/updater.h"
 #include "base/mac_platform.h"
 #include "base/navegacao.h"
 
@@ -94,7 +95,9 @@ void HomeScreenState::abrirPesquisa() { Navegacao::empurrar(Navegacao::Pagina::P
 void HomeScreenState::aposPrimeiroFrame() {
     if (m_primeiroFrame) return;
     m_primeiroFrame = true;
-    // The silent update download starts here too once the updater lands.
+    // Neither is waited for: the update downloads quietly while the news
+    // check runs.
+    Updater::descarregarEmSilencio();
     novidades();
 }
 

@@ -16,6 +16,7 @@
 #include "stores/favorites.h"
 #include "stores/som.h"
 #include "stores/ultimo_canal.h"
+#include "updater/updater.h"
 #include "vpn/failsafe_vpn.h"
 #include "vpn/mac_vpn.h"
 #include "botao_recuar.h"
@@ -40,6 +41,7 @@ extern void qml_register_types_Velora_Gateway();
 extern void qml_register_types_Velora_Stores();
 extern void qml_register_types_Velora_Lists();
 extern void qml_register_types_Velora_Vpn();
+extern void qml_register_types_Velora_Updater();
 extern void qml_register_types_Velora_Player();
 extern void qml_register_types_Velora_Browse();
 extern void qml_register_types_Velora_Sports();
@@ -49,7 +51,11 @@ extern void qml_register_types_Velora_Shell();
 namespace velora {
 
 namespace {
-[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { Arranque::esperaLibertacao = std::chrono::milliseconds(2000); });
+[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] {
+    Arranque::esperaLibertacao = std::chrono::milliseconds(2000);
+    Arranque::esperaAntesDeSair = std::chrono::milliseconds(400);
+    Arranque::terminarProcesso = nullptr;
+});
 }  // namespace
 
 void Arranque::registarModulosQml() {
@@ -61,6 +67,7 @@ void Arranque::registarModulosQml() {
     qml_register_types_Velora_Stores();
     qml_register_types_Velora_Lists();
     qml_register_types_Velora_Vpn();
+    qml_register_types_Velora_Updater();
     qml_register_types_Velora_Player();
     qml_register_types_Velora_Browse();
     qml_register_types_Velora_Sports();
@@ -109,8 +116,24 @@ bool Arranque::main(QQuickView* view) {
     Som::carregar();
     // 11. The new-content marks; waits.
     QCoro::waitFor(ContentNotifications::init());
-    // 12. A verified update waiting to be installed is asked for here once the
-    //     updater lands; until then there is never one.
+    // 12. An update ready to install (after reporting an earlier swap's result):
+    //     the update screen alone, and, when the swap script takes over, the end
+    //     of this process so that the script can replace the app folder.
+    if (Updater::haAtualizacaoPorInstalar()) {
+        view->setSource(QUrl(QStringLiteral("qrc:/Velora/Updater/EcraAtualizacao.qml")));
+        MacTitulo::definir(Brand::nomeNoEcra());
+        if (QCoro::waitFor(deveSairAposInstalar())) {
+            if (terminarProcesso) {
+                terminarProcesso();
+                return true;
+            }
+            // Nothing of the app is running yet but the store writer: let it
+            // end, then leave without unwinding a window that is still shown.
+            ficheiro::esperarEscritas();
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+    }
 
     // 13. The app root.
     Palco::janela = view;
@@ -124,6 +147,13 @@ bool Arranque::main(QQuickView* view) {
     MacTitulo::definir(Brand::nomeNoEcra());
     SondaTeste::iniciarSePedida(view);
     return true;
+}
+
+QCoro::Task<bool> Arranque::deveSairAposInstalar() {
+    const bool entregue = co_await Updater::instalarAgora(true);
+    if (!entregue) co_return false;
+    co_await QCoro::sleepFor(esperaAntesDeSair);
+    co_return true;
 }
 
 QCoro::Task<> Arranque::aposSessao() {
@@ -166,7 +196,12 @@ QCoro::Task<> Arranque::libertarSessaoAoSair() {
 }
 
 QCoro::Task<> Arranque::prepararSaida() {
-    // A ready update is installed here (without relaunching) once the updater lands.
+    // A ready update is handed to the swap script, which replaces the app
+    // folder once this process has ended and does not reopen it.
+    try {
+        co_await Updater::aoSair();
+    } catch (...) {
+    }
     // A volume change still inside its quiet period is written now, or it is lost.
     Som::gravarPendente();
     try {

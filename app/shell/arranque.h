@@ -3,6 +3,7 @@
 // session exists (after a successful hello or login).
 #include <QCoroTask>
 #include <chrono>
+#include <functional>
 
 class QQuickView;
 
@@ -18,6 +19,14 @@ public:
     // libraries, so nothing registers them by itself). Start-up calls it; so
     // do the benchmarks that build screens of their own.
     static void registarModulosQml();
+    // An update is ready at start-up: installs it, reopening the app after the
+    // swap. True when the swap script took over (after a short wait, so that
+    // it finds the process ending) and this process must end now.
+    static QCoro::Task<bool> deveSairAposInstalar();
+    static inline std::chrono::milliseconds esperaAntesDeSair{400};  // tests shorten it
+    // Ends the process after a handed-over install; unset, it ends with code 0.
+    // Tests replace it.
+    static inline std::function<void()> terminarProcesso;
     // After a successful hello or login: arm the VPN failsafe (waits), then
     // start the new-content refresh without waiting.
     static QCoro::Task<> aposSessao();
