@@ -15,7 +15,8 @@ Item {
     id: camada
 
     // Each kind's look. Buttons in order, left to right; "discreto" is plain
-    // grey text, "principal" the filled one, "perigo" fills it in red.
+    // grey text, "principal" the filled one, "perigo" fills it in red; a
+    // button is named "botao:<chave>" (its text when it has none).
     function forma(tipo: int): var {
         switch (tipo) {
         case TipoDialogo.Novidades:
@@ -24,11 +25,11 @@ Item {
                      botoes: [{ texto: "Mais tarde", valor: false, discreto: true },
                               { texto: "Ver", valor: true, principal: true }] }
         case TipoDialogo.Atualizacao:
-            return { botoes: [{ texto: "Mais tarde", valor: false, discreto: true },
-                              { texto: "Atualizar agora", valor: true, principal: true }] }
+            return { botoes: [{ texto: "Mais tarde", chave: "maisTarde", valor: false, discreto: true },
+                              { texto: "Atualizar agora", chave: "atualizarAgora", valor: true, principal: true }] }
         case TipoDialogo.TerminarSessao:
             return { botoes: [{ texto: "Cancelar", valor: false, discreto: true },
-                              { texto: "Terminar sessão", valor: true, principal: true, perigo: true }] }
+                              { texto: "Terminar sessão", chave: "terminarSessao", valor: true, principal: true, perigo: true }] }
         default:  // TipoDialogo.Conflito
             return { botoes: [{ texto: "Fechar", valor: false },
                               { texto: "Usar aqui", valor: true, principal: true }] }
@@ -149,7 +150,7 @@ Item {
                         delegate: Button {
                             id: botao
                             required property var modelData
-                            objectName: "botao:" + modelData.texto
+                            objectName: "botao:" + (modelData.chave || modelData.texto)
                             text: modelData.texto
                             font.family: Estilo.fonteTexto
                             font.weight: Font.DemiBold

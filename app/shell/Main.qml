@@ -7,6 +7,7 @@ import Velora.Brand
 import Velora.Browse
 import Velora.Home
 import Velora.Player
+import Velora.Settings
 import Velora.Shell
 
 Item {
@@ -48,7 +49,7 @@ Item {
     Component { id: paginaBoot; Boot {} }
     Component { id: paginaLogin; LoginScreen {} }
     Component { id: paginaHome; HomeScreen {} }
-    Component { id: paginaProvisoria; PaginaProvisoria {} }
+    Component { id: paginaDefinicoes; SettingsScreen {} }
     Component { id: paginaPlayer; PlayerScreen {} }
     Component { id: paginaDetalhe; DetailScreen {} }
     Component { id: paginaPesquisa; SearchScreen {} }
@@ -61,7 +62,7 @@ Item {
         case "player": return paginaPlayer
         case "detalhe": return paginaDetalhe
         case "pesquisa": return paginaPesquisa
-        case "definicoes": return paginaProvisoria
+        case "definicoes": return paginaDefinicoes
         default:
             console.error("página desconhecida:", nome)
             return null

@@ -46,6 +46,7 @@ extern void qml_register_types_Velora_Player();
 extern void qml_register_types_Velora_Browse();
 extern void qml_register_types_Velora_Sports();
 extern void qml_register_types_Velora_Home();
+extern void qml_register_types_Velora_Settings();
 extern void qml_register_types_Velora_Shell();
 
 namespace velora {
@@ -72,6 +73,7 @@ void Arranque::registarModulosQml() {
     qml_register_types_Velora_Browse();
     qml_register_types_Velora_Sports();
     qml_register_types_Velora_Home();
+    qml_register_types_Velora_Settings();
     qml_register_types_Velora_Shell();
 }
 

@@ -9,6 +9,8 @@
 #include "player/leitor.h"
 #include "player/player_screen_state.h"
 #include "player/video_mpv.h"
+#include "gateway/sessao_estado.h"
+#include "settings/settings_screen_state.h"
 #include "vpn/failsafe_vpn.h"
 #include "vpn/instalacao_vpn.h"
 #include "vpn/mac_vpn.h"
@@ -19,6 +21,7 @@
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QUdpSocket>
 #include <QUrlQuery>
@@ -525,6 +528,54 @@ private slots:
         for (const auto& e : m.a.sim->servico().eventos())
             if (e.value("type").toString() == QLatin1String("play"))
                 QCOMPARE(e.value("data").toObject().value("viaVpn"), QJsonValue(false));
+    }
+
+    // Signing out of the settings page: cancelled (or closed by a click
+    // outside), the tunnel and the session stay; confirmed, the tunnel goes
+    // down, the forced logout is on disk and only the login page is left.
+    void terminarSessaoDasDefinicoes_data() {
+        QTest::addColumn<QVariant>("resposta");
+        QTest::newRow("cancelar") << QVariant(false);
+        QTest::newRow("fechado por fora") << QVariant();
+        QTest::newRow("confirmar") << QVariant(true);
+    }
+    void terminarSessaoDasDefinicoes() {
+        QFETCH(QVariant, resposta);
+        Mundo m;
+        QCOMPARE(esperar(MacVpn::up(kSnHardware, QStringLiteral("tunel"))), std::nullopt);
+        const qint64 pid = MacVpn::Teste::pid();
+        QStringList paginas;
+        QList<Dialogo> dialogos;
+        auto* n = Navegacao::instancia();
+        const auto l1 = QObject::connect(n, &Navegacao::substituirTudoPedido, [&](const QString& p) { paginas << p; });
+        const auto l2 = QObject::connect(n, &Navegacao::dialogoPedido, [&](int id, const Dialogo& d) {
+            dialogos << d;
+            n->responderDialogo(id, resposta);
+        });
+        const auto fim = qScopeGuard([&] {
+            QObject::disconnect(l1);
+            QObject::disconnect(l2);
+        });
+        SettingsScreenState definicoes;
+        esperar(definicoes.logout());
+        QCOMPARE(dialogos.size(), 1);
+        QCOMPARE(dialogos[0].tipo, Dialogo::Tipo::TerminarSessao);
+        QCOMPARE(dialogos[0].titulo, QStringLiteral("Terminar sessão"));
+        QCOMPARE(dialogos[0].corpo,
+                 QStringLiteral("Vais voltar ao ecrã de entrada para pôr outra conta. Queres continuar?"));
+        if (resposta.toBool()) {
+            QVERIFY(!MacVpn::wanted() && !MacVpn::connected());
+            QVERIFY(!processoVivo(pid));
+            QCOMPARE(m.a.ler(QStringLiteral("logout.flag")), QByteArray("1"));
+            QVERIFY(!Sessao::token());
+            QCOMPARE(paginas, QStringList{QStringLiteral("login")});
+        } else {
+            QCOMPARE(MacVpn::Teste::pid(), pid);
+            QVERIFY(MacVpn::connected());
+            QVERIFY(m.a.ler(QStringLiteral("logout.flag")).isEmpty());
+            QVERIFY(Sessao::token());
+            QVERIFY(paginas.isEmpty());
+        }
     }
 };
 

@@ -942,6 +942,49 @@ private slots:
         semCaixas("pesquisa");
     }
 
+    // The settings page from the rail: its four cards with this device's
+    // facts (the brand's support contact among them), a copy button's
+    // confirmation, "Procurar" with nothing offered, and signing out, which
+    // leaves the login page alone on the stack.
+    void paginaDasDefinicoes() {
+        sim::Marca::adicionarConta(sim->servico());
+        sim::Marca::semear(sim->servico(), sim->urlBase());
+        sim->servico().registarDispositivo(kSn, sim::Marca::kConta);
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Definições")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pagina:definicoes"), 10000);
+        const QStringList titulos{QStringLiteral("ESTE APARELHO"), QStringLiteral("ATUALIZAÇÕES"),
+                                  QStringLiteral("PROTEÇÃO VPN"), QStringLiteral("CONTA")};
+        const QStringList cartoes{QStringLiteral("aparelho"), QStringLiteral("atualizacoes"), QStringLiteral("vpn"),
+                                  QStringLiteral("conta")};
+        for (qsizetype i = 0; i < cartoes.size(); ++i)
+            QCOMPARE(app.pedir(QStringLiteral("texto cartao:") + cartoes[i]), titulos[i]);
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto valor:serie")), kSn);
+        QCOMPARE(app.pedir(QStringLiteral("texto valor:conta")), QStringLiteral("Conta Marca"));
+        QCOMPARE(app.pedir(QStringLiteral("texto valor:versao")), QStringLiteral("0.0.11"));
+        QCOMPARE(app.pedir(QStringLiteral("texto valor:sistema")), QStringLiteral("Linux"));
+        QCOMPARE(app.pedir(QStringLiteral("propriedade linha:apoio visible")), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("texto valor:apoio")), QStringLiteral("suporte@aurora.example · 210 000 000"));
+        app.capturar(QStringLiteral("definicoes"));
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar copiar:serie")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade faixaMensagem texto")), QStringLiteral("Número de série copiado."));
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar procurar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade faixaMensagem texto")),
+                                  QStringLiteral("Já tens a versão mais recente."), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("propriedade procurar enabled")), QStringLiteral("true"));
+
+        QCOMPARE(app.pedir(QStringLiteral("clicar terminarSessao")), QString());
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto dialogoTitulo")), QStringLiteral("Terminar sessão"));
+        app.capturar(QStringLiteral("definicoes-terminar"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar botao:terminarSessao")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("login"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("propriedade pilha depth")), QStringLiteral("1"));
+    }
+
     // Every page pushed over the home page closes as its back arrow does:
     // with Escape and with the mouse's back button, which goes as Escape goes:
     // the player leaves full screen first, a sheet on the home page closes.
