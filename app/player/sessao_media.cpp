@@ -122,25 +122,42 @@ PublicacaoMedia::PublicacaoMedia(PlayerScreenState* ecra) : QObject(ecra), m_ecr
     for (auto sinal : {&Leitor::pausaChanged, &Leitor::ociosoChanged, &Leitor::duracaoChanged, &Leitor::volumeChanged})
         connect(p, sinal, this, &PublicacaoMedia::mudou);
     connect(p, &Leitor::posicaoChanged, this, &PublicacaoMedia::posicaoMudou);
+    // QML sets the screen's bound arguments (the stage's channel, its logo)
+    // only after the screen has started: they are followed, not read once.
+    connect(ecra, &PlayerScreenState::argumentosChanged, this, &PublicacaoMedia::argumentosMudaram);
+    // The programme on air changes while the channel plays; the gateway
+    // client keeps it while it is on air, so asking again costs nothing
+    // until it ends.
+    m_programaTimer.setInterval(std::chrono::seconds(30));
+    connect(&m_programaTimer, &QTimer::timeout, this, [this] { buscarPrograma(); });
     s_abertos.append(this);
     ControlosMedia::escutar(&SessaoMedia::tratar);
     m_desdePublicacao.start();
-    mudou();
-    buscarCapa();
-    if (ecra->live() && !ecra->canal().isEmpty()) {
-        // The programme on air changes while the channel plays; the gateway
-        // client keeps it while it is on air, so asking again costs nothing
-        // until it ends.
-        m_programaTimer.setInterval(std::chrono::seconds(30));
-        connect(&m_programaTimer, &QTimer::timeout, this, [this] { buscarPrograma(); });
-        m_programaTimer.start();
-        buscarPrograma();
-    }
+    argumentosMudaram();
 }
 
 PublicacaoMedia::~PublicacaoMedia() {
     s_abertos.removeAll(this);
     agendar();
+}
+
+void PublicacaoMedia::argumentosMudaram() {
+    if (m_ecra->capa() != m_capaPedida) {
+        m_capaPedida = m_ecra->capa();
+        m_capa.clear();
+        buscarCapa();
+    }
+    const QString canal = m_ecra->live() ? m_ecra->canal() : QString();
+    if (canal != m_canal) {
+        m_canal = canal;
+        m_programa.clear();
+        m_programaTimer.stop();
+        if (!canal.isEmpty()) {
+            m_programaTimer.start();
+            buscarPrograma();
+        }
+    }
+    mudou();  // the title, too, may be new
 }
 
 void PublicacaoMedia::mudou() {
@@ -208,9 +225,10 @@ void PublicacaoMedia::tratar(const ControlosMedia::Comando& c) {
 
 QCoro::Task<> PublicacaoMedia::buscarPrograma() {
     QPointer<PublicacaoMedia> eu(this);
-    const QString canal = m_ecra->canal();
+    const QString canal = m_canal;
     const NowNext nn = co_await Gateway::nowNext(canal);
-    if (!eu) co_return;
+    // An answer for a channel this screen no longer shows is dropped.
+    if (!eu || canal != m_canal) co_return;
     QString titulo;
     if (nn.now) titulo = nn.now->title;
     if (titulo == m_programa) co_return;
@@ -220,9 +238,9 @@ QCoro::Task<> PublicacaoMedia::buscarPrograma() {
 
 QCoro::Task<> PublicacaoMedia::buscarCapa() {
     QPointer<PublicacaoMedia> eu(this);
-    const QString endereco = m_ecra->capa();
+    const QString endereco = m_capaPedida;
     const QString caminho = co_await SessaoMedia::capaLocal(endereco);
-    if (!eu || caminho.isEmpty()) co_return;
+    if (!eu || caminho.isEmpty() || endereco != m_capaPedida) co_return;
     m_capa = caminho;
     mudou();
 }

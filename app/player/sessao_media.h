@@ -50,7 +50,7 @@ public:
 class PublicacaoMedia : public QObject {
     Q_OBJECT
 public:
-    // Becomes the current player; the screen's arguments are read now.
+    // Becomes the current player; follows the screen's arguments as they are set.
     explicit PublicacaoMedia(PlayerScreenState* ecra);
     ~PublicacaoMedia() override;
 
@@ -65,6 +65,7 @@ public:
     static constexpr qint64 kSaltoMs = 1500;
 
 private:
+    void argumentosMudaram();
     void mudou();
     void posicaoMudou();
     QCoro::Task<> buscarPrograma();
@@ -72,8 +73,10 @@ private:
 
     PlayerScreenState* m_ecra;
     qint64 m_faixa;
+    QString m_canal;       // the live channel whose programme is asked for
     QString m_programa;
-    QString m_capa;
+    QString m_capaPedida;  // the logo's or poster's address
+    QString m_capa;        // its local file
     bool m_saltou = false;
     qint64 m_posicaoPublicada = 0;
     bool m_aTocarPublicado = false;

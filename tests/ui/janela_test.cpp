@@ -5,6 +5,12 @@
 #include "sim/simulador.h"
 #include "sim/tunel.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
@@ -118,6 +124,59 @@ public:
     QString sonda;
     QStringList eventos;
     static inline int s_n = 0;
+};
+
+// The desktop's side of the media controls: a connection of its own to the
+// session bus the suite runs under, talking to the MPRIS name that the app's
+// process owns (the usual one, or its per-process one when another app on
+// this bus already has that).
+class ClienteMpris {
+public:
+    explicit ClienteMpris(qint64 pid) : m_pid(pid) {}
+
+    static QDBusConnection bus() {
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("cliente-mpris-janela"));
+    }
+
+    bool encontrar() {
+        QDBusConnectionInterface* i = bus().interface();
+        if (!i) return false;
+        for (const QString& n : i->registeredServiceNames().value())
+            if (n.startsWith(QLatin1String("org.mpris.MediaPlayer2.velora")) && i->servicePid(n).value() == quint64(m_pid)) {
+                m_nome = n;
+                return true;
+            }
+        return false;
+    }
+
+    QVariant propriedade(const QString& nome) {
+        QDBusMessage m = QDBusMessage::createMethodCall(m_nome, kCaminho, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                        QStringLiteral("Get"));
+        m << kLeitor << nome;
+        const QDBusMessage r = bus().call(m, QDBus::Block, 10000);
+        if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return {};
+        return qvariant_cast<QDBusVariant>(r.arguments().first()).variant();
+    }
+
+    QVariantMap metadados() {
+        QVariantMap m;
+        const QVariant v = propriedade(QStringLiteral("Metadata"));
+        if (v.canConvert<QDBusArgument>()) v.value<QDBusArgument>() >> m;
+        return m;
+    }
+
+    // The method's reply came: it ran in the app's runner.
+    bool chamar(const QString& metodo, const QVariantList& argumentos = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(m_nome, kCaminho, kLeitor, metodo);
+        m.setArguments(argumentos);
+        return bus().call(m, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+    }
+
+private:
+    inline static const QString kCaminho = QStringLiteral("/org/mpris/MediaPlayer2");
+    inline static const QString kLeitor = QStringLiteral("org.mpris.MediaPlayer2.Player");
+    qint64 m_pid;
+    QString m_nome;
 };
 
 // How many pixels of the item's place on screen are close to the colour.
@@ -601,6 +660,90 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("false"));
     }
 
+
+    // The desktop's media controls and the media keys, through the session
+    // bus: while the stage previews a channel they show it playing, with the
+    // channel's name, the programme on air and a local copy of its logo, and
+    // Next and Previous zap the list as ↓ and ↑ do. On a full-window film
+    // PlayPause pauses it, SetPosition and Seek move it, and Stop closes the
+    // page, after which nothing plays.
+    void controlosMultimediaDoAmbiente() {
+        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        QVERIFY2(ClienteMpris::bus().isConnected(), "no session bus: run under dbus-run-session");
+        App app(*sim, {QStringLiteral("VELORA_TEST_CONTROLOS_MS=3600000")});
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        const auto canais = sim->catalogo().canais();
+        const QString id1 = QString::number(canais.at(0).id), id2 = QString::number(canais.at(1).id);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("true"), 15000);
+
+        ClienteMpris mpris(app.processo.processId());
+        QTRY_VERIFY(mpris.encontrar());
+        QTRY_COMPARE_WITH_TIMEOUT(mpris.propriedade(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 15000);
+        // The stage shows the programme on air once the guide is in (the
+        // channel's name until then).
+        QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("texto tituloPrograma")) != canais.at(0).nome, 15000);
+        const QString programa = app.pedir(QStringLiteral("texto tituloPrograma"));
+        QVERIFY(!programa.isEmpty() && !programa.startsWith(QLatin1Char('!')));
+        const auto metadadosDoCanal = [&] {
+            const QVariantMap m = mpris.metadados();
+            const QUrl arte(m.value(QStringLiteral("mpris:artUrl")).toString());
+            return m.value(QStringLiteral("xesam:title")).toString() == canais.at(0).nome
+                   && m.value(QStringLiteral("xesam:artist")).toStringList() == QStringList{programa}
+                   && arte.isLocalFile() && QImage(arte.toLocalFile()).width() > 0;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(metadadosDoCanal(), qPrintable(QDebug::toString(mpris.metadados())), 15000);
+        QCOMPARE(mpris.propriedade(QStringLiteral("CanGoNext")).toBool(), true);
+        QCOMPARE(mpris.propriedade(QStringLiteral("CanSeek")).toBool(), false);
+
+        // Next and Previous: the list's selection moves, and the stage follows.
+        QVERIFY(mpris.chamar(QStringLiteral("Next")));
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade canal:") + id2 + QStringLiteral(" ativo")), QStringLiteral("true"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel stage-") + id2), QStringLiteral("true"));
+        QTRY_COMPARE(mpris.metadados().value(QStringLiteral("xesam:title")).toString(), canais.at(1).nome);
+        QVERIFY(mpris.chamar(QStringLiteral("Previous")));
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade canal:") + id1 + QStringLiteral(" ativo")), QStringLiteral("true"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("true"));
+        QCOMPARE(app.pedir(QStringLiteral("propriedade canal:") + id2 + QStringLiteral(" ativo")), QStringLiteral("false"));
+
+        // A full-window film takes the controls over.
+        const QString filme = sim->urlMedia(sim::ExemploMedia::FilmeSemTitulos);
+        QCOMPARE(app.pedir(QStringLiteral("leitor - ") + filme + QStringLiteral(" Filme Comandado")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 15000);
+        // "m:ss / 0:30" -> the elapsed seconds.
+        const auto decorrido = [&] {
+            const QString t = app.pedir(QStringLiteral("texto tempo"));
+            if (!t.endsWith(QStringLiteral(" / 0:30"))) return -1;
+            const QString s = t.section(QLatin1Char(' '), 0, 0);
+            return s.section(QLatin1Char(':'), 0, 0).toInt() * 60 + s.section(QLatin1Char(':'), 1, 1).toInt();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(decorrido() >= 1, 20000);
+        QTRY_COMPARE(mpris.metadados().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Filme Comandado"));
+        QTRY_COMPARE(mpris.propriedade(QStringLiteral("CanSeek")).toBool(), true);
+        QCOMPARE(mpris.propriedade(QStringLiteral("CanGoNext")).toBool(), false);
+        QCOMPARE(mpris.metadados().value(QStringLiteral("mpris:length")).toLongLong() / 1000000, 30);
+
+        QVERIFY(mpris.chamar(QStringLiteral("PlayPause")));
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto botaoPausa")), QStringLiteral("Reproduzir"));
+        QTRY_COMPARE(mpris.propriedade(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+
+        // Paused, so the position stays where it is put.
+        const QVariant faixa = QVariant::fromValue(mpris.metadados().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>());
+        QVERIFY(mpris.chamar(QStringLiteral("SetPosition"), {faixa, qlonglong(20000000)}));
+        QTRY_COMPARE(decorrido(), 20);
+        // The desktop hears of the jump; Seek counts from there.
+        QTRY_COMPARE(mpris.propriedade(QStringLiteral("Position")).toLongLong() / 1000000, 20);
+        QVERIFY(mpris.chamar(QStringLiteral("Seek"), {qlonglong(-5000000)}));
+        QTRY_COMPARE(decorrido(), 15);
+        QTRY_COMPARE(mpris.propriedade(QStringLiteral("Position")).toLongLong() / 1000000, 15);
+
+        // Stop leaves the page as its back arrow does; the preview stayed off.
+        QVERIFY(mpris.chamar(QStringLiteral("Stop")));
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QTRY_COMPARE(mpris.propriedade(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+        QCOMPARE(app.pedir(QStringLiteral("visivel playGrande")), QStringLiteral("true"));
+    }
 
     // The search page from the top bar: a channel's name finds that channel
     // alone and its row opens the full-window player; a film's name opens the
