@@ -3,7 +3,8 @@
 // moment, many times over the same support folder. After each kill every file
 // holds, whole, either what it held before the step under way or what that
 // step wrote, and the app's loaders start from it. VELORA_MORTES sets the
-// number of kills (the campaign runs 1 000).
+// number of kills (the campaign runs 1 000, with QTEST_FUNCTION_TIMEOUT raised
+// past QtTest's five minutes).
 #include "escrita_lojas.h"
 
 #include "base/app_paths.h"
@@ -108,6 +109,7 @@ private slots:
             verificarArranque(favoritosDe, ultimo, passo, favoritosAntes);
             passo = ultimo + 2;
         }
+        qInfo("%d mortes, %d depois de escritas começadas; nenhum ficheiro perdido nem corrompido", mortes, escreveram);
         // Most kills must come after writes began, or this shows little.
         QVERIFY2(escreveram * 2 >= mortes, qPrintable(QStringLiteral("%1 de %2").arg(escreveram).arg(mortes)));
     }
