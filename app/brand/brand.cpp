@@ -110,23 +110,29 @@ void Brand::pintar() {
         Fx::reporAcentoDoSistema();
 }
 
-void Brand::guardar() {
+QByteArray Brand::conteudo() {
     const QJsonValue cor = acento ? QJsonValue(hex(*acento)) : QJsonValue(QJsonValue::Null);
-    ficheiro::gravar(ficheiro(), json::objetoOrdenado({{QStringLiteral("name"), ouNulo(nome)},
-                                                       {QStringLiteral("accent"), cor},
-                                                       {QStringLiteral("logo"), ouNulo(logo)},
-                                                       {QStringLiteral("logo_ok"), ouNulo(logoOk)},
-                                                       {QStringLiteral("support"), ouNulo(suporte)}}));
+    return json::objetoOrdenado({{QStringLiteral("name"), ouNulo(nome)},
+                                 {QStringLiteral("accent"), cor},
+                                 {QStringLiteral("logo"), ouNulo(logo)},
+                                 {QStringLiteral("logo_ok"), ouNulo(logoOk)},
+                                 {QStringLiteral("support"), ouNulo(suporte)}});
+}
+
+void Brand::guardar() { ficheiro::gravar(ficheiro(), conteudo()); }
+
+bool Brand::aplicarFicheiro(const QByteArray& bytes) {
+    const auto valor = json::ler(bytes);
+    if (!valor || !valor->isObject()) return false;
+    const QJsonObject o = valor->toObject();
+    aplicarMapa(o);
+    logoOk = texto(o.value(QStringLiteral("logo_ok")));
+    return true;
 }
 
 void Brand::carregar() {
     const auto bytes = ficheiro::ler(ficheiro());
-    if (!bytes) return;
-    const auto valor = json::ler(*bytes);
-    if (!valor || !valor->isObject()) return;
-    const QJsonObject o = valor->toObject();
-    aplicarMapa(o);
-    logoOk = texto(o.value(QStringLiteral("logo_ok")));
+    if (!bytes || !aplicarFicheiro(*bytes)) return;
     const QFileInfo f(ficheiroLogo());
     if (!f.exists() || f.size() == 0) {
         logoOk.reset();

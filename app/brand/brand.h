@@ -59,6 +59,11 @@ public:
     static void pintar();
     // Writes "brand.json" (errors ignored).
     static void guardar();
+    // "brand.json" as written from the brand held now, and as read back into
+    // it (name, accent, logo, support and logo_ok); false, changing nothing,
+    // when the bytes are not a JSON object.
+    [[nodiscard]] static QByteArray conteudo();
+    static bool aplicarFicheiro(const QByteArray& bytes);
     // Fetches, checks and stores the logo, or removes it when the brand has
     // none; true when the logo on screen changed.
     static QCoro::Task<bool> tratarLogo();

@@ -3,7 +3,10 @@
 
 #include "gateway.h"
 
+#include "base/json_leniente.h"
 #include "base/reinicio.h"
+
+#include <QJsonObject>
 
 namespace velora {
 namespace {
@@ -14,6 +17,19 @@ DefinicoesVpn definicoesAtuais;
 [[maybe_unused]] const bool registado = Reinicio::registar([] { definicoesAtuais = {}; });
 
 }  // namespace
+
+DefinicoesVpn DefinicoesVpn::comHello(const QJsonValue& vpn) const {
+    DefinicoesVpn d = *this;
+    const QJsonObject v = vpn.toObject();
+    if (vpn.isObject() && v.value(QStringLiteral("active")).isBool() && v.value(QStringLiteral("active")).toBool()) {
+        d.ativa = true;
+        d.voucher = json::textoOu(v, QStringLiteral("voucher"), QString());
+        d.modo = json::textoOu(v, QStringLiteral("mode"), QStringLiteral("auto"));
+    } else {
+        d.ativa = false;
+    }
+    return d;
+}
 
 VpnDoPainel* VpnDoPainel::instancia() {
     static auto* v = new VpnDoPainel;

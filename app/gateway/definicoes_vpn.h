@@ -2,6 +2,7 @@
 // The tunnel settings the panel hello gives for this device, as one value.
 // Only the hello changes them; the tunnel's failsafe and its settings row
 // read them and follow their change signal.
+#include <QJsonValue>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -12,6 +13,11 @@ struct DefinicoesVpn {
     std::optional<bool> ativa;       // none until the first successful hello
     std::optional<QString> voucher;  // kept as it was when a hello turns the tunnel off
     std::optional<QString> modo;     // "auto" unless the panel says otherwise
+
+    // These settings after a hello's "vpn" member: only an object whose
+    // "active" is the boolean true turns the tunnel on; anything else turns it
+    // off and leaves the voucher and mode as they were.
+    [[nodiscard]] DefinicoesVpn comHello(const QJsonValue& vpn) const;
 
     friend bool operator==(const DefinicoesVpn&, const DefinicoesVpn&) = default;
 };

@@ -13,12 +13,15 @@ QCoro::Task<Resultado<QJsonArray>> Gateway::sports() {
                                         pedido::Cabecalhos::SoChave);
     if (!r.ok()) co_return r.falha();
     if (r->status != 200) co_return falhaXt(r->status);
-    const auto valor = json::ler(r->corpoUtf8);
-    if (!valor) co_return Falha::formato(QStringLiteral("resposta inválida"));
+    co_return lerSports(r->corpoUtf8);
+}
+
+Resultado<QJsonArray> Gateway::lerSports(const QByteArray& corpo) {
+    const auto valor = json::ler(corpo);
+    if (!valor) return Falha::formato(QStringLiteral("resposta inválida"));
     const QJsonValue jogos = valor->toObject().value(QStringLiteral("jogos"));
-    if (!valor->isObject() || !jogos.isArray()) co_return Falha::formato(QStringLiteral("resposta inesperada"));
-    QJsonArray lista = jogos.toArray();
-    co_return lista;
+    if (!valor->isObject() || !jogos.isArray()) return Falha::formato(QStringLiteral("resposta inesperada"));
+    return jogos.toArray();
 }
 
 }  // namespace velora

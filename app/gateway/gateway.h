@@ -115,6 +115,15 @@ public:
     // The tunnel settings of the last successful hello; VpnDoPainel signals
     // their change.
     [[nodiscard]] static const DefinicoesVpn& definicoesVpn();
+    // A hello or login answer as read from its body: none when it is not a
+    // JSON object. Login takes the token and name only.
+    struct RespostaConta {
+        QString token;
+        QString nome;                     // "Velora" when absent or null
+        std::optional<QJsonValue> marca;  // the "brand" member; none when the answer has none
+        QJsonValue vpn;                   // the "vpn" member as given (undefined when absent)
+    };
+    [[nodiscard]] static std::optional<RespostaConta> lerConta(const QByteArray& corpo);
 
     // ---- login and session ----------------------------------------------
     // Failures as connect's; wrong credentials are Estado 401 with
@@ -124,6 +133,8 @@ public:
     [[nodiscard]] static QString logoutFlag();
     static void setForcedLogout(bool ativo);
     [[nodiscard]] static QCoro::Task<bool> heartbeat(bool takeover = false);
+    // A heartbeat answer: true only for an object whose "conflict" is the boolean true.
+    [[nodiscard]] static bool lerConflito(const QByteArray& corpo);
     static QCoro::Task<> releaseSession();
     // Forgets the session token (the session was released at quit).
     static void largarSessao();
@@ -181,6 +192,8 @@ public:
     [[nodiscard]] static const CacheAgora& guiaGuardado();
     [[nodiscard]] static QCoro::Task<QList<EpgEntry>> dayEpg(QString streamId);
     [[nodiscard]] static QCoro::Task<std::optional<QString>> catchupUrl(QString streamId, EpgEntry entrada);
+    // A replay answer's "url": none when the body is not an object or the text is empty.
+    [[nodiscard]] static std::optional<QString> lerReplay(const QByteArray& corpo);
     [[nodiscard]] static QString dec(const QString& texto);   // Base64-decoded, or the text itself
     [[nodiscard]] static QString hhmm(const QString& texto);  // first HH:MM, or empty
     // One element of "epg_listings"; diaInteiro reads the day guide's extra keys.
@@ -209,6 +222,10 @@ public:
     [[nodiscard]] static QCoro::Task<QString> chaveRetoma(QString id);
     [[nodiscard]] static QCoro::Task<std::optional<qint64>> retomaDe(QString id);  // only above 10 s
     static QCoro::Task<> guardarRetoma(QString id, qint64 posicaoMs, qint64 duracaoMs);
+    // The configuration answer's active profile, "default" when it names none.
+    [[nodiscard]] static QString lerPerfil(const QJsonValue& corpo);
+    // A resume answer's position, none unless it lies beyond the first ten seconds.
+    [[nodiscard]] static std::optional<qint64> lerRetoma(const QJsonValue& corpo);
 
     // Football results (desporto.cpp): the "jogos" list of GET
     // "/api/v1/sports?sn=<serial>" with the gateway key alone. Fails with the
@@ -216,6 +233,8 @@ public:
     // Formato for a body that is not JSON or not an object whose "jogos" is a
     // list ("resposta inesperada").
     [[nodiscard]] static QCoro::Task<Resultado<QJsonArray>> sports();
+    // The "jogos" list of a results answer's body, or its Formato failure.
+    [[nodiscard]] static Resultado<QJsonArray> lerSports(const QByteArray& corpo);
 
     // ==== Self-updater =====================================================
     // The update check (atualizacao.cpp): GET "/api/v1/pc/update" with the

@@ -109,11 +109,15 @@ QCoro::Task<std::optional<QString>> Gateway::catchupUrl(QString streamId, EpgEnt
                                             componente(inicio) + "&duration=" + QByteArray::number(duracao),
                                         Operacao::CatchupUrl);
     if (!r.ok() || r->status != 200) co_return std::nullopt;
-    const auto corpo = json::ler(r->corpoUtf8);
-    if (!corpo || !corpo->isObject()) co_return std::nullopt;
-    const QString url = json::texto(corpo->toObject().value(QLatin1String("url")));
-    if (url.isEmpty()) co_return std::nullopt;
-    co_return url;
+    co_return lerReplay(r->corpoUtf8);
+}
+
+std::optional<QString> Gateway::lerReplay(const QByteArray& corpo) {
+    const auto valor = json::ler(corpo);
+    if (!valor || !valor->isObject()) return std::nullopt;
+    const QString url = json::texto(valor->toObject().value(QLatin1String("url")));
+    if (url.isEmpty()) return std::nullopt;
+    return url;
 }
 
 }  // namespace velora

@@ -8,6 +8,7 @@
 #include "base/json_leniente.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 
 namespace velora {
 namespace {
@@ -28,30 +29,20 @@ QVariantMap dados(const char* k1, const QVariant& v1, const char* k2, const QVar
     return {{QString::fromLatin1(k1), v1}, {QString::fromLatin1(k2), v2}};
 }
 
-// The hello's "brand" member, or nothing when the answer has none (the brand
-// step tells the two apart).
-std::optional<QJsonValue> marca(const QJsonObject& o) {
-    if (!o.contains(QStringLiteral("brand"))) return std::nullopt;
-    return o.value(QStringLiteral("brand"));
-}
-
-// The "vpn" member over the settings held so far: only an object whose
-// "active" is the boolean true turns the tunnel on; anything else turns it off
-// and leaves the voucher and mode as they were.
-DefinicoesVpn lerVpn(const QJsonObject& o, DefinicoesVpn definicoes) {
-    const QJsonValue vpn = o.value(QStringLiteral("vpn"));
-    const QJsonObject v = vpn.toObject();
-    if (vpn.isObject() && v.value(QStringLiteral("active")).isBool() && v.value(QStringLiteral("active")).toBool()) {
-        definicoes.ativa = true;
-        definicoes.voucher = json::textoOu(v, QStringLiteral("voucher"), QString());
-        definicoes.modo = json::textoOu(v, QStringLiteral("mode"), QStringLiteral("auto"));
-    } else {
-        definicoes.ativa = false;
-    }
-    return definicoes;
-}
-
 }  // namespace
+
+std::optional<Gateway::RespostaConta> Gateway::lerConta(const QByteArray& corpo) {
+    const auto valor = json::ler(corpo);
+    if (!valor || !valor->isObject()) return std::nullopt;
+    const QJsonObject o = valor->toObject();
+    RespostaConta r;
+    r.token = json::texto(o.value(QStringLiteral("token")));
+    r.nome = json::textoOu(o, QStringLiteral("name"), QStringLiteral("Velora"));
+    // Nothing when the answer has no "brand" (the brand step tells the two apart).
+    if (o.contains(QStringLiteral("brand"))) r.marca = o.value(QStringLiteral("brand"));
+    r.vpn = o.value(QStringLiteral("vpn"));
+    return r;
+}
 
 void Gateway::aoReceberMarca(ReceptorMarca receptor) { receptorMarca() = std::move(receptor); }
 
@@ -81,21 +72,17 @@ QCoro::Task<Resultado<void>> Gateway::connect(bool silencioso) {
     }
     if (status != 200) co_return Falha::estado(status, erroStatus(status));
 
-    const auto valor = json::ler(r->corpoUtf8);
-    if (!valor || !valor->isObject())
-        co_return Falha::formato(erroLigacao(QStringLiteral("resposta inválida do painel")));
-    const QJsonObject o = valor->toObject();
-    Sessao::definir(json::texto(o.value(QStringLiteral("token"))),
-                    json::textoOu(o, QStringLiteral("name"), QStringLiteral("Velora")));
+    const std::optional<RespostaConta> conta = lerConta(r->corpoUtf8);
+    if (!conta) co_return Falha::formato(erroLigacao(QStringLiteral("resposta inválida do painel")));
+    Sessao::definir(conta->token, conta->nome);
 
-    const std::optional<QJsonValue> brand = marca(o);
     if (receptorMarca()) {
         // A copy: the receiver may be replaced while the hello waits for it.
         const ReceptorMarca receptor = receptorMarca();
-        co_await receptor(brand);
+        co_await receptor(conta->marca);
     }
 
-    VpnDoPainel::definir(lerVpn(o, VpnDoPainel::atual()));
+    VpnDoPainel::definir(VpnDoPainel::atual().comHello(conta->vpn));
 
     if (!silencioso) {
         const bool vpnAtiva = *VpnDoPainel::atual().ativa;

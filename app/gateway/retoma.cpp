@@ -29,15 +29,19 @@ QByteArray corpoRetoma(const QString& chave, qint64 posicaoMs, qint64 duracaoMs)
 
 QCoro::Task<QString> Gateway::perfilAtivo() {
     if (perfilAtual) co_return QString(*perfilAtual);  // a copy: co_return moves from what it names
-    QString id;
-    if (const auto corpo = co_await pedido::getJson("/api/v1/config", Operacao::PerfilAtivo); corpo && corpo->isObject()) {
-        const QJsonValue config = corpo->toObject().value(QLatin1String("config"));
-        if (config.isObject()) id = json::textoOu(config.toObject(), QStringLiteral("activeId")).trimmed();
-    }
+    QString id = QStringLiteral("default");
     // Asked once per process: a failure settles on "default" too.
-    if (id.isEmpty()) id = QStringLiteral("default");
+    if (const auto corpo = co_await pedido::getJson("/api/v1/config", Operacao::PerfilAtivo)) id = lerPerfil(*corpo);
     perfilAtual = id;
     co_return id;
+}
+
+QString Gateway::lerPerfil(const QJsonValue& corpo) {
+    QString id;
+    const QJsonValue config = corpo.toObject().value(QLatin1String("config"));
+    if (corpo.isObject() && config.isObject()) id = json::textoOu(config.toObject(), QStringLiteral("activeId")).trimmed();
+    if (id.isEmpty()) id = QStringLiteral("default");
+    return id;
 }
 
 const std::optional<QString>& Gateway::perfil() { return perfilAtual; }
@@ -50,10 +54,16 @@ QCoro::Task<QString> Gateway::chaveRetoma(QString id) {
 QCoro::Task<std::optional<qint64>> Gateway::retomaDe(QString id) {
     const QString chave = co_await chaveRetoma(id);
     const auto corpo = co_await pedido::getJson("/api/v1/resume?id=" + componente(chave, Codificacao::ComponenteUri), Operacao::RetomaDe);
+    std::optional<qint64> posicao;
+    if (corpo) posicao = lerRetoma(*corpo);
+    co_return posicao;
+}
+
+std::optional<qint64> Gateway::lerRetoma(const QJsonValue& corpo) {
     qint64 posicao = 0;
-    if (corpo && corpo->isObject()) posicao = json::inteiroDeTexto(corpo->toObject().value(QLatin1String("positionMs")));
-    if (posicao > kMinimoRetomaMs) co_return posicao;
-    co_return std::nullopt;
+    if (corpo.isObject()) posicao = json::inteiroDeTexto(corpo.toObject().value(QLatin1String("positionMs")));
+    if (posicao > kMinimoRetomaMs) return posicao;
+    return std::nullopt;
 }
 
 QCoro::Task<> Gateway::guardarRetoma(QString id, qint64 posicaoMs, qint64 duracaoMs) {

@@ -34,12 +34,9 @@ QCoro::Task<Resultado<void>> Gateway::login(QString utilizador, QString password
     if (!r.ok()) co_return falhaLigacao(r.falha());
     if (r->status == 401) co_return Falha::estado(401, QStringLiteral("Utilizador ou password errados."));
     if (r->status != 200) co_return Falha::estado(r->status, erroStatus(r->status));
-    const auto valor = json::ler(r->corpoUtf8);
-    if (!valor || !valor->isObject())
-        co_return Falha::formato(erroLigacao(QStringLiteral("resposta inválida do painel")));
-    const QJsonObject o = valor->toObject();
-    Sessao::definir(json::texto(o.value(QStringLiteral("token"))),
-                    json::textoOu(o, QStringLiteral("name"), QStringLiteral("Velora")));
+    const std::optional<RespostaConta> conta = lerConta(r->corpoUtf8);
+    if (!conta) co_return Falha::formato(erroLigacao(QStringLiteral("resposta inválida do painel")));
+    Sessao::definir(conta->token, conta->nome);
 
     setForcedLogout(false);
     // Refreshes token, name, brand and tunnel settings; a failure here does not
@@ -70,10 +67,14 @@ QCoro::Task<bool> Gateway::heartbeat(bool takeover) {
     QByteArray corpo = takeover ? QByteArray(R"({"takeover":true})") : QByteArray(R"({"takeover":false})");
     const auto r = co_await pedido::post("/api/v1/heartbeat", std::move(corpo), Operacao::Heartbeat);
     if (!r.ok()) co_return false;
-    const auto valor = json::ler(r->corpoUtf8);
-    if (!valor || !valor->isObject()) co_return false;
+    co_return lerConflito(r->corpoUtf8);
+}
+
+bool Gateway::lerConflito(const QByteArray& corpo) {
+    const auto valor = json::ler(corpo);
+    if (!valor || !valor->isObject()) return false;
     const QJsonValue conflito = valor->toObject().value(QStringLiteral("conflict"));
-    co_return conflito.isBool() && conflito.toBool();
+    return conflito.isBool() && conflito.toBool();
 }
 
 QCoro::Task<> Gateway::releaseSession() {

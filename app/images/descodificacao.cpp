@@ -15,6 +15,10 @@ QSize tamanhoPara(QSize natural, int largura) {
 Resultado<QImage> descodificar(QIODevice* fonte, int largura) {
     QImageReader leitor(fonte);
     leitor.setDecideFormatFromContent(true);
+    // The size a header reports is not every format's last word (a GIF's
+    // frames may reach past it): the decoder's own allocation is held to the
+    // same bound, four bytes a pixel, in whole megabytes.
+    leitor.setAllocationLimit(int((kMaximoPixeis * 4 + (1 << 20) - 1) >> 20));
     if (!leitor.canRead()) return Falha::formato(kNaoEImagem);
     // The size comes from the header: nothing has been decoded yet. A format
     // that cannot tell it in advance cannot be bounded, so it is refused.
@@ -25,6 +29,7 @@ Resultado<QImage> descodificar(QIODevice* fonte, int largura) {
     if (alvo != natural) leitor.setScaledSize(alvo);
     QImage imagem = leitor.read();
     if (imagem.isNull()) return Falha::formato(kNaoEImagem);
+    if (qint64(imagem.width()) * imagem.height() > kMaximoPixeis) return Falha::formato(kDemasiadoGrande);
     return imagem;
 }
 

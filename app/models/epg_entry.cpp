@@ -46,7 +46,11 @@ QString EpgEntry::catchupStart() const {
     if (const auto m = re.match(startRaw); m.hasMatch())
         return m.captured(1) + u':' + m.captured(2) + u'-' + m.captured(3);
     if (startTs < 1) return {};
-    return QDateTime::fromSecsSinceEpoch(startTs).toLocalTime().toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
+    const QDateTime inicio = QDateTime::fromSecsSinceEpoch(startTs).toLocalTime();
+    // The request's form has a year of four digits: a start past 9999 (a
+    // timestamp in milliseconds, say) has no such form, and no replay.
+    if (inicio.date().year() > 9999) return {};
+    return inicio.toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
 }
 
 }  // namespace velora

@@ -70,11 +70,9 @@ qint64 ContentNotifications::now() { return Relogio::agora(); }
 
 QCoro::Task<> ContentNotifications::init() {
     if (const auto bytes = ficheiro::ler(file())) {
-        if (const auto v = json::ler(*bytes); v && v->isObject()) {
-            const QJsonObject o = v->toObject();
-            if (const auto s = inteiro(o, QLatin1String("lastSeen"))) s_lastSeen = *s;
-            if (const auto a = inteiro(o, QLatin1String("lastAnnounced"))) s_lastAnnounced = *a;
-        }
+        const Marcas marcas = ler(*bytes);
+        if (marcas.lastSeen) s_lastSeen = *marcas.lastSeen;
+        if (marcas.lastAnnounced) s_lastAnnounced = *marcas.lastAnnounced;
     }
     // A mark well ahead of the clock (written while the clock was wrong, or by
     // hand) would keep everything from being new or announced until that day
@@ -167,9 +165,20 @@ QCoro::Task<> ContentNotifications::toastMac(int n, QString corpo) {
     co_await MacPlatform::notify(t, corpo);
 }
 
-void ContentNotifications::save() {
-    ficheiro::gravar(file(), json::objetoOrdenado({{QStringLiteral("lastSeen"), s_lastSeen},
-                                                   {QStringLiteral("lastAnnounced"), s_lastAnnounced}}));
+void ContentNotifications::save() { ficheiro::gravar(file(), codificar(s_lastSeen, s_lastAnnounced)); }
+
+ContentNotifications::Marcas ContentNotifications::ler(const QByteArray& bytes) {
+    Marcas marcas;
+    if (const auto v = json::ler(bytes); v && v->isObject()) {
+        const QJsonObject o = v->toObject();
+        marcas.lastSeen = inteiro(o, QLatin1String("lastSeen"));
+        marcas.lastAnnounced = inteiro(o, QLatin1String("lastAnnounced"));
+    }
+    return marcas;
+}
+
+QByteArray ContentNotifications::codificar(qint64 lastSeen, qint64 lastAnnounced) {
+    return json::objetoOrdenado({{QStringLiteral("lastSeen"), lastSeen}, {QStringLiteral("lastAnnounced"), lastAnnounced}});
 }
 
 }  // namespace velora

@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QString>
 #include <QCoroTask>
+#include <optional>
 
 namespace velora {
 
@@ -51,6 +52,14 @@ public:
 
     static void save();
     [[nodiscard]] static QString file();
+    // "notif.json" as read (each mark none unless it is a whole number) and as written.
+    struct Marcas {
+        std::optional<qint64> lastSeen;
+        std::optional<qint64> lastAnnounced;
+        friend bool operator==(const Marcas&, const Marcas&) = default;
+    };
+    [[nodiscard]] static Marcas ler(const QByteArray& bytes);
+    [[nodiscard]] static QByteArray codificar(qint64 lastSeen, qint64 lastAnnounced);
     [[nodiscard]] static qint64 now();  // seconds since the epoch, from Relogio
 
     [[nodiscard]] static qint64 lastSeen() { return s_lastSeen; }

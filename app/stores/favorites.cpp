@@ -30,22 +30,6 @@ bool temValor(const Favorites::Entrada& e, QStringView chave) {
 // the text "null" here.
 QString comoTexto(const QJsonValue& v) { return v.isNull() ? QStringLiteral("null") : json::texto(v); }
 
-// Our five keys first, in their order, then anything else the entry holds.
-QByteArray codificar(const QList<Favorites::Entrada>& itens) {
-    QByteArray out("[");
-    for (qsizetype i = 0; i < itens.size(); ++i) {
-        if (i) out += ',';
-        QList<QPair<QString, QJsonValue>> membros;
-        for (const QString& k : kChaves)
-            if (temValor(itens[i], k)) membros.append({k, valor(itens[i], k)});
-        for (const auto& [k, v] : itens[i])
-            if (!kChaves.contains(k)) membros.append({k, v});
-        out += json::objetoOrdenado(membros);
-    }
-    out += ']';
-    return out;
-}
-
 // (Outside the coroutine: g++ 12 cannot take braced lists inside one.)
 Favorites::Entrada entradaDe(const XtItem& item) {
     return {{QStringLiteral("kind"), item.kind},
@@ -89,8 +73,14 @@ QCoro::Task<> Favorites::load() {
     s_carregado = true;
     const auto bytes = ficheiro::ler(ficheiro(), kMaximoFicheiro);
     if (!bytes) co_return;
-    const auto v = json::ler(*bytes);
-    if (!v || !v->isArray()) co_return;
+    s_items = ler(*bytes);
+    if (!s_items.isEmpty()) avisar(QString(), QString());
+}
+
+QList<Favorites::Entrada> Favorites::ler(const QByteArray& bytes) {
+    QList<Entrada> itens;
+    const auto v = json::ler(bytes);
+    if (!v || !v->isArray()) return itens;
     for (const QJsonValue& e : v->toArray()) {
         if (!e.isObject()) continue;
         const QJsonObject o = e.toObject();
@@ -101,9 +91,25 @@ QCoro::Task<> Favorites::load() {
             if (o.contains(k)) entrada.append({k, comoTexto(o.value(k))});
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kChaves.contains(it.key())) entrada.append({it.key(), comoTexto(it.value())});
-        s_items.append(entrada);
+        itens.append(entrada);
     }
-    if (!s_items.isEmpty()) avisar(QString(), QString());
+    return itens;
+}
+
+// Our five keys first, in their order, then anything else the entry holds.
+QByteArray Favorites::codificar(const QList<Entrada>& itens) {
+    QByteArray out("[");
+    for (qsizetype i = 0; i < itens.size(); ++i) {
+        if (i) out += ',';
+        QList<QPair<QString, QJsonValue>> membros;
+        for (const QString& k : kChaves)
+            if (temValor(itens[i], k)) membros.append({k, valor(itens[i], k)});
+        for (const auto& [k, v] : itens[i])
+            if (!kChaves.contains(k)) membros.append({k, v});
+        out += json::objetoOrdenado(membros);
+    }
+    out += ']';
+    return out;
 }
 
 void Favorites::toggle(const QVariantMap& item) {

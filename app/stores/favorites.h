@@ -43,6 +43,10 @@ public:
     [[nodiscard]] static QList<XtItem> byKind(const QString& kind);
     // Writes the whole list; failures are ignored.
     static void save();
+    // The file's bytes as read (objects that are not, and a body that is not a
+    // list, are skipped) and as written: reading what was written gives the list back.
+    [[nodiscard]] static QList<Entrada> ler(const QByteArray& bytes);
+    [[nodiscard]] static QByteArray codificar(const QList<Entrada>& itens);
     [[nodiscard]] static QString ficheiro();
     [[nodiscard]] static const QList<Entrada>& items() { return s_items; }
     [[nodiscard]] static bool carregado() { return s_carregado; }

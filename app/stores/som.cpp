@@ -23,14 +23,14 @@ namespace {
 
 [[maybe_unused]] const bool registado = Reinicio::registar(&SomReinicio::reiniciar);
 
+}  // namespace
+
 // {"vol":75.0}: the volume always as a floating-point number.
-QByteArray codificar(double v) {
+QByteArray Som::codificar(double v) {
     QString n = json::textoNumero(v);
     if (!n.contains(u'.') && !n.contains(u'e')) n += QStringLiteral(".0");
     return "{\"vol\":" + n.toLatin1() + '}';
 }
-
-}  // namespace
 
 Som* Som::instancia() {
     static auto* s = new Som;
@@ -53,12 +53,18 @@ QString Som::ficheiro() { return AppPaths::file(QStringLiteral("som.json")); }
 void Som::carregar() {
     const auto bytes = ficheiro::ler(ficheiro());
     if (!bytes) return;
-    const auto v = json::ler(*bytes);
-    if (!v || !v->isObject()) return;
-    const QJsonValue vol = v->toObject().value(QLatin1String("vol"));
-    if (!vol.isDouble() || !std::isfinite(vol.toDouble())) return;
-    definir(std::clamp(vol.toDouble(), 0.0, 100.0));
+    const std::optional<double> lido = ler(*bytes);
+    if (!lido) return;
+    definir(*lido);
     s_gravado = s_volume;  // what the file gives: writing it again is no change
+}
+
+std::optional<double> Som::ler(const QByteArray& bytes) {
+    const auto v = json::ler(bytes);
+    if (!v || !v->isObject()) return std::nullopt;
+    const QJsonValue vol = v->toObject().value(QLatin1String("vol"));
+    if (!vol.isDouble() || !std::isfinite(vol.toDouble())) return std::nullopt;
+    return std::clamp(vol.toDouble(), 0.0, 100.0);
 }
 
 void Som::guardar(double v) {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace velora {
 
@@ -41,6 +42,10 @@ public:
     [[nodiscard]] static bool temPendente() { return s_pendente != nullptr; }
     [[nodiscard]] static QString ficheiro();
     [[nodiscard]] static double volume() { return s_volume; }
+    // The file's bytes as read (the volume within 0 to 100, none for anything
+    // but a finite number under "vol") and as written.
+    [[nodiscard]] static std::optional<double> ler(const QByteArray& bytes);
+    [[nodiscard]] static QByteArray codificar(double volume);
 
     [[nodiscard]] double volumeAtual() const { return s_volume; }
 

@@ -36,17 +36,26 @@ QString UltimoCanal::ficheiro() { return AppPaths::file(QStringLiteral("ultimo_c
 void UltimoCanal::carregar() {
     const auto bytes = ficheiro::ler(ficheiro());
     if (!bytes) return;
-    const auto v = json::ler(*bytes);
-    if (!v || !v->isObject()) return;
+    if (auto lido = ler(*bytes)) definir(std::move(lido));
+}
+
+std::optional<QString> UltimoCanal::ler(const QByteArray& bytes) {
+    const auto v = json::ler(bytes);
+    if (!v || !v->isObject()) return std::nullopt;
     const QJsonValue guardado = v->toObject().value(QLatin1String("id"));
-    if (guardado.isString()) definir(guardado.toString());  // a number is not a channel id here
+    if (!guardado.isString()) return std::nullopt;  // a number is not a channel id here
+    return guardado.toString();
+}
+
+QByteArray UltimoCanal::codificar(const QString& canalId) {
+    return json::objetoOrdenado({{QStringLiteral("id"), canalId}});
 }
 
 void UltimoCanal::guardar(const QString& canalId) {
     if (s_id == canalId) return;
     definir(canalId);  // kept in memory even when the write fails
     // Off the interface thread: a channel switch never waits for the disk.
-    ficheiro::gravarEmFundo(ficheiro(), json::objetoOrdenado({{QStringLiteral("id"), canalId}}));
+    ficheiro::gravarEmFundo(ficheiro(), codificar(canalId));
 }
 
 }  // namespace velora

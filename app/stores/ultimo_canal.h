@@ -25,6 +25,9 @@ public:
     // Records the channel; the file is written only when the id changed.
     static void guardar(const QString& canalId);
     [[nodiscard]] static QString ficheiro();
+    // The file's bytes as read (none unless "id" is a text) and as written.
+    [[nodiscard]] static std::optional<QString> ler(const QByteArray& bytes);
+    [[nodiscard]] static QByteArray codificar(const QString& canalId);
     [[nodiscard]] static const std::optional<QString>& id() { return s_id; }
 
     [[nodiscard]] QString idAtual() const { return s_id.value_or(QString()); }

@@ -5,7 +5,6 @@
 #include "base/definicoes.h"
 #include "base/em_fundo.h"
 #include "base/http.h"
-#include "base/json_leniente.h"
 #include "base/reinicio.h"
 #include "gateway/gateway.h"
 
@@ -14,7 +13,6 @@
 #include <QCoroTimer>
 #include <QCoroAbstractSocket>
 #include <QDeadlineTimer>
-#include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
 #include <QPromise>
@@ -165,11 +163,7 @@ QCoro::Task<std::optional<QString>> MacVpn::alloc(QString serial, QString vouche
     if (!p.url.isValid()) co_return nada;
     const http::Resultado r = co_await http::pedir(std::move(p));
     if (!r.ok() || r->status != 200) co_return nada;
-    const std::optional<QJsonValue> json = json::ler(r->corpoUtf8);
-    if (!json || !json->isObject()) co_return nada;
-    const QString texto = json::texto(json->toObject().value(QStringLiteral("peer_conf")));
-    if (!texto.contains(QStringLiteral("[Interface]"))) co_return nada;
-    std::optional<QString> conf = texto;
+    std::optional<QString> conf = lerAlocacao(r->corpoUtf8);
     co_return conf;
 }
 

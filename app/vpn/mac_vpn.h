@@ -53,6 +53,9 @@ public:
     // ---- the steps, public for the tests that drive them one by one ----
     [[nodiscard]] static QCoro::Task<Resultado> connect(QString serial, QString voucher);
     [[nodiscard]] static QCoro::Task<std::optional<QString>> alloc(QString serial, QString voucher);
+    // The allocation answer's "peer_conf" text, none unless the body is an
+    // object whose text holds an "[Interface]" section (alocacao_vpn.cpp).
+    [[nodiscard]] static std::optional<QString> lerAlocacao(const QByteArray& corpo);
     [[nodiscard]] static QCoro::Task<bool> portOpen();
     static QCoro::Task<> stopProc();
     // "vpn.conf" as written: the received text, two line feeds, the proxy section.

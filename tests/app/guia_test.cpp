@@ -158,6 +158,8 @@ private slots:
         QTest::newRow("texto sem data usa o timestamp") << QByteArray("UTC") << "20:30" << qint64(1714591800)
                                                         << "2024-05-01:19-30";
         QTest::newRow("nada") << QByteArray("UTC") << "" << qint64(0) << "";
+        // The same moment in milliseconds lies in the year 56 303: no start the request can take.
+        QTest::newRow("timestamp em milissegundos") << QByteArray("UTC") << "" << qint64(1714591800000) << "";
     }
     void inicioDoReplay() {
         QFETCH(QByteArray, tz);

@@ -290,6 +290,8 @@ private slots:
         QTest::newRow("HTML em vez de imagem") << "html" << descodificacao::kNaoEImagem;
         QTest::newRow("PNG cortado") << "cortado" << descodificacao::kNaoEImagem;
         QTest::newRow("cabeçalho de 60000 × 60000") << "gigante" << descodificacao::kDemasiadoGrande;
+        // Its header says 780 × 14336; its frame is 780 × 41471, 32 million pixels.
+        QTest::newRow("GIF maior do que diz") << "gifMaior" << "";
         QTest::newRow("corpo de 800 MB declarado") << "declarado" << descodificacao::kDemasiadoGrande;
         QTest::newRow("corpo sem fim") << "semFim" << descodificacao::kDemasiadoGrande;
         QTest::newRow("certificado não confiável") << "certificado" << "";
@@ -318,6 +320,8 @@ private slots:
         if (caso == "html") a.sim->roteiro(caminho, sim::Resposta{.corpo = "<html>olá</html>", .tipo = "text/html", .verificar = false});
         if (caso == "cortado") a.sim->roteiro(caminho, imagem(bom.left(bom.size() / 2)));
         if (caso == "gigante") a.sim->roteiro(caminho, imagem(pngGigante(60000)));
+        if (caso == "gifMaior")
+            a.sim->roteiro(caminho, imagem(QByteArray::fromHex("474946383961" "0c03ffa1" "00f9002c" "0000003800000000080200")));
         if (caso == "declarado") a.sim->roteiro(caminho, sim::Resposta{.corpo = bom, .tipo = "image/png", .verificar = false, .corpoGerado = 800LL << 20});
         if (caso == "semFim") a.sim->roteiro(caminho, sim::Resposta{.corpo = bom, .tipo = "image/png", .verificar = false, .semFim = true});
         if (caso == "certificado") {
