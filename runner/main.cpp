@@ -23,12 +23,18 @@
 
 using namespace velora::runner;
 
+// The version this runner reports. Only the update tests build a runner that
+// reports another one, to stand for a newer release of the same app.
+#ifndef VELORA_VERSAO_RUNNER
+#define VELORA_VERSAO_RUNNER velora::config::appVersion
+#endif
+
 int main(int argc, char** argv) {
     // The version alone, with no window or display: the updater compares what
     // a new copy of the app prints here with the version it was offered.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s\n", velora::config::appVersion);
+            std::printf("%s\n", VELORA_VERSAO_RUNNER);
             return 0;
         }
     }
