@@ -28,7 +28,7 @@ QString helpText(const QList<QCommandLineOption>& options) {
 
 }  // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments) {
+CommandLine parseCommandLine(const QStringList& arguments, const QString& versao) {
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Mostra a versão e sai."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -42,7 +42,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     // Unknown options are the toolkit's; parse() reports them but still reads ours.
     (void)parser.parse(arguments);
     // The version alone on its line: the updater compares it with what it was offered.
-    if (parser.isSet(version)) return {CommandLine::Action::Version, QString::fromUtf8(config::appVersion) + '\n'};
+    if (parser.isSet(version)) return {CommandLine::Action::Version, versao + '\n'};
     if (parser.isSet(help)) return {CommandLine::Action::Help, helpText({help, version})};
     return {};
 }

@@ -15,7 +15,8 @@ struct CommandLine {
 
 // argv as the process got it (the program name first). Anything it does not
 // know is left for the toolkit, which takes its own options (-platform,
-// -display…) when the application object is made.
-[[nodiscard]] CommandLine parseCommandLine(const QStringList& arguments);
+// -display…) when the application object is made. `versao` is what
+// --version prints (the updater compares it with the version it installs).
+[[nodiscard]] CommandLine parseCommandLine(const QStringList& arguments, const QString& versao);
 
 }  // namespace velora::runner

@@ -26,11 +26,17 @@
 
 using namespace velora::runner;
 
+// The version this runner reports. Only the update tests build a runner that
+// reports another one, to stand for a newer release of the same app.
+#ifndef VELORA_VERSAO_RUNNER
+#define VELORA_VERSAO_RUNNER velora::config::appVersion
+#endif
+
 int main(int argc, char** argv) {
     // --version and --help need no window and no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    if (const CommandLine line = parseCommandLine(arguments); line.action != CommandLine::Action::Run) {
+    if (const CommandLine line = parseCommandLine(arguments, QString::fromUtf8(VELORA_VERSAO_RUNNER)); line.action != CommandLine::Action::Run) {
         std::fputs(line.text.toUtf8().constData(), stdout);
         return 0;
     }

@@ -56,7 +56,9 @@ QByteArray sha256De(const QString& caminho) {
 
 bool copiarPasta(const QString& de, const QString& para) {
     std::error_code ec;
-    fs::remove_all(QFile::encodeName(para).toStdString(), ec);
+    const fs::path destino(QFile::encodeName(para).toStdString());
+    fs::remove_all(destino, ec);
+    fs::create_directories(destino.parent_path(), ec);
     fs::copy(QFile::encodeName(de).toStdString(), QFile::encodeName(para).toStdString(),
              fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
     return !ec;

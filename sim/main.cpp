@@ -150,8 +150,20 @@ int main(int argc, char** argv) {
     const QCommandLineOption marcacao(QStringLiteral("markup"),
                                       QStringLiteral("Put markup in every text the app shows, its pictures pointing "
                                                      "at a watched plain HTTP host; each request there is printed."));
+    const QCommandLineOption atualizacao(QStringLiteral("update"),
+                                         QStringLiteral("What /api/v1/pc/update offers: nenhuma, valida, versao-atual, "
+                                                        "digest-errado, pequena, grande, sem-comprimento, nao-zip, "
+                                                        "redirecao, nao-confiavel, adulterada, ponto-ponto, absoluta, "
+                                                        "ligacao-fora, outra-chave or versao-errada (see sim/atualizacao.h)."),
+                                         QStringLiteral("offer"), QStringLiteral("nenhuma"));
+    const QCommandLineOption atualizacaoApp(QStringLiteral("update-app"),
+                                            QStringLiteral("The app folder the offered installers are made from "
+                                                           "(e.g. <build>/pasta-app/Velora) and the version its "
+                                                           "bin/Velora reports."),
+                                            QStringLiteral("folder=version"));
     opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar, canais, radios, filmes, series,
-                       baseMedia, respostaPainel, media, desporto, marca, novidades, vpn, nomesDificeis, marcacao});
+                       baseMedia, respostaPainel, media, desporto, marca, novidades, vpn, nomesDificeis, marcacao,
+                       atualizacao, atualizacaoApp});
     opcoes.process(app);
 
     bool ok = false;
@@ -260,6 +272,24 @@ int main(int argc, char** argv) {
             return 2;
         }
         definicao->aplicar(sim.servico(), utilizador);
+    }
+    if (opcoes.isSet(atualizacaoApp)) {
+        const QString v = opcoes.value(atualizacaoApp);
+        const qsizetype igual = v.lastIndexOf(u'=');
+        if (igual <= 0) {
+            queixar(QStringLiteral("invalid --update-app %1 (expected folder=version)").arg(v));
+            return 2;
+        }
+        sim.atualizacoes().definirFonte(v.left(igual), v.mid(igual + 1));
+    }
+    const auto oferta = velora::sim::Atualizacoes::cenario(opcoes.value(atualizacao));
+    if (!oferta) {
+        queixar(QStringLiteral("invalid --update %1").arg(opcoes.value(atualizacao)));
+        return 2;
+    }
+    if (!sim.atualizacoes().oferecer(*oferta)) {
+        queixar(QStringLiteral("cannot offer --update %1: %2").arg(opcoes.value(atualizacao), sim.atualizacoes().erro()));
+        return 2;
     }
     dizer(dirEstado.isEmpty()
               ? QStringLiteral("velora-sim: a servir %1 (CA só em memória)").arg(sim.urlBase())

@@ -138,6 +138,7 @@ struct PrazoDoPedido {
 };
 
 constexpr qint64 kJanelaPartes = 1 << 20;
+constexpr qint64 kJanelaDescarga = 256 * 1024;
 
 // Where a piece can be cut without splitting a UTF-8 sequence: before an
 // unfinished sequence at its end, if there is one.
@@ -343,8 +344,10 @@ QCoro::Task<Resultado> trocarDescarga(Descarga d, std::function<bool(const Inici
         if (r && r->isRunning()) r->abort();
     });
     // What Qt may hold unread: the body waits in the network, not in memory,
-    // while a piece is being written.
-    reply->setReadBufferSize(kJanelaPartes);
+    // while the consumer is behind; small pieces keep each turn short.
+    reply->setReadBufferSize(kJanelaDescarga);
+    QTimer retomar;  // while the consumer is full, looks again every few milliseconds
+    retomar.setInterval(2);
 
     // One timer for both limits: first the answer's beginning, then each piece.
     QTimer espera;
@@ -372,24 +375,35 @@ QCoro::Task<Resultado> trocarDescarga(Descarga d, std::function<bool(const Inici
             reply->abort();
         }
     };
-    const auto receber = [&] {
+    const auto receber = [&](bool mesmoCheio) {
         comecar();
         if (recusado || !comecou || !reply->isOpen()) return;
-        espera.start(d.entrePecas);
-        const QByteArray b = reply->readAll();
+        if (!mesmoCheio && d.cheio && d.cheio()) {
+            if (!retomar.isActive()) retomar.start();
+            return;
+        }
+        retomar.stop();
+        if (reply->bytesAvailable() > 0) espera.start(d.entrePecas);
+        const QByteArray b = reply->read(kJanelaDescarga);
         if (b.isEmpty()) return;
         *bytes += b.size();
         if (!parte(b)) {
             recusado = true;
             reply->abort();
+            return;
         }
+        // More than one piece was waiting: the next turn takes the rest.
+        if (reply->bytesAvailable() > 0 && !retomar.isActive()) retomar.start();
     };
     const auto l1 = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, comecar);
-    const auto l2 = QObject::connect(reply, &QNetworkReply::readyRead, reply, receber);
+    const auto l2 = QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { receber(false); });
+    QObject::connect(&retomar, &QTimer::timeout, reply, [&] { receber(false); });
 
     co_await qCoro(reply).waitForFinished();
     espera.stop();
-    if (!expirou && !recusado) receber();
+    retomar.stop();
+    // What is left after the end (at most a window), whether the consumer is full or not.
+    while (!expirou && !recusado && reply->isOpen() && reply->bytesAvailable() > 0) receber(true);
     QObject::disconnect(l1);
     QObject::disconnect(l2);
 

@@ -90,6 +90,9 @@ struct Descarga {
     Pedido pedido;
     std::chrono::milliseconds primeiroByte{30000};
     std::chrono::milliseconds entrePecas{600000};
+    // While this answers true (the consumer is behind, e.g. its disk), nothing
+    // is read and the network waits; the time without a piece still counts.
+    std::function<bool()> cheio;
 };
 // How the answer began: its status and declared length (-1 when it declares none).
 struct Inicio {
@@ -98,7 +101,7 @@ struct Inicio {
 };
 // `aoComecar` sees how the answer began before any byte of the body and may
 // refuse the body (false); `parte` gets the body's pieces in order (at most
-// about a megabyte each) and may refuse the rest (false). Refusing aborts the
+// 256 KiB each, so that taking one is quick on the interface thread) and may refuse the rest (false). Refusing aborts the
 // exchange, and the result is then the answer as it began, not a failure: the
 // caller knows why it refused. A redirect is never followed; it reaches
 // `aoComecar` as its status. Failures: Prazo for either limit, Rede for a

@@ -33,34 +33,34 @@ QCoro::Task<Updater::SaidaComando> Updater::runComandoReal(Comando comando) {
         co_return s;
     }
 
+    // Everything the process's signals reach is declared before it, so that
+    // it outlives the process object (whose destruction may still signal).
+    QByteArray saida;
+    bool demais = false;
+    bool acabou = false;
+    // One timer: it runs out at the limit, or at once when the process ends
+    // or fails to start.
+    QTimer espera;
+    espera.setSingleShot(true);
     auto p = std::make_unique<QProcess>();
     p->setProgram(comando.programa);
     p->setArguments(comando.argumentos);
     p->setStandardInputFile(QProcess::nullDevice());
     p->setProcessChannelMode(QProcess::SeparateChannels);
     p->setStandardErrorFile(QProcess::nullDevice());
-    QByteArray saida;
-    bool demais = false;
-    QObject::connect(p.get(), &QProcess::readyReadStandardOutput, p.get(), [&] {
-        saida += p->readAllStandardOutput();
+    QProcess* proc = p.get();
+    QObject::connect(proc, &QProcess::readyReadStandardOutput, proc, [&saida, &demais, proc] {
+        saida += proc->readAllStandardOutput();
         if (saida.size() > kSaidaMaxima && !demais) {
             demais = true;
-            p->kill();
+            proc->kill();
         }
     });
-
-    // One timer: it runs out at the limit, or at once when the process ends
-    // or fails to start. (QCoro's own process waits resume through the process
-    // object; this frame owns both, so either way works, and this one also
-    // covers a program that never starts.)
-    QTimer espera;
-    espera.setSingleShot(true);
-    bool acabou = false;
-    QObject::connect(p.get(), &QProcess::finished, &espera, [&] {
+    QObject::connect(proc, &QProcess::finished, &espera, [&] {
         acabou = true;
         espera.start(0);
     });
-    QObject::connect(p.get(), &QProcess::errorOccurred, &espera, [&](QProcess::ProcessError e) {
+    QObject::connect(proc, &QProcess::errorOccurred, &espera, [&](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
             acabou = true;
             espera.start(0);
@@ -74,6 +74,7 @@ QCoro::Task<Updater::SaidaComando> Updater::runComandoReal(Comando comando) {
     if (!acabou) {
         p->kill();
         p->waitForFinished(1000);
+        p.reset();
         co_return s;
     }
     if (p->error() == QProcess::FailedToStart || p->exitStatus() != QProcess::NormalExit || demais) co_return s;

@@ -3,10 +3,12 @@
 
 #include "base/app_paths.h"
 #include "base/definicoes.h"
+#include "base/em_fundo.h"
 #include "base/ficheiro_atomico.h"
 #include "base/http.h"
 #include "base/json_leniente.h"
 #include "base/registo.h"
+#include "gravador.h"
 #include "base/reinicio.h"
 #include "gateway/gateway.h"
 
@@ -34,6 +36,8 @@ QString Updater::respondeu(int status) { return QStringLiteral("O servidor respo
 namespace {
 
 const QString kVersaoAtual = QString::fromLatin1(config::appVersion);
+// How much of the installer may wait for the disk.
+constexpr qint64 kPorEscreverMaximo = 4 << 20;
 
 // Tests replace the hooks and shorten the waits; each test starts from these.
 [[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] {
@@ -156,7 +160,8 @@ QCoro::Task<std::optional<QString>> Updater::descarregar(OfertaAtualizacao ofert
     const QString parcial = alvo + QStringLiteral(".part");
     QFile::remove(parcial);
 
-    QFile ficheiro(parcial);
+    Gravador ficheiro;
+    bool aberto = false;
     qint64 total = 0;
     std::optional<QString> recusa;  // the text of an answer refused before its body
     bool falhou = false;            // the copy stopped: disk or size limit
@@ -164,6 +169,9 @@ QCoro::Task<std::optional<QString>> Updater::descarregar(OfertaAtualizacao ofert
     d.pedido.url = QUrl(url);
     d.primeiroByte = esperaPrimeiroByte;
     d.entrePecas = esperaEntrePecas;
+    // The disk sets the pace: while this much waits to be written, the
+    // network waits too, so memory stays flat however fast the body comes.
+    d.cheio = [&ficheiro] { return ficheiro.pendente() > kPorEscreverMaximo; };
     const auto comecar = [&](const http::Inicio& inicio) {
         if (inicio.status != 200) {
             recusa = respondeu(inicio.status);
@@ -173,7 +181,8 @@ QCoro::Task<std::optional<QString>> Updater::descarregar(OfertaAtualizacao ofert
             recusa = kTamanhoInvalido;
             return false;
         }
-        if (!ficheiro.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        aberto = ficheiro.abrir(parcial);
+        if (!aberto) {
             falhou = true;
             return false;
         }
@@ -181,27 +190,26 @@ QCoro::Task<std::optional<QString>> Updater::descarregar(OfertaAtualizacao ofert
     };
     const auto copiar = [&](const QByteArray& peca) {
         total += peca.size();
-        if (total > kMaximo || ficheiro.write(peca) != peca.size()) {
+        if (total > kMaximo || ficheiro.falhou()) {
             falhou = true;
             return false;
         }
+        ficheiro.escrever(peca);
         return true;
     };
     const http::Resultado r = co_await http::descarregar(std::move(d), comecar, copiar);
+    // Every piece reaches the file (or fails) before it is looked at or deleted.
+    const QFuture<bool> fecho = ficheiro.fechar();
+    const bool escrito = co_await fecho;
 
-    const auto apagarParcial = [&] {
-        ficheiro.close();
-        QFile::remove(parcial);
-    };
     if (recusa) {
-        apagarParcial();
+        QFile::remove(parcial);
         co_return *recusa;
     }
-    if (!r.ok() || falhou || !ficheiro.isOpen() || !ficheiro.flush()) {
-        apagarParcial();
+    if (!r.ok() || falhou || !aberto || !escrito) {
+        QFile::remove(parcial);
         co_return kFalhaTransferencia;
     }
-    ficheiro.close();
 
     if (total < kMinimo || !hasExpectedSignature(parcial)) {
         QFile::remove(parcial);
@@ -218,7 +226,11 @@ QCoro::Task<std::optional<QString>> Updater::descarregar(OfertaAtualizacao ofert
                                               {QStringLiteral("ficheiro"), QFileInfo(alvo).absoluteFilePath()},
                                               {QStringLiteral("tentativas"), 0}};
     if (!sha256.isEmpty()) membros.append({QStringLiteral("sha256"), sha256});
-    if (!ficheiro::gravar(ficha(), json::objetoOrdenado(membros))) co_return kFalhaTransferencia;
+    // Written and flushed to disk on a worker: after hundreds of megabytes of
+    // installer the flush can take longer than a frame.
+    auto gravarFicha = [caminho = ficha(), bytes = json::objetoOrdenado(membros)] { return ficheiro::gravar(caminho, bytes); };
+    const bool gravada = co_await emFundo(std::move(gravarFicha));
+    if (!gravada) co_return kFalhaTransferencia;
     qCDebug(lcUpdater) << "atualização" << versao << "pronta";
     Gateway::eventoGuardado(QStringLiteral("pc_update_descarregada"), {{QStringLiteral("versao"), versao}});
     co_return std::nullopt;

@@ -67,11 +67,12 @@ bool extrairZip(const QString& zip, const QString& destino, QString* erro, qint6
         return falhar(QStringLiteral("não abre o arquivo: %1").arg(QString::fromUtf8(archive_error_string(leitor.get()))));
 
     std::unique_ptr<archive, EscreverDisco> disco(archive_write_disk_new());
+    // Each entry's own path was checked above and is written under the stage
+    // as an absolute path (libarchive's own absolute-path refusal would
+    // refuse that too); it still refuses ".." and writing through a link.
     archive_write_disk_set_options(disco.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME |
                                                     ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                    ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                    ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS |
-                                                    ARCHIVE_EXTRACT_NO_OVERWRITE);
+                                                    ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
 
     qint64 total = 0;
     bool vazio = true;

@@ -212,8 +212,11 @@ QCoro::Task<bool> Updater::instalarAgora(bool relancar) {
     if (!runComando) runComando = &Updater::runComandoReal;
     if (!lerSwapScript) lerSwapScript = &Updater::lerSwapScriptReal;
 
-    const auto zip = prontaParaInstalar();
-    if (!zip) co_return false;
+    const auto pronta = prontaParaInstalar();
+    if (!pronta) co_return false;
+    // (One name per local in this coroutine: g++ 12 frees a block's local
+    // twice when another block declares the same name.)
+    const QString caminhoZip = *pronta;
     const auto ficha = lerFicha();
     const QString versao = ficha ? json::texto(ficha->value(QStringLiteral("versao"))) : QString();
     const auto app = pastaDaApp();
@@ -226,8 +229,8 @@ QCoro::Task<bool> Updater::instalarAgora(bool relancar) {
 
     const QString esperado = ficha ? json::texto(ficha->value(QStringLiteral("sha256"))).trimmed().toLower() : QString();
     if (!esperado.isEmpty()) {
-        const QString caminhoZip = *zip;
-        const QByteArray digesto = co_await emFundo([caminhoZip] { return manifesto::sha256DeFicheiro(caminhoZip); });
+        auto calcular = [caminhoZip] { return manifesto::sha256DeFicheiro(caminhoZip); };
+        const QByteArray digesto = co_await emFundo(std::move(calcular));
         if (digesto.isEmpty()) co_return false;  // unreadable: an error, not a corrupt update
         if (QString::fromLatin1(digesto) != esperado) {
             QFile::remove(caminhoZip);
@@ -254,8 +257,7 @@ QCoro::Task<bool> Updater::instalarAgora(bool relancar) {
     }
 
     // The archive's top level must hold the app folder itself.
-    const QString caminhoZip = *zip;
-    const bool extraido = co_await emFundo([caminhoZip, estagio, novaApp] {
+    auto extrair = [caminhoZip, estagio, novaApp] {
         QString erro;
         if (!extracao::extrairZip(caminhoZip, estagio, &erro)) {
             qCWarning(lcUpdater) << "extração:" << erro;
@@ -263,12 +265,13 @@ QCoro::Task<bool> Updater::instalarAgora(bool relancar) {
         }
         const QFileInfo pasta(novaApp);
         return pasta.isDir() && !pasta.isSymLink();
-    });
+    };
+    const bool extraido = co_await emFundo(std::move(extrair));
     if (!extraido) co_return corrompida(QStringLiteral("extracao"));
 
     const QString chave = Definicoes::atual().chaveAtualizacao;
-    const manifesto::Veredicto veredicto =
-        co_await emFundo([novaApp, chave] { return manifesto::verificar(novaApp, chave); });
+    auto verificar = [novaApp, chave] { return manifesto::verificar(novaApp, chave); };
+    const manifesto::Veredicto veredicto = co_await emFundo(std::move(verificar));
     if (veredicto == manifesto::Veredicto::Invalido) co_return corrompida(QStringLiteral("codesign"));
     if (veredicto == manifesto::Veredicto::OutraChave) co_return corrompida(QStringLiteral("team_id"));
 
