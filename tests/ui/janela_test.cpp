@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -1126,6 +1127,37 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("clicar botao:terminarSessao")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("login"), 10000);
         QCOMPARE(app.pedir(QStringLiteral("propriedade pilha depth")), QStringLiteral("1"));
+    }
+
+    // An update from the settings page: "Procurar" finds the offer, its dialog
+    // gives the version and the notes, and "Atualizar agora" downloads it and
+    // says that it will be installed on quitting.
+    void atualizacaoDasDefinicoes() {
+        // An app folder of 0.0.12 whose archive is above the smallest installer.
+        QTemporaryDir fonte;
+        QVERIFY(QDir().mkpath(fonte.filePath(QStringLiteral("Velora/bin"))));
+        QFile dados(fonte.filePath(QStringLiteral("Velora/bin/dados")));
+        QVERIFY(dados.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 2 * 1024 * 64; ++i) {
+            const quint64 v = QRandomGenerator::global()->generate64();
+            dados.write(reinterpret_cast<const char*>(&v), sizeof v);
+        }
+        dados.close();
+        sim->atualizacoes().definirFonte(fonte.filePath(QStringLiteral("Velora")), QStringLiteral("0.0.12"));
+        QVERIFY2(sim->atualizacoes().oferecer(sim::OfertaSim::Valida), qPrintable(sim->atualizacoes().erro()));
+        sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
+        App app(*sim);
+        QVERIFY(app.ligar());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar rail:Definições")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pagina:definicoes"), 10000);
+        QCOMPARE(app.pedir(QStringLiteral("clicar procurar")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto dialogoTitulo")), QStringLiteral("Atualização 0.0.12"), 15000);
+        QCOMPARE(app.pedir(QStringLiteral("texto dialogoCorpo")), QStringLiteral("Correções e melhorias."));
+        app.capturar(QStringLiteral("definicoes-atualizacao"));
+        QCOMPARE(app.pedir(QStringLiteral("clicar botao:atualizarAgora")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade faixaMensagem texto")),
+                                  QStringLiteral("Atualização pronta. O instalador vai abrir ao fechar a app."), 60000);
     }
 
     // Every page pushed over the home page closes as its back arrow does:
