@@ -417,15 +417,22 @@ int main(int argc, char** argv) {
         // N switches one way: the resident size after 10 and after N, and the
         // curve between, to tell a leak (growing all along) from the
         // allocators settling (growing, then flat).
+        // One sample jumps by several MB from one switch to the next (the
+        // engine's buffers come and go), so the phases are compared by the
+        // median of a sample every 10 switches once the first 50 are done.
         const auto fase = [&](const QString& nome, const QString& via) {
             simulador.limparRegisto();  // the log's own growth is not the app's
             qint64 aos10 = -1;
             int falhasM = 0;
+            QList<double> amostras;
             for (int i = 1; i <= memoria; ++i) {
                 if (janela.trocar(canais[i % canais.size()], via) < 0) ++falhasM;
                 if (i == 10) aos10 = rssComUmMotor();
+                if (i < 50 || i % 10 != 0) continue;
+                const qint64 kb = rssComUmMotor();
+                amostras << double(kb);
                 if (i % 50 != 0) continue;
-                QString linha = QStringLiteral("  RSS aos %1 (%2): %3 MB").arg(i).arg(nome, mb(rssComUmMotor()));
+                QString linha = QStringLiteral("  RSS aos %1 (%2): %3 MB").arg(i).arg(nome, mb(kb));
                 if (!via.isEmpty()) linha += QStringLiteral("; wireproxy %1 MB").arg(mb(kbTunel("VmRSS:")));
                 dizer(linha);
             }
@@ -434,15 +441,17 @@ int main(int argc, char** argv) {
                       .arg(nome).arg(memoria).arg(falhasM).arg(mb(aos10), mb(fim))
                       .arg(100.0 * double(fim - aos10) / double(aos10), 0, 'f', 1)
                       .arg(MotorMpv::vivos()));
-            return fim;
+            return qint64(mediana(amostras));
         };
-        const qint64 fimDireto = fase(comTunel ? QStringLiteral("direta") : QStringLiteral("da janela"), {});
+        const qint64 direta = fase(comTunel ? QStringLiteral("direta") : QStringLiteral("da janela"), {});
         if (comTunel) {
             // After the direct ones, so the allocators have settled: what the
-            // tunnel adds is what this phase grows past the direct one's end.
-            const qint64 fimTunel = fase(QStringLiteral("pelo túnel, a seguir"), proxy);
-            dizer(QStringLiteral("  RSS da app no fim: direto %1 MB, pelo túnel %2 MB (%3 MB)")
-                      .arg(mb(fimDireto), mb(fimTunel)).arg(double(fimTunel - fimDireto) / 1024, 0, 'f', 1));
+            // tunnel adds is what this phase holds past the direct one.
+            const qint64 peloTunel = fase(QStringLiteral("pelo túnel, a seguir"), proxy);
+            if (memoria >= 50)
+                dizer(QStringLiteral("  RSS da app (mediana das amostras a cada 10 trocas, da 50.ª em diante): direto %1 MB, "
+                                     "pelo túnel %2 MB (%3 MB)")
+                          .arg(mb(direta), mb(peloTunel)).arg(double(peloTunel - direta) / 1024, 0, 'f', 1));
             dizer(QStringLiteral("  wireproxy (processo próprio): RSS %1 MB em repouso, %2 MB no fim, pico %3 MB")
                       .arg(mb(tunelEmRepouso), mb(kbTunel("VmRSS:")), mb(kbTunel("VmHWM:"))));
         }
