@@ -14,6 +14,7 @@
 #include <QCoroTask>
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 namespace velora::bench {
 
@@ -22,20 +23,27 @@ namespace velora::bench {
 template <typename T>
 T esperar(QCoro::Task<T>&& t) {
     QEventLoop ciclo;
-    std::optional<T> r;
+    bool acabou = false;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> r;
     std::exception_ptr erro;
     auto corrida = [&](QCoro::Task<T> tarefa) -> QCoro::Task<> {
         try {
-            r = co_await std::move(tarefa);
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(tarefa);
+                r = true;
+            } else {
+                r = co_await std::move(tarefa);
+            }
         } catch (...) {
             erro = std::current_exception();
         }
+        acabou = true;
         ciclo.quit();
     };
     auto c = corrida(std::move(t));
-    if (!r && !erro) ciclo.exec();
+    if (!acabou) ciclo.exec();
     if (erro) std::rethrow_exception(erro);
-    return std::move(*r);
+    if constexpr (!std::is_void_v<T>) return std::move(*r);
 }
 
 // CPU time this thread has used, in milliseconds: what a thread did, unlike a
@@ -100,9 +108,10 @@ bool ate(F&& feito, int ms = 60000) {
     return true;
 }
 
-// A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), or -1.
-inline qint64 kbDe(const char* campo) {
-    QFile f(QStringLiteral("/proc/self/status"));
+// A field of a process's /proc status in kilobytes ("VmRSS:", "VmHWM:"), or
+// -1; this process's own when no pid is given.
+inline qint64 kbDe(const char* campo, qint64 pid = 0) {
+    QFile f(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& linha : f.readAll().split('\n'))
         if (linha.startsWith(campo)) return linha.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();

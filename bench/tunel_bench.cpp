@@ -132,14 +132,6 @@ pid_t pidDaSaida() {
     return -1;
 }
 
-qint64 kbDoProcesso(pid_t pid, const char* campo) {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo)) return linha.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // One wireproxy: started with its configuration, stopped with SIGTERM.
 struct Processo {
     pid_t pid = -1;
@@ -286,7 +278,7 @@ int main(int argc, char** argv) {
 
     Processo p(exe, conf, porta, erros);
     descarregar(sim, ca, "/bench/pequeno", 1 << 20, porta);  // the handshake and first connection, outside the figures
-    const qint64 repouso = kbDoProcesso(p.pid, "VmRSS:");
+    const qint64 repouso = velora::bench::kbDe("VmRSS:", p.pid);
     QList<double> direto, tunel;
     const pid_t saida = pidDaSaida();
     double cpuDireto = 0, cpuTunel[3] = {0, 0, 0};  // this process (simulator and client), wireproxy, the exit
@@ -300,8 +292,8 @@ int main(int argc, char** argv) {
         cpuTunel[1] += cpuDoProcesso(p.pid) - antes3[1];
         cpuTunel[2] += cpuDoProcesso(saida) - antes3[2];
     }
-    const qint64 pico = kbDoProcesso(p.pid, "VmHWM:");
-    const qint64 depois = kbDoProcesso(p.pid, "VmRSS:");
+    const qint64 pico = velora::bench::kbDe("VmHWM:", p.pid);
+    const qint64 depois = velora::bench::kbDe("VmRSS:", p.pid);
     p.parar();
 
     const double md = mediana(direto), mt = mediana(tunel);

@@ -6,21 +6,34 @@
 // per channel, as the stage preview does) to the window's first swap after
 // the first video frame reached the item; against a bare client opening the
 // same channel on its own offscreen OpenGL context through the render API
-// (mpv_create to the first rendered frame, glFinish). Medians, and their ratio.
+// (mpv_create to the first rendered frame, glFinish). Medians, and their ratio;
+// and the interface thread's longest stall (a 1 ms timer on it) during each of
+// the window's switches.
 //
 // Memory: resident size after 10 and after N switches, and the mpv handles
 // still alive once the last player is closed (none also means no render
 // context: each is freed before its handle's last share goes).
 //
-//   zap_bench [--trocas N] [--memoria N] [--opcao nome=valor]...
+// With --tunel the VPN tunnel is brought up through MacVpn (the packaged
+// wireproxy, a temporary home, the simulator's allocation and its tunnel's
+// exit) and the other side of each comparison is the same app switch through
+// it, the engine's "http-proxy" set the way the player sets it: direct and
+// tunnel switches alternate (median of each, their ratio, the stalls each
+// way); then the memory after N direct switches and after N more through the
+// tunnel, with wireproxy's own memory apart. Every tunnel switch must have
+// reached the simulator through the tunnel's exit, or the run fails.
+//
+//   zap_bench [--trocas N] [--memoria N] [--tunel] [--opcao nome=valor]...
 //
 // --opcao adds an engine option to every handle of both sides (to try a
 // setting before and after).
 #include "bench/comum.h"
+#include "bench/simulador_embutido.h"
 #include "player/leitor.h"
 #include "player/motor_mpv.h"
 #include "player/video_mpv.h"
 #include "sim/simulador.h"
+#include "vpn/mac_vpn.h"
 
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
@@ -33,8 +46,10 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QPointer>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -49,6 +64,23 @@ using velora::bench::mediana;
 namespace {
 
 qint64 rssKb() { return bench::kbDe("VmRSS:"); }
+
+// The player screen's order before an address: the tunnel's proxy when there
+// is one, software decoding for live channels, then the address; each write
+// awaited, as the engine may reorder requests nobody waited for.
+QCoro::Task<> abrirCanal(Leitor* leitor, QString url, QString proxy) {
+    QPointer<Leitor> eu(leitor);
+    if (!proxy.isEmpty()) {
+        const QString nome = QStringLiteral("http-proxy");
+        co_await leitor->setPropriedade(nome, proxy);
+        if (!eu) co_return;
+    }
+    const QString hwdec = QStringLiteral("hwdec");
+    const QString no = QStringLiteral("no");
+    co_await leitor->setPropriedade(hwdec, no);
+    if (!eu) co_return;
+    co_await leitor->abrir(url);
+}
 
 // The app's way: a new player and video item per channel in one window.
 class Janela {
@@ -69,8 +101,9 @@ public:
         double leitor = -1, contexto = -1, primeiroFrame = -1, swap = -1;
     } fases;
 
-    // Milliseconds from the open request to the first swap with a frame; -1 on failure.
-    double trocar(const QString& url) {
+    // Milliseconds from the open request to the first swap with a frame; -1
+    // on failure. With a proxy, the stream goes through it.
+    double trocar(const QString& url, const QString& proxy = {}) {
         fechar();
         m_comFrame = m_desenhado = false;
         fases = {};
@@ -91,9 +124,7 @@ public:
         QObject::connect(m_video->ponte().get(), &PonteVideo::contextoCriado, m_video.get(),
                          [this, t] { fases.contexto = double(t.nsecsElapsed()) / 1e6; });
         m_video->setLeitor(m_leitor.get());
-        // Live channels decode in software, as the player screen sets them.
-        m_leitor->setPropriedade(QStringLiteral("hwdec"), QStringLiteral("no"));
-        m_leitor->abrir(url);
+        m_abertura = abrirCanal(m_leitor.get(), url, proxy);
         if (!bench::ate([this] { return m_desenhado; })) return -1;
         fases.swap = double(t.nsecsElapsed()) / 1e6;
         return fases.swap;
@@ -102,6 +133,7 @@ public:
     void fechar() {
         m_video.reset();
         m_leitor.reset();
+        m_abertura.reset();
     }
 
     QQuickView vista;
@@ -109,6 +141,7 @@ public:
 private:
     std::unique_ptr<Leitor> m_leitor;
     std::unique_ptr<VideoMpv> m_video;
+    std::optional<QCoro::Task<>> m_abertura;
     bool m_comFrame = false;
     bool m_desenhado = false;
 };
@@ -185,6 +218,27 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
 };
 
+// A loopback port nobody listens on now, so the tunnel's proxy never meets
+// another program on the product's port.
+quint16 portaLivre() {
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost)) return 0;
+    return s.serverPort();
+}
+
+QString mb(qint64 kb) { return QString::number(double(kb) / 1024, 'f', 1); }
+
+void dizer(const QString& texto) {
+    std::printf("%s\n", qPrintable(texto));
+    std::fflush(stdout);
+}
+
+// One side of the comparison: every switch's time, the phases of the window's
+// sequence, and the interface thread's longest stall during each switch.
+struct Lado {
+    QList<double> tempos, leitores, contextos, frames, paragens;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,15 +246,26 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     MotorMpv::prepararProcesso();
     int trocas = 15, memoria = 200;
+    bool comTunel = false;
     MotorMpv::opcoesExtra = {{"ao", "null"}};
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--trocas")) trocas = args[++i].toInt();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--tunel")) comTunel = true;
+        else if (i + 1 == args.size()) break;
+        else if (args[i] == QLatin1String("--trocas")) trocas = args[++i].toInt();
         else if (args[i] == QLatin1String("--memoria")) memoria = args[++i].toInt();
         else if (args[i] == QLatin1String("--opcao")) {
             const QString o = args[++i];
             MotorMpv::opcoesExtra.append({o.section(u'=', 0, 0).toUtf8(), o.section(u'=', 1).toUtf8()});
         }
+    }
+
+    // The tunnel installs its program and configuration in the support folder:
+    // a home of this run's own.
+    QTemporaryDir casa;
+    if (comTunel) {
+        qputenv("HOME", casa.path().toUtf8());
+        qunsetenv("XDG_DATA_HOME");
     }
 
     sim::Simulador simulador;
@@ -223,45 +288,124 @@ int main(int argc, char** argv) {
 
     for (const auto& [nome, valor] : MotorMpv::opcoesExtra) std::printf("opção: %s=%s\n", nome.constData(), valor.constData());
 
-    Janela janela;
-    Nu nu;
-    // One of each first: the first handle of a process loads what later ones share.
-    janela.trocar(canais[0]);
-    nu.abrir(canais[0]);
+    // The tunnel as the app brings it up; the player then finds it connected
+    // and takes its proxy address.
+    QString proxy;
+    qint64 pidTunel = 0;
+    if (comTunel) {
+        bench::ligarAoSimulador(simulador);
+        Definicoes d = Definicoes::atual();
+        d.vpnAllocUrl = simulador.urlAlocacaoVpn();
+        Definicoes::substituirParaTestes(d);
+        MacVpn::Teste::definirPorta(portaLivre());
+        QElapsedTimer t;
+        t.start();
+        const MacVpn::Resultado r = bench::esperar(MacVpn::up(QStringLiteral("MAC-0A1B-2C3D-4E5F"), QStringLiteral("tunel")));
+        if (r || !MacVpn::connected()) {
+            std::fprintf(stderr, "túnel: %s\n", qPrintable(r.value_or(QStringLiteral("não ligado"))));
+            return 1;
+        }
+        proxy = MacVpn::proxy();
+        pidTunel = MacVpn::Teste::pid();
+        dizer(QStringLiteral("túnel ligado em %1 ms (alocação, instalação, arranque, porta a aceitar); proxy %2")
+                  .arg(t.elapsed())
+                  .arg(proxy));
+    }
+    const auto kbTunel = [&](const char* campo) { return bench::kbDe(campo, pidTunel); };
+    const qint64 tunelEmRepouso = comTunel ? kbTunel("VmRSS:") : -1;
 
-    QList<double> app_, nu_, leitores, contextos, frames;
+    Janela janela;
+    // The bare client only when it is the other side.
+    std::optional<Nu> nu;
+    if (!comTunel) nu.emplace();
+    bench::Vigia vigia;
+    // The window's switch, with the interface thread's longest stall during it.
+    const auto trocarVigiado = [&](const QString& url, const QString& via, Lado& lado) {
+        vigia.iniciar();
+        const double ms = janela.trocar(url, via);
+        const double paragem = vigia.parar();
+        if (ms < 0) return false;
+        lado.tempos << ms;
+        lado.leitores << janela.fases.leitor;
+        lado.contextos << janela.fases.contexto;
+        lado.frames << janela.fases.primeiroFrame;
+        lado.paragens << paragem;
+        return true;
+    };
+    // One of each first: the first handle of a process loads what later ones
+    // share, and the tunnel's first connection makes its handshake.
+    janela.trocar(canais[0]);
+    if (comTunel) janela.trocar(canais[0], proxy);
+    else nu->abrir(canais[0]);
+
+    Lado direto, outro;
+    QList<double> nu_;
     int falhas = 0;
     for (int i = 0; i < trocas; ++i) {
         const QString& url = canais[(i + 1) % canais.size()];
         // Alternate which goes first, so neither always finds the channel warmer.
-        double a = -1, b = -1;
-        if (i % 2) {
-            a = janela.trocar(url);
-            b = nu.abrir(url);
-        } else {
-            b = nu.abrir(url);
-            a = janela.trocar(url);
+        bool ok = true;
+        for (int lado = 0; lado < 2; ++lado) {
+            if ((lado == 0) == bool(i % 2)) {
+                ok = trocarVigiado(url, {}, direto) && ok;
+            } else if (comTunel) {
+                ok = trocarVigiado(url, proxy, outro) && ok;
+            } else {
+                const double b = nu->abrir(url);
+                if (b < 0) ok = false;
+                else nu_ << b;
+            }
         }
-        if (a < 0 || b < 0) {
-            ++falhas;
-            continue;
-        }
-        app_ << a;
-        nu_ << b;
-        contextos << janela.fases.contexto;
-        leitores << janela.fases.leitor;
-        frames << janela.fases.primeiroFrame;
+        if (!ok) ++falhas;
     }
     janela.fechar();
-    const double ma = mediana(app_), mb = mediana(nu_);
-    std::printf("zap (%lld trocas, %d falhas): janela %.1f ms, cliente nu %.1f ms (mediana), razão %.2f×\n",
-                static_cast<long long>(app_.size()), falhas, ma, mb, mb > 0 ? ma / mb : 0.0);
-    std::printf("  janela, por fases (mediana): leitor criado aos %.1f ms, contexto de desenho aos %.1f ms, "
-                "primeiro frame do motor aos %.1f ms, mostrado aos %.1f ms\n",
-                mediana(leitores), mediana(contextos), mediana(frames), ma);
-    std::printf("  janela: min %.1f max %.1f; cliente nu: min %.1f max %.1f ms\n",
-                *std::min_element(app_.begin(), app_.end()), *std::max_element(app_.begin(), app_.end()),
-                *std::min_element(nu_.begin(), nu_.end()), *std::max_element(nu_.begin(), nu_.end()));
+
+    const auto fases = [](const Lado& l) {
+        return QStringLiteral("leitor criado aos %1 ms, contexto de desenho aos %2 ms, primeiro frame do motor aos %3 ms, "
+                              "mostrado aos %4 ms")
+            .arg(mediana(l.leitores), 0, 'f', 1)
+            .arg(mediana(l.contextos), 0, 'f', 1)
+            .arg(mediana(l.frames), 0, 'f', 1)
+            .arg(mediana(l.tempos), 0, 'f', 1);
+    };
+    const auto extremos = [](const QList<double>& v) {
+        if (v.isEmpty()) return QStringLiteral("-");
+        return QStringLiteral("min %1 max %2").arg(*std::min_element(v.begin(), v.end()), 0, 'f', 1)
+            .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 1);
+    };
+    const auto paragens = [](const QList<double>& v) {
+        const auto r = bench::resumir(v);
+        return QStringLiteral("mediana %1 ms, p90 %2 ms, pior %3 ms").arg(r.mediana, 0, 'f', 1).arg(r.p90, 0, 'f', 1)
+            .arg(r.pior, 0, 'f', 1);
+    };
+    const double md = mediana(direto.tempos);
+    if (comTunel) {
+        const double mt = mediana(outro.tempos);
+        dizer(QStringLiteral("zap (%1 trocas de cada, %2 falhas): direto %3 ms, pelo túnel %4 ms (mediana), razão %5×")
+                  .arg(qMin(direto.tempos.size(), outro.tempos.size())).arg(falhas)
+                  .arg(md, 0, 'f', 1).arg(mt, 0, 'f', 1).arg(md > 0 ? mt / md : 0.0, 0, 'f', 2));
+        dizer(QStringLiteral("  direto, por fases (mediana): ") + fases(direto));
+        dizer(QStringLiteral("  pelo túnel, por fases (mediana): ") + fases(outro));
+        dizer(QStringLiteral("  direto: %1; pelo túnel: %2 ms").arg(extremos(direto.tempos), extremos(outro.tempos)));
+        dizer(QStringLiteral("  maior paragem do fio da interface por troca: direto %1; pelo túnel %2")
+                  .arg(paragens(direto.paragens), paragens(outro.paragens)));
+        // The figure is only the tunnel's if its streams went through it.
+        int viaTunel = 0, semTunel = 0;
+        for (const auto& p : simulador.registo())
+            if (p.caminho.endsWith(QLatin1String(".ts"))) (p.peloTunel ? viaTunel : semTunel) += 1;
+        dizer(QStringLiteral("  pedidos de canais no simulador: %1 diretos, %2 pelo túnel").arg(semTunel).arg(viaTunel));
+        if (viaTunel < outro.tempos.size() + 1 || semTunel < direto.tempos.size() + 1) {
+            std::fprintf(stderr, "as trocas pelo túnel não passaram todas por ele\n");
+            return 1;
+        }
+    } else {
+        const double mb_ = mediana(nu_);
+        std::printf("zap (%lld trocas, %d falhas): janela %.1f ms, cliente nu %.1f ms (mediana), razão %.2f×\n",
+                    static_cast<long long>(direto.tempos.size()), falhas, md, mb_, mb_ > 0 ? md / mb_ : 0.0);
+        dizer(QStringLiteral("  janela, por fases (mediana): ") + fases(direto));
+        dizer(QStringLiteral("  janela: %1; cliente nu: %2 ms").arg(extremos(direto.tempos), extremos(nu_)));
+        dizer(QStringLiteral("  maior paragem do fio da interface por troca da janela: ") + paragens(direto.paragens));
+    }
 
     if (memoria > 0) {
         // Every sample is taken once the engines switched away from are
@@ -270,26 +414,56 @@ int main(int argc, char** argv) {
             bench::ate([] { return MotorMpv::vivos() <= 1; }, 5000);
             return rssKb();
         };
-        qint64 aos10 = -1;
-        int falhasM = 0;
-        for (int i = 1; i <= memoria; ++i) {
-            if (janela.trocar(canais[i % canais.size()]) < 0) ++falhasM;
-            if (i == 10) aos10 = rssComUmMotor();
-            // The curve between, to tell a leak (growing all along) from
-            // the allocators settling (growing, then flat).
-            if (i % 50 == 0) std::printf("  RSS aos %d: %lld MB\n", i, rssComUmMotor() / 1024);
+        // N switches one way: the resident size after 10 and after N, and the
+        // curve between, to tell a leak (growing all along) from the
+        // allocators settling (growing, then flat).
+        // One sample jumps by several MB from one switch to the next (the
+        // engine's buffers come and go), so the phases are compared by the
+        // median of a sample every 10 switches once the first 50 are done.
+        const auto fase = [&](const QString& nome, const QString& via) {
+            simulador.limparRegisto();  // the log's own growth is not the app's
+            qint64 aos10 = -1;
+            int falhasM = 0;
+            QList<double> amostras;
+            for (int i = 1; i <= memoria; ++i) {
+                if (janela.trocar(canais[i % canais.size()], via) < 0) ++falhasM;
+                if (i == 10) aos10 = rssComUmMotor();
+                if (i < 50 || i % 10 != 0) continue;
+                const qint64 kb = rssComUmMotor();
+                amostras << double(kb);
+                if (i % 50 != 0) continue;
+                QString linha = QStringLiteral("  RSS aos %1 (%2): %3 MB").arg(i).arg(nome, mb(kb));
+                if (!via.isEmpty()) linha += QStringLiteral("; wireproxy %1 MB").arg(mb(kbTunel("VmRSS:")));
+                dizer(linha);
+            }
+            const qint64 fim = rssComUmMotor();
+            dizer(QStringLiteral("memória %1 (%2 trocas, %3 falhas): RSS aos 10 %4 MB, aos %2 %5 MB (%6 %; %7 motores vivos nesse momento)")
+                      .arg(nome).arg(memoria).arg(falhasM).arg(mb(aos10), mb(fim))
+                      .arg(100.0 * double(fim - aos10) / double(aos10), 0, 'f', 1)
+                      .arg(MotorMpv::vivos()));
+            return qint64(mediana(amostras));
+        };
+        const qint64 direta = fase(comTunel ? QStringLiteral("direta") : QStringLiteral("da janela"), {});
+        if (comTunel) {
+            // After the direct ones, so the allocators have settled: what the
+            // tunnel adds is what this phase holds past the direct one.
+            const qint64 peloTunel = fase(QStringLiteral("pelo túnel, a seguir"), proxy);
+            if (memoria >= 50)
+                dizer(QStringLiteral("  RSS da app (mediana das amostras a cada 10 trocas, da 50.ª em diante): direto %1 MB, "
+                                     "pelo túnel %2 MB (%3 MB)")
+                          .arg(mb(direta), mb(peloTunel)).arg(double(peloTunel - direta) / 1024, 0, 'f', 1));
+            dizer(QStringLiteral("  wireproxy (processo próprio): RSS %1 MB em repouso, %2 MB no fim, pico %3 MB")
+                      .arg(mb(tunelEmRepouso), mb(kbTunel("VmRSS:")), mb(kbTunel("VmHWM:"))));
         }
-        const qint64 fim = rssComUmMotor();
-        const int vivosNoFim = MotorMpv::vivos();
-        janela.fechar();
-        // The render thread frees the last context and lets go of its handle
-        // after the next frame.
-        janela.vista.update();
-        bench::ate([] { return MotorMpv::vivos() == 0; }, 5000);
-        std::printf("memória (%d trocas, %d falhas): RSS aos 10 %lld MB, aos %d %lld MB (%+.1f %%; %d motores vivos nesse momento); "
-                    "motores vivos depois de fechar: %d\n",
-                    memoria, falhasM, aos10 / 1024, memoria, fim / 1024, 100.0 * double(fim - aos10) / double(aos10),
-                    vivosNoFim, MotorMpv::vivos());
     }
+    janela.fechar();
+    // The render thread frees the last context and lets go of its handle
+    // after the next frame.
+    janela.vista.update();
+    bench::ate([] { return MotorMpv::vivos() == 0; }, 5000);
+    if (memoria > 0) dizer(QStringLiteral("motores vivos depois de fechar: %1").arg(MotorMpv::vivos()));
+    // Only now: a stream still being read when its proxy goes would fail
+    // noisily on its way out.
+    if (comTunel) bench::esperar(MacVpn::down());
     return 0;
 }
