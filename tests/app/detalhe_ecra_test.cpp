@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(pagina.count(), 1);
         QCOMPARE(pagina.first().at(0).toString(), QStringLiteral("player"));
         QCOMPARE(pagina.first().at(1).toMap(), (QVariantMap{{"titulo", "O Segredo"}, {"url", "https://media/7.mp4"},
-                                                            {"live", false}, {"embutido", false}, {"idRetoma", "7"}}));
+                                                            {"live", false}, {"embutido", false}, {"idRetoma", "7"}, {"capa", "https://img/icon.jpg"}}));
         // No address: nothing.
         d.play(QStringLiteral("X"), QString(), QStringLiteral("1"));
         QCOMPARE(pagina.count(), 1);
@@ -288,7 +288,7 @@ private slots:
         d.verEpisodio(eps[1].toMap());
         QCOMPARE(pagina.count(), 1);
         QCOMPARE(pagina.first().at(1).toMap(), (QVariantMap{{"titulo", "A Série · Regresso"}, {"url", "https://m/e12.mkv"},
-                                                            {"live", false}, {"embutido", false}, {"idRetoma", "e12"}}));
+                                                            {"live", false}, {"embutido", false}, {"idRetoma", "e12"}, {"capa", ""}}));
         // An episode without an address is listed but plays nothing.
         d.verEpisodio(especiais[0].toMap());
         QCOMPARE(pagina.count(), 1);
