@@ -14,7 +14,8 @@ QCoro::Task<> MacPlatform::setAppName(QString nome) {
 
 QCoro::Task<bool> MacPlatform::openExternalUrl(QString url) {
     const auto r = co_await CanalPlataforma::invocar(QStringLiteral("openExternalUrl"), url);
-    co_return r.ok() && r.valor.typeId() == QMetaType::Bool && r.valor.toBool();
+    const bool aberto = r.ok() && r.valor.typeId() == QMetaType::Bool && r.valor.toBool();
+    co_return aberto;
 }
 
 QCoro::Task<bool> MacPlatform::terminate() {
