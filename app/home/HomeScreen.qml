@@ -10,12 +10,26 @@ Item {
     objectName: "home"
 
     HomeScreenState { id: estado }
+    Component.onCompleted: estado.criada()
+
+    // The page is whole once the live section shows its rows and the stage its
+    // channel; "desenhada" follows at the first frame swapped after that (what
+    // the start-up log reports as start-up's end).
+    readonly property bool completa: direto.estado.escolhidoId !== "" && !direto.estado.aCarregar
+                                     && direto.estado.lista !== null && direto.estado.lista.count > 0
+    property bool desenhada: false
 
     // The first frame has been drawn: start the after-first-frame work once.
     Connections {
         target: pagina.Window.window
         enabled: pagina.Window.window !== null
-        function onFrameSwapped() { estado.aposPrimeiroFrame() }
+        function onFrameSwapped() {
+            estado.aposPrimeiroFrame()
+            if (!pagina.desenhada && pagina.completa) {
+                pagina.desenhada = true
+                estado.desenhada()
+            }
+        }
     }
 
     ColumnLayout {
@@ -48,7 +62,7 @@ Item {
                 currentIndex: estado.secao
 
                 // In rail order (Secoes); each placeholder gives way to its section.
-                Direto {}
+                Direto { id: direto }
                 GuideSection {}
                 PosterSection { tipo: "movie"; titulo: "Filmes" }  // Filmes
                 PosterSection { tipo: "series"; titulo: "Séries" }  // Séries
