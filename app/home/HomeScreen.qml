@@ -29,7 +29,20 @@ Item {
                 pagina.desenhada = true
                 estado.desenhada()
             }
+            if (pagina.diretoIniciado) pagina.restoDasSecoes = true
         }
+    }
+
+    // The sections other than "Direto" are made once the live section has
+    // started (its list shown, or its failure) and a frame has shown it, so
+    // that neither their building nor their first loads hold up the page the
+    // viewer sees first; a section chosen before then is made at once. Once
+    // made, a section lives as long as the page.
+    property bool diretoIniciado: false
+    property bool restoDasSecoes: false
+    Connections {
+        target: direto.estado
+        function onIniciado() { pagina.diretoIniciado = true }
     }
 
     ColumnLayout {
@@ -61,13 +74,33 @@ Item {
                 Layout.fillHeight: true
                 currentIndex: estado.secao
 
-                // In rail order (Secoes); each placeholder gives way to its section.
+                // In rail order (Secoes).
                 Direto { id: direto }
-                GuideSection {}
-                PosterSection { tipo: "movie"; titulo: "Filmes" }  // Filmes
-                PosterSection { tipo: "series"; titulo: "Séries" }  // Séries
-                SportsSection {}  // Resultados
-                RadioSection {}  // Rádio
+                Loader {
+                    active: pagina.restoDasSecoes || estado.secao === Secoes.Guia
+                    asynchronous: estado.secao !== Secoes.Guia
+                    sourceComponent: GuideSection {}
+                }
+                Loader {
+                    active: pagina.restoDasSecoes || estado.secao === Secoes.Filmes
+                    asynchronous: estado.secao !== Secoes.Filmes
+                    sourceComponent: PosterSection { tipo: "movie"; titulo: "Filmes" }
+                }
+                Loader {
+                    active: pagina.restoDasSecoes || estado.secao === Secoes.Series
+                    asynchronous: estado.secao !== Secoes.Series
+                    sourceComponent: PosterSection { tipo: "series"; titulo: "Séries" }
+                }
+                Loader {
+                    active: pagina.restoDasSecoes || estado.secao === Secoes.Resultados
+                    asynchronous: estado.secao !== Secoes.Resultados
+                    sourceComponent: SportsSection {}
+                }
+                Loader {
+                    active: pagina.restoDasSecoes || estado.secao === Secoes.Radio
+                    asynchronous: estado.secao !== Secoes.Radio
+                    sourceComponent: RadioSection {}
+                }
             }
         }
     }
