@@ -1,5 +1,6 @@
 // The Velora executable: opens the main window, answers the platform channel
 // and hands the window to the app library, which draws everything in it.
+#include "app/base/fases_arranque.h"
 #include "channel/host_abi.h"
 #include "runner/app_library.h"
 #include "runner/app_menu.h"
@@ -33,6 +34,7 @@ using namespace velora::runner;
 #endif
 
 int main(int argc, char** argv) {
+    velora::fases_arranque::marcar("runner");
     // --version and --help need no window and no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
     // shows its name and icon (the Wayland app id; on X11 the window's class
     // is the application name, which the entry's StartupWMClass names).
     QGuiApplication::setDesktopFileName(QStringLiteral(VELORA_APP_ID));
+    velora::fases_arranque::marcar("aplicacao-qt");
 
     MainWindow window;
     QuitController quit;
@@ -105,12 +108,14 @@ int main(int argc, char** argv) {
     // were doing when the quit came.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &wakeLockChannel, &WakeLockChannel::releaseAll);
 
+    velora::fases_arranque::marcar("servicos-runner");
     const AppEntry entry = loadAppLibrary(appLibraryPath(QCoreApplication::applicationDirPath()));
     if (!entry.main) {
         std::fprintf(stderr, "Velora: %s\n", qPrintable(entry.error));
         return 1;
     }
 
+    velora::fases_arranque::marcar("biblioteca-carregada");
     const VeloraHost host = messenger.host(static_cast<QQuickView*>(&window));
     const int refused = entry.main(&host, quit.hooks());
     if (refused != 0) return refused;  // the app said why on standard error
@@ -118,5 +123,6 @@ int main(int argc, char** argv) {
     if (quit.finished()) return 0;
 
     window.show();
+    velora::fases_arranque::marcar("janela-mostrada");
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include "updater/updater.h"
 #include "base/mac_platform.h"
 #include "base/navegacao.h"
+#include "base/fases_arranque.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -41,6 +42,7 @@ constexpr int kNomesNotificacao = 3;    // names in the system notification
 
 
 HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {
+    fases_arranque::marcar("home-a-criar");
 #ifdef VELORA_TEST_SEAMS
     // Window-level tests shorten the beat period instead of waiting 45 s.
     if (qEnvironmentVariableIsSet("VELORA_TEST_PERIODO_BATIDA_MS"))
@@ -92,9 +94,14 @@ void HomeScreenState::escolher(int i) {
 void HomeScreenState::abrirDefinicoes() { Navegacao::empurrar(Navegacao::Pagina::Definicoes); }
 void HomeScreenState::abrirPesquisa() { Navegacao::empurrar(Navegacao::Pagina::Pesquisa); }
 
+void HomeScreenState::criada() { fases_arranque::marcar("home-criada"); }
+
+void HomeScreenState::desenhada() { fases_arranque::marcar("home-desenhada"); }
+
 void HomeScreenState::aposPrimeiroFrame() {
     if (m_primeiroFrame) return;
     m_primeiroFrame = true;
+    fases_arranque::marcar("home-primeiro-frame");
     // Neither is waited for: the update downloads quietly while the news
     // check runs.
     Updater::descarregarEmSilencio();

@@ -43,6 +43,9 @@ public:
     Q_INVOKABLE void abrirPesquisa();
     // Called by the view once its first frame is drawn.
     Q_INVOKABLE void aposPrimeiroFrame();
+    // Marks in the start-up log: the page built, and the first frame that shows it whole.
+    Q_INVOKABLE void criada();
+    Q_INVOKABLE void desenhada();
 
     QCoro::Task<> bater();
     // The news check: announces what came since the last announcement, with the

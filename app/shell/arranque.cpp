@@ -21,6 +21,7 @@
 #include "vpn/mac_vpn.h"
 #include "botao_recuar.h"
 #include "sonda_teste.h"
+#include "base/fases_arranque.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -83,9 +84,12 @@ bool Arranque::main(QQuickView* view) {
     // The toolkit's own texts (selection menus, tooltips) stay English (US);
     // every text of the app is Portuguese and written out in full.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    fases_arranque::marcar("app");
     Tema::instalarFontes();
+    fases_arranque::marcar("fontes");
     registarModulosQml();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    fases_arranque::marcar("modulos-qml");
 
     // 2. Refuse placeholder build settings before anything is shown.
     try {
@@ -104,10 +108,12 @@ bool Arranque::main(QQuickView* view) {
     // 5. The media engine: the C numeric locale it needs, and how the process
     //    hands out memory to its threads.
     MotorMpv::prepararProcesso();
+    fases_arranque::marcar("rede-imagens-motor");
 
     // 6. The system accent, through the runner; waits.
     QCoro::waitFor(Fx::initFromSystem());
     Fx::aplicarPaleta();  // also without a system accent: the dark theme itself
+    fases_arranque::marcar("cor-do-sistema");
     // 7. The stored brand.
     Brand::carregar();
     // 8. The favourites; waits.
@@ -118,6 +124,7 @@ bool Arranque::main(QQuickView* view) {
     Som::carregar();
     // 11. The new-content marks; waits.
     QCoro::waitFor(ContentNotifications::init());
+    fases_arranque::marcar("lojas");
     // 12. An update ready to install (after reporting an earlier swap's result):
     //     the update screen alone, and, when the swap script takes over, the end
     //     of this process so that the script can replace the app folder.
@@ -140,6 +147,7 @@ bool Arranque::main(QQuickView* view) {
     // 13. The app root.
     Palco::janela = view;
     view->setSource(QUrl(QStringLiteral("qrc:/Velora/Shell/Main.qml")));
+    fases_arranque::marcar("raiz-qml");
     if (view->status() == QQuickView::Error) {
         for (const auto& e : view->errors()) std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
     }

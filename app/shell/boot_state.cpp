@@ -3,6 +3,7 @@
 #include "arranque.h"
 #include "gateway/gateway.h"
 #include "base/navegacao.h"
+#include "base/fases_arranque.h"
 
 #include <QPointer>
 
@@ -23,10 +24,13 @@ QCoro::Task<> BootState::correr() {
         toLogin();
         co_return;
     }
+    fases_arranque::marcar("hello-pedido");
     const auto resultado = co_await Gateway::connect(false);
+    fases_arranque::marcar("hello-respondido");
     if (!self) co_return;
     if (resultado.ok()) {
         co_await Arranque::aposSessao();
+        fases_arranque::marcar("sessao-pronta");
         if (self) toHome();
     } else if (resultado.tipo() == Falha::Tipo::PrecisaLogin) {
         toLogin();
