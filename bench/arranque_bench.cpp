@@ -34,7 +34,7 @@ double monotonicoMs() {
 }
 
 struct Corrida {
-    double totalMs = -1;               // launch to the home page drawn; -1: it never came
+    double totalMs = -1;                  // launch to the home page drawn; -1: it never came
     QList<QPair<QString, double>> fases;  // in the order the app logged them
 };
 
@@ -78,8 +78,8 @@ Corrida arrancar(const QString& casa, const QString& urlBase, const QString& ca,
         pausa();
     }
     while (s.state() == QLocalSocket::ConnectedState && monotonicoMs() - inicio < 60000) {
-        if (pedir(s, "pagina") == QLatin1String("home")
-            && pedir(s, "propriedade home desenhada") == QLatin1String("true")) {
+        if (pedir(s, "pagina") == QLatin1String("home") &&
+            pedir(s, "propriedade home desenhada") == QLatin1String("true")) {
             c.totalMs = monotonicoMs() - inicio;
             break;
         }
@@ -127,12 +127,11 @@ int main(int argc, char** argv) {
         return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size();
     };
     const QString ca = casa.path() + QStringLiteral("/ca.pem");
-    if (!escrever(suporte + QStringLiteral("/sn.txt"), kSn.toUtf8())
-        || !escrever(suporte + QStringLiteral("/notif.json"),
-                     QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})")
-                         .arg(QDateTime::currentSecsSinceEpoch() + 86400)
-                         .toUtf8())
-        || !escrever(ca, simulador.caPem())) {
+    if (!escrever(suporte + QStringLiteral("/sn.txt"), kSn.toUtf8()) ||
+        !escrever(suporte + QStringLiteral("/notif.json"), QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})")
+                                                               .arg(QDateTime::currentSecsSinceEpoch() + 86400)
+                                                               .toUtf8()) ||
+        !escrever(ca, simulador.caPem())) {
         std::fprintf(stderr, "cannot prepare the home folder\n");
         return 1;
     }
@@ -158,8 +157,9 @@ int main(int argc, char** argv) {
     const double cargaDepois = cargaDoSistema();
 
     std::sort(totais.begin(), totais.end());
-    std::printf("\nlaunch to home page drawn, %d starts: median %.0f ms (min %.0f, max %.0f); load average %.2f -> %.2f\n",
-                vezes, bench::medianaOrdenada(totais), totais.first(), totais.last(), cargaAntes, cargaDepois);
+    std::printf(
+        "\nlaunch to home page drawn, %d starts: median %.0f ms (min %.0f, max %.0f); load average %.2f -> %.2f\n",
+        vezes, bench::medianaOrdenada(totais), totais.first(), totais.last(), cargaAntes, cargaDepois);
     std::printf("phases (median ms since launch):\n");
     for (const QString& nome : ordem) std::printf("  %-22s %7.1f\n", qPrintable(nome), bench::mediana(fases[nome]));
     return 0;

@@ -66,8 +66,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser cl;
-    cl.addOption({QStringLiteral("films"), QStringLiteral("Films in the listing."), QStringLiteral("N"), QStringLiteral("150000")});
-    cl.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each parse; the best counts."), QStringLiteral("N"), QStringLiteral("3")});
+    cl.addOption({QStringLiteral("films"), QStringLiteral("Films in the listing."), QStringLiteral("N"),
+                  QStringLiteral("150000")});
+    cl.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each parse; the best counts."), QStringLiteral("N"),
+                  QStringLiteral("3")});
     cl.addHelpOption();
     cl.process(app);
     const int filmes = cl.value(QStringLiteral("films")).toInt();
@@ -129,10 +131,11 @@ int main(int argc, char** argv) {
     std::printf("parse alone, bytes -> items  %.0f ms (simdjson reader)  vs  %.0f ms (QJsonDocument)  = %.1fx faster\n",
                 nossoMs, qtMs, qtMs / nossoMs);
     std::printf("longest UI-thread block      %.1f ms (largest gap of a 1 ms timer during the load)\n", bloqueioMs);
-    std::printf("peak memory during the load  %.1f MB VmHWM = %.2fx the body (%.1f MB before the load, %.1f MB after it,"
-                " with the list)\n",
-                double(picoKb) / 1024, double(picoKb) * 1024 / double(corpo.size()), double(rssAntes) / 1024,
-                double(rssDepois) / 1024);
+    std::printf(
+        "peak memory during the load  %.1f MB VmHWM = %.2fx the body (%.1f MB before the load, %.1f MB after it,"
+        " with the list)\n",
+        double(picoKb) / 1024, double(picoKb) * 1024 / double(corpo.size()), double(rssAntes) / 1024,
+        double(rssDepois) / 1024);
 
     sim.terminate();
     sim.waitForFinished(5000);

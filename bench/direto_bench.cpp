@@ -38,7 +38,6 @@
 #include <ctime>
 #include <cstdio>
 
-
 using namespace velora;
 
 namespace {
@@ -72,8 +71,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     MotorMpv::prepararProcesso();
     QCommandLineParser args;
-    args.addOption({QStringLiteral("canais"), QStringLiteral("channels"), QStringLiteral("N"), QStringLiteral("50000")});
-    args.addOption({QStringLiteral("segundos"), QStringLiteral("flick length"), QStringLiteral("S"), QStringLiteral("4")});
+    args.addOption(
+        {QStringLiteral("canais"), QStringLiteral("channels"), QStringLiteral("N"), QStringLiteral("50000")});
+    args.addOption(
+        {QStringLiteral("segundos"), QStringLiteral("flick length"), QStringLiteral("S"), QStringLiteral("4")});
     args.process(app);
     const int nCanais = args.value(QStringLiteral("canais")).toInt();
 
@@ -101,8 +102,8 @@ int main(int argc, char** argv) {
         const double catsMs = double(t.nsecsElapsed()) / 1e6;
         t.restart();
         const auto canais = bench::esperar(Gateway::items(QStringLiteral("live"), QStringLiteral("*")));
-        std::printf("requests alone (%s)         categories %.0f ms%s, all channels %.0f ms (%lld)\n", i ? "warm" : "cold",
-                    catsMs, cats ? "" : " FAILED", double(t.nsecsElapsed()) / 1e6,
+        std::printf("requests alone (%s)         categories %.0f ms%s, all channels %.0f ms (%lld)\n",
+                    i ? "warm" : "cold", catsMs, cats ? "" : " FAILED", double(t.nsecsElapsed()) / 1e6,
                     static_cast<long long>(canais.ok() ? canais->size() : -1));
     }
 
@@ -130,33 +131,37 @@ int main(int argc, char** argv) {
     qint64 cpuSyncAnterior = 0, swapAnterior = 0;
     QList<double> framesMs, framesCpuMs;
     bool aMedir = false;
-    QObject::connect(&vista, &QQuickWindow::afterSynchronizing, &vista, [&] { cpuSync = cpuInterfaceNs(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &vista, &QQuickWindow::afterSynchronizing, &vista, [&] { cpuSync = cpuInterfaceNs(); }, Qt::DirectConnection);
     int swaps = 0;
-    QObject::connect(&vista, &QQuickWindow::frameSwapped, &vista, [&] {
-        ++swaps;
-        const qint64 agora = agoraNs(), cpu = cpuSync;
-        if (aMedir && swapAnterior && cpuSyncAnterior && cpu > cpuSyncAnterior) {
-            framesMs << double(agora - swapAnterior) / 1e6;
-            framesCpuMs << double(cpu - cpuSyncAnterior) / 1e6;
-        }
-        swapAnterior = agora;
-        cpuSyncAnterior = cpu;
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &vista, &QQuickWindow::frameSwapped, &vista,
+        [&] {
+            ++swaps;
+            const qint64 agora = agoraNs(), cpu = cpuSync;
+            if (aMedir && swapAnterior && cpuSyncAnterior && cpu > cpuSyncAnterior) {
+                framesMs << double(agora - swapAnterior) / 1e6;
+                framesCpuMs << double(cpu - cpuSyncAnterior) / 1e6;
+            }
+            swapAnterior = agora;
+            cpuSyncAnterior = cpu;
+        },
+        Qt::QueuedConnection);
 
     // The app draws its start-up and sign-in screens in its one window before
     // the home page: the window, its graphics context, the fonts and the
     // controls' style are ready by the time the live section is shown. The
     // same here, or the first use of each would be counted against the section.
     QQmlComponent janela(vista.engine());
-    janela.setData("import QtQuick\nimport QtQuick.Controls\nimport Velora.Brand\nimport Velora.Components\n"
-                   "Rectangle {\n  color: Tema.pagina\n"
-                   "  Column {\n    objectName: 'antes'\n    anchors.centerIn: parent\n    spacing: 12\n"
-                   "    Carregando {}\n"
-                   "    Text { text: 'A ligar ao painel…'; color: Tema.texto; font.family: Tema.fonteTexto }\n"
-                   "    Text { text: 'movie'; color: Tema.texto; font.family: Tema.fonteIcones }\n"
-                   "    Button { text: 'Entrar' }\n    TextField { placeholderText: 'Utilizador' }\n  }\n}\n",
-                   QUrl());
+    janela.setData(
+        "import QtQuick\nimport QtQuick.Controls\nimport Velora.Brand\nimport Velora.Components\n"
+        "Rectangle {\n  color: Tema.pagina\n"
+        "  Column {\n    objectName: 'antes'\n    anchors.centerIn: parent\n    spacing: 12\n"
+        "    Carregando {}\n"
+        "    Text { text: 'A ligar ao painel…'; color: Tema.texto; font.family: Tema.fonteTexto }\n"
+        "    Text { text: 'movie'; color: Tema.texto; font.family: Tema.fonteIcones }\n"
+        "    Button { text: 'Entrar' }\n    TextField { placeholderText: 'Utilizador' }\n  }\n}\n",
+        QUrl());
     auto* fundo = qobject_cast<QQuickItem*>(janela.create());
     if (!fundo) {
         std::fprintf(stderr, "%s\n", qPrintable(janela.errorString()));
@@ -186,14 +191,20 @@ int main(int argc, char** argv) {
         linhas(lista, r);
         return int(r.size());
     };
-    const auto olharSync = QObject::connect(&vista, &QQuickWindow::beforeSynchronizing, &vista, [&] {
-        if (secao.load()) secaoSincronizada = true;
-        if (linhasDe(listaNoQuadro.load()) > 0) linhasSincronizadas = true;
-    }, Qt::DirectConnection);
-    const auto olharSwap = QObject::connect(&vista, &QQuickWindow::frameSwapped, &vista, [&] {
-        if (secaoSincronizada && primeiroFrameNs < 0) primeiroFrameNs = absoluto.nsecsElapsed();
-        if (linhasSincronizadas && linhasNs < 0) linhasNs = absoluto.nsecsElapsed();
-    }, Qt::DirectConnection);
+    const auto olharSync = QObject::connect(
+        &vista, &QQuickWindow::beforeSynchronizing, &vista,
+        [&] {
+            if (secao.load()) secaoSincronizada = true;
+            if (linhasDe(listaNoQuadro.load()) > 0) linhasSincronizadas = true;
+        },
+        Qt::DirectConnection);
+    const auto olharSwap = QObject::connect(
+        &vista, &QQuickWindow::frameSwapped, &vista,
+        [&] {
+            if (secaoSincronizada && primeiroFrameNs < 0) primeiroFrameNs = absoluto.nsecsElapsed();
+            if (linhasSincronizadas && linhasNs < 0) linhasNs = absoluto.nsecsElapsed();
+        },
+        Qt::DirectConnection);
 
     QQmlComponent comp(vista.engine());
     comp.setData("import QtQuick\nimport Velora.Home\nDireto { anchors.fill: parent }\n", QUrl());
@@ -209,8 +220,11 @@ int main(int argc, char** argv) {
     auto* estado = raiz->findChild<DiretoState*>();
     double categoriasMs = -1, listaMs = -1;
     if (estado) {
-        QObject::connect(estado, &DiretoState::categoriasChanged, estado, [&] { categoriasMs = double(absoluto.nsecsElapsed()) / 1e6; });
-        QObject::connect(estado, &DiretoState::carregado, estado, [&] { if (listaMs < 0) listaMs = double(absoluto.nsecsElapsed()) / 1e6; });
+        QObject::connect(estado, &DiretoState::categoriasChanged, estado,
+                         [&] { categoriasMs = double(absoluto.nsecsElapsed()) / 1e6; });
+        QObject::connect(estado, &DiretoState::carregado, estado, [&] {
+            if (listaMs < 0) listaMs = double(absoluto.nsecsElapsed()) / 1e6;
+        });
     }
     auto* lista = raiz->findChild<QQuickItem*>(QStringLiteral("listaCanais"));
     listaNoQuadro = lista;
@@ -227,8 +241,9 @@ int main(int argc, char** argv) {
     }
     std::printf("channels                       %d (%d rows in \"Todos\")\n", nCanais, estado->lista()->count());
     std::printf("section created to first frame %.0f ms\n", primeiroFrameMs);
-    std::printf("shown to first rows drawn      %.0f ms (target <= 400): categories at %.0f ms, channel list at %.0f ms\n",
-                arranqueMs, categoriasMs - primeiroFrameMs, listaMs - primeiroFrameMs);
+    std::printf(
+        "shown to first rows drawn      %.0f ms (target <= 400): categories at %.0f ms, channel list at %.0f ms\n",
+        arranqueMs, categoriasMs - primeiroFrameMs, listaMs - primeiroFrameMs);
     std::printf("interface-thread CPU           %.0f ms from the section's creation to its rows\n", cpuArranque);
 
     // Let the first rows' answers and the selected channel's guide arrive.
@@ -249,20 +264,23 @@ int main(int argc, char** argv) {
     QElapsedTimer flick;
     flick.start();
     // One step per swapped frame, evenly to the bottom over the flick.
-    QObject::connect(&vista, &QQuickWindow::frameSwapped, lista, [&] {
-        const double t = std::min(1.0, double(flick.elapsed()) / (segundos * 1000.0));
-        lista->setProperty("contentY", fim * t);
-        QList<QQuickItem*> r;
-        linhas(lista, r);
-        for (QQuickItem* c : std::as_const(r)) {
-            const QString n = c->objectName();
-            if (!vistas.contains(n)) {
-                vistas.insert(n);
-                ++linhasCriadas;
+    QObject::connect(
+        &vista, &QQuickWindow::frameSwapped, lista,
+        [&] {
+            const double t = std::min(1.0, double(flick.elapsed()) / (segundos * 1000.0));
+            lista->setProperty("contentY", fim * t);
+            QList<QQuickItem*> r;
+            linhas(lista, r);
+            for (QQuickItem* c : std::as_const(r)) {
+                const QString n = c->objectName();
+                if (!vistas.contains(n)) {
+                    vistas.insert(n);
+                    ++linhasCriadas;
+                }
             }
-        }
-        vista.update();
-    }, Qt::QueuedConnection);
+            vista.update();
+        },
+        Qt::QueuedConnection);
     vista.update();
     bench::ate([&] { return flick.elapsed() > segundos * 1000 + 300; }, segundos * 1000 + 5000);
     aMedir = false;
@@ -273,8 +291,8 @@ int main(int argc, char** argv) {
     const int pedidos = pedidosAgora(s) - pedidosAntes;
 
     const bench::Resumo quadros = bench::resumir(framesMs), cpuQuadros = bench::resumir(framesCpuMs);
-    std::printf("flick                          %.0f px to the bottom in %d s, %lld frames, reached %s\n", fim, segundos,
-                static_cast<long long>(framesMs.size()), yFinal >= fim - 1 ? "yes" : "no");
+    std::printf("flick                          %.0f px to the bottom in %d s, %lld frames, reached %s\n", fim,
+                segundos, static_cast<long long>(framesMs.size()), yFinal >= fim - 1 ? "yes" : "no");
     std::printf("interface-thread CPU per frame median %.2f ms, p99 %.2f ms, max %.2f ms; %lld frames >= 16 ms\n",
                 cpuQuadros.mediana, cpuQuadros.p99, cpuQuadros.pior, qlonglong(cpuQuadros.lentos));
     std::printf("swap to swap                   median %.2f ms, p99 %.2f ms, max %.2f ms; %lld intervals >= 16 ms\n",

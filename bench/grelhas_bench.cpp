@@ -33,7 +33,6 @@
 #include <cstdio>
 #include <malloc.h>
 
-
 using namespace velora;
 using velora::bench::esperar;
 using velora::bench::kbDe;
@@ -48,12 +47,18 @@ double desenhoMs = 0;
 
 void contarDesenho(QQuickWindow* janela) {
     static double inicio = 0;
-    QObject::connect(janela, &QQuickWindow::beforeRendering, janela, [] {
-        if (QThread::currentThread() == qApp->thread()) inicio = bench::cpuDoFioMs();
-    }, Qt::DirectConnection);
-    QObject::connect(janela, &QQuickWindow::afterRendering, janela, [] {
-        if (QThread::currentThread() == qApp->thread()) desenhoMs += bench::cpuDoFioMs() - inicio;
-    }, Qt::DirectConnection);
+    QObject::connect(
+        janela, &QQuickWindow::beforeRendering, janela,
+        [] {
+            if (QThread::currentThread() == qApp->thread()) inicio = bench::cpuDoFioMs();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        janela, &QQuickWindow::afterRendering, janela,
+        [] {
+            if (QThread::currentThread() == qApp->thread()) desenhoMs += bench::cpuDoFioMs() - inicio;
+        },
+        Qt::DirectConnection);
 }
 
 // The interface thread's CPU, event by event. Within a measured change, an
@@ -122,10 +127,10 @@ template <typename F>
 Medida medirVista(PosterSectionState* s, QQuickWindow* janela, F&& mudar) {
     Aplicacao* app = aplicacao();
     QSignalSpy vista(s, &PosterSectionState::vistaAtualizada);
-    const auto c1 = QObject::connect(s, &PosterSectionState::vistaAtualizada, s, [app] { app->vistaAgora = true; },
-                                     Qt::DirectConnection);
-    const auto c2 = QObject::connect(janela, &QQuickWindow::frameSwapped, janela, [app] { app->quadroAgora = true; },
-                                     Qt::DirectConnection);
+    const auto c1 = QObject::connect(
+        s, &PosterSectionState::vistaAtualizada, s, [app] { app->vistaAgora = true; }, Qt::DirectConnection);
+    const auto c2 = QObject::connect(
+        janela, &QQuickWindow::frameSwapped, janela, [app] { app->quadroAgora = true; }, Qt::DirectConnection);
     bench::Vigia vigia;
     vigia.iniciar();
     QElapsedTimer t;
@@ -189,10 +194,11 @@ int main(int argc, char** argv) {
         // Beside the resident size, what the allocator has handed out: it
         // counts a list's spare capacity even where no page of it was touched.
         const auto emUso = [](const struct mallinfo2& m) { return double(m.uordblks + m.hblkhd); };
-        std::printf("film list in memory          %.0f bytes per item (%lld items, RSS %.1f -> %.1f MB); "
-                    "%.0f bytes per item allocated\n",
-                    double(depois - antes) * 1024 / double(lista->size()), qlonglong(lista->size()),
-                    double(antes) / 1024, double(depois) / 1024, (emUso(m1) - emUso(m0)) / double(lista->size()));
+        std::printf(
+            "film list in memory          %.0f bytes per item (%lld items, RSS %.1f -> %.1f MB); "
+            "%.0f bytes per item allocated\n",
+            double(depois - antes) * 1024 / double(lista->size()), qlonglong(lista->size()), double(antes) / 1024,
+            double(depois) / 1024, (emUso(m1) - emUso(m0)) / double(lista->size()));
     }
     malloc_trim(0);
 
@@ -205,11 +211,13 @@ int main(int argc, char** argv) {
     vista.resize(1192, 740);  // the section's area in the 1280 x 800 window
     contarDesenho(&vista);
     QQmlComponent componente(vista.engine());
-    componente.setData("import QtQuick\nimport Velora.Browse\nItem {\n"
-                       "  PosterSection { objectName: 'filmes'; anchors.fill: parent; tipo: 'movie'; titulo: 'Filmes' }\n"
-                       "  PosterSection { objectName: 'series'; anchors.fill: parent; visible: false; tipo: 'series'; titulo: 'Séries' }\n"
-                       "}\n",
-                       QUrl());
+    componente.setData(
+        "import QtQuick\nimport Velora.Browse\nItem {\n"
+        "  PosterSection { objectName: 'filmes'; anchors.fill: parent; tipo: 'movie'; titulo: 'Filmes' }\n"
+        "  PosterSection { objectName: 'series'; anchors.fill: parent; visible: false; tipo: 'series'; titulo: "
+        "'Séries' }\n"
+        "}\n",
+        QUrl());
     auto* raiz = qobject_cast<QQuickItem*>(componente.create());
     if (!raiz) {
         std::fprintf(stderr, "%s\n", qPrintable(componente.errorString()));
@@ -218,8 +226,10 @@ int main(int argc, char** argv) {
     raiz->setParentItem(vista.contentItem());
     raiz->setSize(QSizeF(1192, 740));
     vista.show();
-    auto* filmes = raiz->findChild<QQuickItem*>(QStringLiteral("filmes"))->property("estado").value<PosterSectionState*>();
-    auto* series = raiz->findChild<QQuickItem*>(QStringLiteral("series"))->property("estado").value<PosterSectionState*>();
+    auto* filmes =
+        raiz->findChild<QQuickItem*>(QStringLiteral("filmes"))->property("estado").value<PosterSectionState*>();
+    auto* series =
+        raiz->findChild<QQuickItem*>(QStringLiteral("series"))->property("estado").value<PosterSectionState*>();
     if (!bench::ate([&] { return !filmes->aCarregar() && !series->aCarregar(); }, 180000)) return 1;
     bench::ate([] { return false; }, 1500);  // the first posters arrive
 
@@ -228,34 +238,39 @@ int main(int argc, char** argv) {
     const QString consulta = QStringLiteral("regresso a");
     for (int i = 1; i <= consulta.size(); ++i) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setFiltro(consulta.left(i)); });
-        std::printf("  \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile %.1f ms), "
-                    "updated within %.0f ms (%d shown)\n",
-                    qPrintable(consulta.left(i)), int(12 - i), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.outraMs,
-                    md.ateMs, filmes->lista()->count());
+        std::printf(
+            "  \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile %.1f ms), "
+            "updated within %.0f ms (%d shown)\n",
+            qPrintable(consulta.left(i)), int(12 - i), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.outraMs, md.ateMs,
+            filmes->lista()->count());
         piorBloqueio = qMax(piorBloqueio, md.bloqueioMs);
         piorCpu = qMax(piorCpu, md.cpuMs + md.desenhoMs);
         piorAte = qMax(piorAte, md.ateMs);
     }
-    std::printf("typing \"%s\"               worst interface-thread block %.1f ms, worst CPU %.1f ms with drawing, "
-                "grid updated within %.0f ms (%d shown)\n",
-                qPrintable(consulta), piorBloqueio, piorCpu, piorAte, filmes->lista()->count());
+    std::printf(
+        "typing \"%s\"               worst interface-thread block %.1f ms, worst CPU %.1f ms with drawing, "
+        "grid updated within %.0f ms (%d shown)\n",
+        qPrintable(consulta), piorBloqueio, piorCpu, piorAte, filmes->lista()->count());
     for (const QString& q : {QStringLiteral("zzzz"), QStringLiteral("e")}) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setFiltro(q); });
-        std::printf("filter \"%s\"                  block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile "
-                    "%.1f ms), updated within %.0f ms (%d shown)\n",
-                    qPrintable(q), md.bloqueioMs, md.cpuMs, md.desenhoMs, md.outraMs, md.ateMs, filmes->lista()->count());
+        std::printf(
+            "filter \"%s\"                  block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile "
+            "%.1f ms), updated within %.0f ms (%d shown)\n",
+            qPrintable(q), md.bloqueioMs, md.cpuMs, md.desenhoMs, md.outraMs, md.ateMs, filmes->lista()->count());
     }
     const Medida limpo = medirVista(filmes, &vista, [&] { filmes->setFiltro(QString()); });
-    std::printf("filter cleared               block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile %.1f ms), "
-                "updated within %.0f ms\n",
-                limpo.bloqueioMs, limpo.cpuMs, limpo.desenhoMs, limpo.outraMs, limpo.ateMs);
+    std::printf(
+        "filter cleared               block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile %.1f ms), "
+        "updated within %.0f ms\n",
+        limpo.bloqueioMs, limpo.cpuMs, limpo.desenhoMs, limpo.outraMs, limpo.ateMs);
 
     // 4. Sort orders over the whole list.
     for (const char* ordem : {"nome", "antigos", "novos"}) {
         const Medida md = medirVista(filmes, &vista, [&] { filmes->setOrdem(QString::fromLatin1(ordem)); });
-        std::printf("sort \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile %.1f ms), "
-                    "sorted grid shown within %.0f ms\n",
-                    ordem, int(22 - qstrlen(ordem)), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.outraMs, md.ateMs);
+        std::printf(
+            "sort \"%s\"%*s block %.1f ms, CPU %.1f ms + drawing %.1f ms (other work meanwhile %.1f ms), "
+            "sorted grid shown within %.0f ms\n",
+            ordem, int(22 - qstrlen(ordem)), "", md.bloqueioMs, md.cpuMs, md.desenhoMs, md.outraMs, md.ateMs);
     }
 
     // 5. Flicking the grid from top to bottom, a screen per frame.
@@ -279,14 +294,17 @@ int main(int argc, char** argv) {
         cpus.push_back(bench::cpuDoFioMs() - cpu0 - desenhos.back());
     }
     const double bloqueio = vigia.parar();
-    const bench::Resumo quadros = bench::resumir(tempos), cpu = bench::resumir(cpus), desenho = bench::resumir(desenhos);
+    const bench::Resumo quadros = bench::resumir(tempos), cpu = bench::resumir(cpus),
+                        desenho = bench::resumir(desenhos);
     ImagensDescodificadas& memoria = CacheImagens::carregador()->memoria();
-    std::printf("flick (%lld frames)            frame median %.1f ms, p90 %.1f ms, worst %.1f ms, %lld frames >= 16 ms; "
-                "longest block %.1f ms\n",
-                qlonglong(tempos.size()), quadros.mediana, quadros.p90, quadros.pior, qlonglong(quadros.lentos), bloqueio);
-    std::printf("  interface-thread CPU a frame without drawing median %.1f ms, p90 %.1f ms, worst %.1f ms, "
-                "%lld frames >= 16 ms\n",
-                cpu.mediana, cpu.p90, cpu.pior, qlonglong(cpu.lentos));
+    std::printf(
+        "flick (%lld frames)            frame median %.1f ms, p90 %.1f ms, worst %.1f ms, %lld frames >= 16 ms; "
+        "longest block %.1f ms\n",
+        qlonglong(tempos.size()), quadros.mediana, quadros.p90, quadros.pior, qlonglong(quadros.lentos), bloqueio);
+    std::printf(
+        "  interface-thread CPU a frame without drawing median %.1f ms, p90 %.1f ms, worst %.1f ms, "
+        "%lld frames >= 16 ms\n",
+        cpu.mediana, cpu.p90, cpu.pior, qlonglong(cpu.lentos));
     std::printf("  drawing a frame (software, on the same thread) median %.1f ms, p90 %.1f ms, worst %.1f ms\n",
                 desenho.mediana, desenho.p90, desenho.pior);
     std::printf("  decoded images %d (limit %d), %.1f MB (limit %.0f)\n", memoria.quantas(),

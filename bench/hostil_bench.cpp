@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     Definicoes::substituirParaTestes(d);
     Rede::confiarCa(s.caPem());
     Reinicio::tudo();
-    TesteGateway::definirFonteHardware([]() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("0a1b2c3d"); });
+    TesteGateway::definirFonteHardware(
+        []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("0a1b2c3d"); });
     s.servico().adicionarConta(QStringLiteral("ana"), QStringLiteral("pw"), QStringLiteral("Ana"));
     const QString sn = esperar(Gateway::deviceSn());
     const QString token = s.servico().registarDispositivo(sn, QStringLiteral("ana"));

@@ -31,10 +31,12 @@ using velora::bench::mediana;
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCommandLineParser args;
-    args.addOption({QStringLiteral("canais"), QStringLiteral("channels"), QStringLiteral("N"), QStringLiteral("50000")});
+    args.addOption(
+        {QStringLiteral("canais"), QStringLiteral("channels"), QStringLiteral("N"), QStringLiteral("50000")});
     args.addOption({QStringLiteral("filmes"), QStringLiteral("films"), QStringLiteral("N"), QStringLiteral("150000")});
     args.addOption({QStringLiteral("series"), QStringLiteral("series"), QStringLiteral("N"), QStringLiteral("30000")});
-    args.addOption({QStringLiteral("vezes"), QStringLiteral("keystrokes per query"), QStringLiteral("N"), QStringLiteral("7")});
+    args.addOption(
+        {QStringLiteral("vezes"), QStringLiteral("keystrokes per query"), QStringLiteral("N"), QStringLiteral("7")});
     args.process(app);
 
     QTemporaryDir casa;
@@ -77,9 +79,10 @@ int main(int argc, char** argv) {
     std::printf("listings                       %lld channels, %lld films, %lld series\n",
                 static_cast<long long>(secoes[0].size()), static_cast<long long>(secoes[1].size()),
                 static_cast<long long>(secoes[2].size()));
-    std::printf("RSS                            %lld MB before the listings, %lld MB with the sections' listings, "
-                "%lld MB with the search page open (+%lld MB)\n",
-                antesKb / 1024, comSecoesKb / 1024, comPesquisaKb / 1024, (comPesquisaKb - comSecoesKb) / 1024);
+    std::printf(
+        "RSS                            %lld MB before the listings, %lld MB with the sections' listings, "
+        "%lld MB with the search page open (+%lld MB)\n",
+        antesKb / 1024, comSecoesKb / 1024, comPesquisaKb / 1024, (comPesquisaKb - comSecoesKb) / 1024);
     std::printf("search page loaded             %.0f ms (three listings and the folded names)\n", cargaMs);
 
     // A query that only late items match: the last film's name.
@@ -110,10 +113,11 @@ int main(int argc, char** argv) {
             bloqueios << vigia.parar();
             linhas = pesquisa.canais()->count() + pesquisa.filmes()->count() + pesquisa.series()->count();
         }
-        std::printf("%-30s %d rows; interface-thread CPU median %.2f ms, max %.2f ms; longest gap of its 1 ms timer "
-                    "median %.2f ms, max %.2f ms; rows in after %.2f ms (median)\n",
-                    c.nome, linhas, mediana(cpu), *std::max_element(cpu.begin(), cpu.end()), mediana(bloqueios),
-                    *std::max_element(bloqueios.begin(), bloqueios.end()), mediana(prontos));
+        std::printf(
+            "%-30s %d rows; interface-thread CPU median %.2f ms, max %.2f ms; longest gap of its 1 ms timer "
+            "median %.2f ms, max %.2f ms; rows in after %.2f ms (median)\n",
+            c.nome, linhas, mediana(cpu), *std::max_element(cpu.begin(), cpu.end()), mediana(bloqueios),
+            *std::max_element(bloqueios.begin(), bloqueios.end()), mediana(prontos));
     }
     return 0;
 }

@@ -22,12 +22,11 @@ namespace velora::bench {
 // `pasta`, and `argumentos`; then points the gateway settings and the trusted
 // CA at it. False, with the reason on standard error, when it has not come up
 // within `ms`.
-inline bool simuladorEmProcesso(QProcess& sim, const QString& pasta, const QStringList& argumentos,
-                                int ms = 180000) {
+inline bool simuladorEmProcesso(QProcess& sim, const QString& pasta, const QStringList& argumentos, int ms = 180000) {
     sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velora-sim")),
               QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
-                          QStringLiteral("--state-dir"), pasta}
-                  + argumentos);
+                          QStringLiteral("--state-dir"), pasta} +
+                  argumentos);
     QString linha;
     while (sim.waitForReadyRead(ms)) {
         linha += QString::fromUtf8(sim.readAllStandardOutput());

@@ -144,10 +144,12 @@ struct Processo {
         const QByteArray ficheiroErros = erros.toLocal8Bit();
         posix_spawn_file_actions_addopen(&a, 2, ficheiroErros.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         const QByteArray e = exe.toLocal8Bit(), c = conf.toLocal8Bit();
-        char* argv[] = {const_cast<char*>(e.constData()), const_cast<char*>("-c"), const_cast<char*>(c.constData()), nullptr};
+        char* argv[] = {const_cast<char*>(e.constData()), const_cast<char*>("-c"), const_cast<char*>(c.constData()),
+                        nullptr};
         QElapsedTimer t;
         t.start();
-        if (posix_spawn(&pid, e.constData(), &a, nullptr, argv, environ) != 0) falhar(QStringLiteral("não corre %1").arg(exe));
+        if (posix_spawn(&pid, e.constData(), &a, nullptr, argv, environ) != 0)
+            falhar(QStringLiteral("não corre %1").arg(exe));
         posix_spawn_file_actions_destroy(&a);
         vivos << pid;
         // The app's readiness check: the proxy port takes a connection.
@@ -170,7 +172,8 @@ struct Processo {
         int estado = 0;
         ::waitpid(pid, &estado, 0);
         vivos.removeOne(pid);
-        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) falhar(QStringLiteral("wireproxy terminou mal (%1)").arg(estado));
+        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+            falhar(QStringLiteral("wireproxy terminou mal (%1)").arg(estado));
         return double(t.nsecsElapsed()) / 1e6;
     }
 };
@@ -204,15 +207,20 @@ QString lista(const QList<double>& v) {
     return r.join(u' ');
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser opcoes;
-    const QCommandLineOption vezes(QStringLiteral("vezes"), QStringLiteral("Transfers each way."), QStringLiteral("n"), QStringLiteral("10"));
-    const QCommandLineOption arranques(QStringLiteral("arranques"), QStringLiteral("Starts to time."), QStringLiteral("n"), QStringLiteral("20"));
-    const QCommandLineOption mb(QStringLiteral("mb"), QStringLiteral("Size of the file (MiB)."), QStringLiteral("n"), QStringLiteral("200"));
-    const QCommandLineOption mtu(QStringLiteral("mtu"), QStringLiteral("MTU of the tunnel (default: the configuration's)."), QStringLiteral("n"));
+    const QCommandLineOption vezes(QStringLiteral("vezes"), QStringLiteral("Transfers each way."), QStringLiteral("n"),
+                                   QStringLiteral("10"));
+    const QCommandLineOption arranques(QStringLiteral("arranques"), QStringLiteral("Starts to time."),
+                                       QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption mb(QStringLiteral("mb"), QStringLiteral("Size of the file (MiB)."), QStringLiteral("n"),
+                                QStringLiteral("200"));
+    const QCommandLineOption mtu(QStringLiteral("mtu"),
+                                 QStringLiteral("MTU of the tunnel (default: the configuration's)."),
+                                 QStringLiteral("n"));
     opcoes.addOptions({vezes, arranques, mb, mtu});
     opcoes.addHelpOption();
     opcoes.process(app);
@@ -230,7 +238,8 @@ int main(int argc, char** argv) {
     QTemporaryDir pasta;
     const QString exe = pasta.filePath(QStringLiteral("wireproxy"));
     QFile f(exe);
-    if (!f.open(QIODevice::WriteOnly) || f.write(programa) != programa.size()) falhar(QStringLiteral("não escreve %1").arg(exe));
+    if (!f.open(QIODevice::WriteOnly) || f.write(programa) != programa.size())
+        falhar(QStringLiteral("não escreve %1").arg(exe));
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     dizer(QStringLiteral("wireproxy.gz: %1 MB (programa %2 MB)")
@@ -249,7 +258,8 @@ int main(int argc, char** argv) {
     if (!sim.iniciar()) falhar(sim.erro());
     const QString ca = pasta.filePath(QStringLiteral("ca.pem"));
     QFile caf(ca);
-    if (!caf.open(QIODevice::WriteOnly) || caf.write(sim.caPem()) != sim.caPem().size()) falhar(QStringLiteral("não escreve a CA"));
+    if (!caf.open(QIODevice::WriteOnly) || caf.write(sim.caPem()) != sim.caPem().size())
+        falhar(QStringLiteral("não escreve a CA"));
     caf.close();
     QString erro;
     const auto peer = sim.tunel().configuracao(QStringLiteral("MAC-BENCH-0001"), &erro);
@@ -259,8 +269,11 @@ int main(int argc, char** argv) {
     QFile cf(conf);
     if (!cf.open(QIODevice::WriteOnly)) falhar(QStringLiteral("não escreve %1").arg(conf));
     QString texto = *peer;
-    if (opcoes.isSet(mtu)) texto.replace(QRegularExpression(QStringLiteral("\nMTU = \\d+\n")), QStringLiteral("\nMTU = %1\n").arg(opcoes.value(mtu)));
-    dizer(QStringLiteral("MTU do túnel: %1").arg(QRegularExpression(QStringLiteral("\nMTU = (\\d+)\n")).match(texto).captured(1)));
+    if (opcoes.isSet(mtu))
+        texto.replace(QRegularExpression(QStringLiteral("\nMTU = \\d+\n")),
+                      QStringLiteral("\nMTU = %1\n").arg(opcoes.value(mtu)));
+    dizer(QStringLiteral("MTU do túnel: %1")
+              .arg(QRegularExpression(QStringLiteral("\nMTU = (\\d+)\n")).match(texto).captured(1)));
     cf.write(texto.toUtf8() + "\n\n[http]\nBindAddress = 127.0.0.1:" + QByteArray::number(porta) + '\n');
     cf.close();
     const QString erros = pasta.filePath(QStringLiteral("wireproxy.err"));
@@ -273,8 +286,13 @@ int main(int argc, char** argv) {
     }
     const auto ta = resumir(tempos);
     dizer(QStringLiteral("arranque até a porta do proxy aceitar: mediana %1 ms, p90 %2 ms, pior %3 ms (%4 vezes)")
-              .arg(ta.mediana, 0, 'f', 1).arg(ta.p90, 0, 'f', 1).arg(ta.pior, 0, 'f', 1).arg(nArranques));
-    dizer(QStringLiteral("paragem por SIGTERM: mediana %1 ms, pior %2 ms").arg(mediana(paragens), 0, 'f', 1).arg(resumir(paragens).pior, 0, 'f', 1));
+              .arg(ta.mediana, 0, 'f', 1)
+              .arg(ta.p90, 0, 'f', 1)
+              .arg(ta.pior, 0, 'f', 1)
+              .arg(nArranques));
+    dizer(QStringLiteral("paragem por SIGTERM: mediana %1 ms, pior %2 ms")
+              .arg(mediana(paragens), 0, 'f', 1)
+              .arg(resumir(paragens).pior, 0, 'f', 1));
 
     Processo p(exe, conf, porta, erros);
     descarregar(sim, ca, "/bench/pequeno", 1 << 20, porta);  // the handshake and first connection, outside the figures
@@ -301,15 +319,26 @@ int main(int argc, char** argv) {
     const auto abaixo = std::count_if(tunel.cbegin(), tunel.cend(), [&](double x) { return x < mt / 2; });
     dizer(QStringLiteral("%1 MiB direto: mediana %2 MB/s (%3)").arg(bytes >> 20).arg(md, 0, 'f', 0).arg(lista(direto)));
     dizer(QStringLiteral("%1 MiB pelo túnel: mediana %2 MB/s = %3 % do direto (%4)")
-              .arg(bytes >> 20).arg(mt, 0, 'f', 1).arg(100 * mt / md, 0, 'f', 1).arg(lista(tunel)));
+              .arg(bytes >> 20)
+              .arg(mt, 0, 'f', 1)
+              .arg(100 * mt / md, 0, 'f', 1)
+              .arg(lista(tunel)));
     dizer(QStringLiteral("pior do túnel: %1 MB/s = %2 % da mediana; %3 de %4 abaixo de metade da mediana")
-              .arg(pior, 0, 'f', 1).arg(100 * pior / mt, 0, 'f', 0).arg(abaixo).arg(nVezes));
+              .arg(pior, 0, 'f', 1)
+              .arg(100 * pior / mt, 0, 'f', 0)
+              .arg(abaixo)
+              .arg(nVezes));
     const double gb = double(bytes) * nVezes / 1e9;
-    dizer(QStringLiteral("CPU por GB: direto %1 s; pelo túnel %2 s aqui (simulador e cliente), %3 s no wireproxy, %4 s na saída")
-              .arg(cpuDireto / gb, 0, 'f', 2).arg(cpuTunel[0] / gb, 0, 'f', 2).arg(cpuTunel[1] / gb, 0, 'f', 2)
+    dizer(QStringLiteral(
+              "CPU por GB: direto %1 s; pelo túnel %2 s aqui (simulador e cliente), %3 s no wireproxy, %4 s na saída")
+              .arg(cpuDireto / gb, 0, 'f', 2)
+              .arg(cpuTunel[0] / gb, 0, 'f', 2)
+              .arg(cpuTunel[1] / gb, 0, 'f', 2)
               .arg(cpuTunel[2] / gb, 0, 'f', 2));
     dizer(QStringLiteral("memória do túnel: %1 MB em repouso, pico %2 MB a transmitir, %3 MB no fim")
-              .arg(double(repouso) / 1024, 0, 'f', 1).arg(double(pico) / 1024, 0, 'f', 1).arg(double(depois) / 1024, 0, 'f', 1));
+              .arg(double(repouso) / 1024, 0, 'f', 1)
+              .arg(double(pico) / 1024, 0, 'f', 1)
+              .arg(double(depois) / 1024, 0, 'f', 1));
     QFile registo(erros);
     if (registo.open(QIODevice::ReadOnly)) {
         const QByteArray linhas = registo.readAll();

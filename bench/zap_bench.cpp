@@ -175,7 +175,8 @@ public:
         mpv_set_option_string(h, "vo", "libmpv");
         mpv_set_option_string(h, "terminal", "no");
         mpv_set_option_string(h, "config", "no");
-        for (const auto& [nome, valor] : MotorMpv::opcoesExtra) mpv_set_option_string(h, nome.constData(), valor.constData());
+        for (const auto& [nome, valor] : MotorMpv::opcoesExtra)
+            mpv_set_option_string(h, nome.constData(), valor.constData());
         mpv_initialize(h);
         mpv_opengl_init_params init{enderecoGl, nullptr};
         char api[] = MPV_RENDER_API_TYPE_OPENGL;
@@ -185,7 +186,8 @@ public:
         mpv_render_context* ctx = nullptr;
         mpv_render_context_create(&ctx, h, params);
         std::atomic<bool> acordar{false};
-        mpv_render_context_set_update_callback(ctx, [](void* p) { static_cast<std::atomic<bool>*>(p)->store(true); }, &acordar);
+        mpv_render_context_set_update_callback(
+            ctx, [](void* p) { static_cast<std::atomic<bool>*>(p)->store(true); }, &acordar);
         const QByteArray u = url.toUtf8();
         const char* cmd[] = {"loadfile", u.constData(), nullptr};
         mpv_command(h, cmd);
@@ -274,8 +276,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTemporaryDir pasta;
-    if (!simulador.ativarMedia(pasta.path(), {.segundosCiclo = 4, .segundosSegmento = 2, .segundosFilme = 4,
-                                              .largura = 640, .altura = 360})) {
+    if (!simulador.ativarMedia(
+            pasta.path(),
+            {.segundosCiclo = 4, .segundosSegmento = 2, .segundosFilme = 4, .largura = 640, .altura = 360})) {
         std::fprintf(stderr, "media: %s\n", qPrintable(simulador.erro()));
         return 1;
     }
@@ -284,9 +287,11 @@ int main(int argc, char** argv) {
     const QRegularExpression numero(QStringLiteral("(\\d+)\\.ts$"));
     const int primeiro = numero.match(exemplo).captured(1).toInt();
     QStringList canais;
-    for (int k : {0, 2, 3, 5, 6, 8}) canais << QString(exemplo).replace(numero, QStringLiteral("%1.ts").arg(primeiro + k));
+    for (int k : {0, 2, 3, 5, 6, 8})
+        canais << QString(exemplo).replace(numero, QStringLiteral("%1.ts").arg(primeiro + k));
 
-    for (const auto& [nome, valor] : MotorMpv::opcoesExtra) std::printf("opção: %s=%s\n", nome.constData(), valor.constData());
+    for (const auto& [nome, valor] : MotorMpv::opcoesExtra)
+        std::printf("opção: %s=%s\n", nome.constData(), valor.constData());
 
     // The tunnel as the app brings it up; the player then finds it connected
     // and takes its proxy address.
@@ -300,7 +305,8 @@ int main(int argc, char** argv) {
         MacVpn::Teste::definirPorta(portaLivre());
         QElapsedTimer t;
         t.start();
-        const MacVpn::Resultado r = bench::esperar(MacVpn::up(QStringLiteral("MAC-0A1B-2C3D-4E5F"), QStringLiteral("tunel")));
+        const MacVpn::Resultado r =
+            bench::esperar(MacVpn::up(QStringLiteral("MAC-0A1B-2C3D-4E5F"), QStringLiteral("tunel")));
         if (r || !MacVpn::connected()) {
             std::fprintf(stderr, "túnel: %s\n", qPrintable(r.value_or(QStringLiteral("não ligado"))));
             return 1;
@@ -361,8 +367,9 @@ int main(int argc, char** argv) {
     janela.fechar();
 
     const auto fases = [](const Lado& l) {
-        return QStringLiteral("leitor criado aos %1 ms, contexto de desenho aos %2 ms, primeiro frame do motor aos %3 ms, "
-                              "mostrado aos %4 ms")
+        return QStringLiteral(
+                   "leitor criado aos %1 ms, contexto de desenho aos %2 ms, primeiro frame do motor aos %3 ms, "
+                   "mostrado aos %4 ms")
             .arg(mediana(l.leitores), 0, 'f', 1)
             .arg(mediana(l.contextos), 0, 'f', 1)
             .arg(mediana(l.frames), 0, 'f', 1)
@@ -370,20 +377,26 @@ int main(int argc, char** argv) {
     };
     const auto extremos = [](const QList<double>& v) {
         if (v.isEmpty()) return QStringLiteral("-");
-        return QStringLiteral("min %1 max %2").arg(*std::min_element(v.begin(), v.end()), 0, 'f', 1)
+        return QStringLiteral("min %1 max %2")
+            .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 1)
             .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 1);
     };
     const auto paragens = [](const QList<double>& v) {
         const auto r = bench::resumir(v);
-        return QStringLiteral("mediana %1 ms, p90 %2 ms, pior %3 ms").arg(r.mediana, 0, 'f', 1).arg(r.p90, 0, 'f', 1)
+        return QStringLiteral("mediana %1 ms, p90 %2 ms, pior %3 ms")
+            .arg(r.mediana, 0, 'f', 1)
+            .arg(r.p90, 0, 'f', 1)
             .arg(r.pior, 0, 'f', 1);
     };
     const double md = mediana(direto.tempos);
     if (comTunel) {
         const double mt = mediana(outro.tempos);
         dizer(QStringLiteral("zap (%1 trocas de cada, %2 falhas): direto %3 ms, pelo túnel %4 ms (mediana), razão %5×")
-                  .arg(qMin(direto.tempos.size(), outro.tempos.size())).arg(falhas)
-                  .arg(md, 0, 'f', 1).arg(mt, 0, 'f', 1).arg(md > 0 ? mt / md : 0.0, 0, 'f', 2));
+                  .arg(qMin(direto.tempos.size(), outro.tempos.size()))
+                  .arg(falhas)
+                  .arg(md, 0, 'f', 1)
+                  .arg(mt, 0, 'f', 1)
+                  .arg(md > 0 ? mt / md : 0.0, 0, 'f', 2));
         dizer(QStringLiteral("  direto, por fases (mediana): ") + fases(direto));
         dizer(QStringLiteral("  pelo túnel, por fases (mediana): ") + fases(outro));
         dizer(QStringLiteral("  direto: %1; pelo túnel: %2 ms").arg(extremos(direto.tempos), extremos(outro.tempos)));
@@ -393,7 +406,8 @@ int main(int argc, char** argv) {
         int viaTunel = 0, semTunel = 0;
         for (const auto& p : simulador.registo())
             if (p.caminho.endsWith(QLatin1String(".ts"))) (p.peloTunel ? viaTunel : semTunel) += 1;
-        dizer(QStringLiteral("  pedidos de canais no simulador: %1 diretos, %2 pelo túnel").arg(semTunel).arg(viaTunel));
+        dizer(
+            QStringLiteral("  pedidos de canais no simulador: %1 diretos, %2 pelo túnel").arg(semTunel).arg(viaTunel));
         if (viaTunel < outro.tempos.size() + 1 || semTunel < direto.tempos.size() + 1) {
             std::fprintf(stderr, "as trocas pelo túnel não passaram todas por ele\n");
             return 1;
@@ -437,8 +451,12 @@ int main(int argc, char** argv) {
                 dizer(linha);
             }
             const qint64 fim = rssComUmMotor();
-            dizer(QStringLiteral("memória %1 (%2 trocas, %3 falhas): RSS aos 10 %4 MB, aos %2 %5 MB (%6 %; %7 motores vivos nesse momento)")
-                      .arg(nome).arg(memoria).arg(falhasM).arg(mb(aos10), mb(fim))
+            dizer(QStringLiteral("memória %1 (%2 trocas, %3 falhas): RSS aos 10 %4 MB, aos %2 %5 MB (%6 %; %7 motores "
+                                 "vivos nesse momento)")
+                      .arg(nome)
+                      .arg(memoria)
+                      .arg(falhasM)
+                      .arg(mb(aos10), mb(fim))
                       .arg(100.0 * double(fim - aos10) / double(aos10), 0, 'f', 1)
                       .arg(MotorMpv::vivos()));
             return qint64(mediana(amostras));
@@ -449,9 +467,11 @@ int main(int argc, char** argv) {
             // tunnel adds is what this phase holds past the direct one.
             const qint64 peloTunel = fase(QStringLiteral("pelo túnel, a seguir"), proxy);
             if (memoria >= 50)
-                dizer(QStringLiteral("  RSS da app (mediana das amostras a cada 10 trocas, da 50.ª em diante): direto %1 MB, "
-                                     "pelo túnel %2 MB (%3 MB)")
-                          .arg(mb(direta), mb(peloTunel)).arg(double(peloTunel - direta) / 1024, 0, 'f', 1));
+                dizer(QStringLiteral(
+                          "  RSS da app (mediana das amostras a cada 10 trocas, da 50.ª em diante): direto %1 MB, "
+                          "pelo túnel %2 MB (%3 MB)")
+                          .arg(mb(direta), mb(peloTunel))
+                          .arg(double(peloTunel - direta) / 1024, 0, 'f', 1));
             dizer(QStringLiteral("  wireproxy (processo próprio): RSS %1 MB em repouso, %2 MB no fim, pico %3 MB")
                       .arg(mb(tunelEmRepouso), mb(kbTunel("VmRSS:")), mb(kbTunel("VmHWM:"))));
         }

@@ -18,20 +18,14 @@ bool escrever(QDataStream& out, const QVariant& v, int profundidade) {
         return true;
     }
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        out << quint8(v.toBool() ? Verdadeiro : Falso);
-        return true;
+    case QMetaType::Bool: out << quint8(v.toBool() ? Verdadeiro : Falso); return true;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
-    case QMetaType::ULong:
-        out << quint8(Inteiro) << qint64(v.toLongLong());
-        return true;
-    case QMetaType::QString:
-        out << quint8(Texto) << v.toString().toUtf8();
-        return true;
+    case QMetaType::ULong: out << quint8(Inteiro) << qint64(v.toLongLong()); return true;
+    case QMetaType::QString: out << quint8(Texto) << v.toString().toUtf8(); return true;
     case QMetaType::QVariantMap: {
         const auto m = v.toMap();
         out << quint8(Mapa) << quint32(m.size());
@@ -41,8 +35,7 @@ bool escrever(QDataStream& out, const QVariant& v, int profundidade) {
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -12,17 +12,17 @@ typedef void (*VeloraReplyFn)(void* replyCtx, const unsigned char* data, size_t 
 
 // Sends one encoded method call on a named channel to the runner. The reply
 // function is called exactly once, on the user-interface thread.
-typedef void (*VeloraSendFn)(void* hostCtx, const char* channel, const unsigned char* data,
-                             size_t len, VeloraReplyFn reply, void* replyCtx);
+typedef void (*VeloraSendFn)(void* hostCtx, const char* channel, const unsigned char* data, size_t len,
+                             VeloraReplyFn reply, void* replyCtx);
 
 // Asks the app whether it may exit. The app runs its exit preparation and then
 // calls mayExit(mayExitCtx) exactly once.
 typedef void (*VeloraExitRequestFn)(void* appCtx, void (*mayExit)(void* ctx), void* mayExitCtx);
 
 struct VeloraHost {
-    int abiVersion;           // VELORA_HOST_ABI_VERSION
-    void* window;             // the runner's main QQuickView (as QQuickView*)
-    VeloraSendFn send;        // messenger towards the runner
+    int abiVersion;     // VELORA_HOST_ABI_VERSION
+    void* window;       // the runner's main QQuickView (as QQuickView*)
+    VeloraSendFn send;  // messenger towards the runner
     void* hostCtx;
 };
 

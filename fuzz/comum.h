@@ -40,14 +40,14 @@ inline QByteArray bytes(const uint8_t* dados, size_t n) {
 }  // namespace velora::fuzz
 
 // A property every input must keep; its failure is a finding like a crash.
-#define EXIGIR(condicao) \
-    do { \
+#define EXIGIR(condicao)                                                       \
+    do {                                                                       \
         if (!(condicao)) ::velora::fuzz::falha(__FILE__, __LINE__, #condicao); \
     } while (false)
 
 // Every target starts Qt the same way.
-#define VELORA_FUZZ_INICIO \
+#define VELORA_FUZZ_INICIO                               \
     extern "C" int LLVMFuzzerInitialize(int*, char***) { \
-        ::velora::fuzz::iniciar(); \
-        return 0; \
+        ::velora::fuzz::iniciar();                       \
+        return 0;                                        \
     }

@@ -29,12 +29,12 @@ std::unique_ptr<Menu> defaultMainMenu(const QString& appName) {
                                                QStringLiteral("Mostrar tudo"),
                                                QStringLiteral("Sair de %1").arg(appName),
                                            })));
-    main->items.push_back(submenu(QStringLiteral("Editar"),
-                                  list({QStringLiteral("Desfazer"), QStringLiteral("Refazer"),
-                                        QStringLiteral("Cortar"), QStringLiteral("Copiar"),
-                                        QStringLiteral("Colar"), QStringLiteral("Selecionar tudo")})));
-    main->items.push_back(submenu(QStringLiteral("Janela"),
-                                  list({QStringLiteral("Minimizar"), QStringLiteral("Zoom")})));
+    main->items.push_back(
+        submenu(QStringLiteral("Editar"),
+                list({QStringLiteral("Desfazer"), QStringLiteral("Refazer"), QStringLiteral("Cortar"),
+                      QStringLiteral("Copiar"), QStringLiteral("Colar"), QStringLiteral("Selecionar tudo")})));
+    main->items.push_back(
+        submenu(QStringLiteral("Janela"), list({QStringLiteral("Minimizar"), QStringLiteral("Zoom")})));
     return main;
 }
 

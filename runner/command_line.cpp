@@ -11,8 +11,9 @@ namespace {
 // is installed, which needs an application object; ours is Portuguese like
 // the rest of the app, so it is laid out here from the options themselves.
 QString helpText(const QList<QCommandLineOption>& options) {
-    QString text = QStringLiteral("Utilização: Velora [opções]\n"
-                                  "Velora: televisão por subscrição no computador.\n\nOpções:\n");
+    QString text = QStringLiteral(
+        "Utilização: Velora [opções]\n"
+        "Velora: televisão por subscrição no computador.\n\nOpções:\n");
     QStringList names;
     qsizetype width = 0;
     for (const QCommandLineOption& o : options) {

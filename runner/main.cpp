@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     // --version and --help need no window and no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    if (const CommandLine line = parseCommandLine(arguments, QString::fromUtf8(VELORA_VERSAO_RUNNER)); line.action != CommandLine::Action::Run) {
+    if (const CommandLine line = parseCommandLine(arguments, QString::fromUtf8(VELORA_VERSAO_RUNNER));
+        line.action != CommandLine::Action::Run) {
         std::fputs(line.text.toUtf8().constData(), stdout);
         return 0;
     }

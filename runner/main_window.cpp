@@ -46,8 +46,7 @@ void MainWindow::bringToFront() {
             m.data.data32[0] = 2;  // source: a pager or taskbar, on the user's behalf
             m.data.data32[1] = XCB_CURRENT_TIME;
             const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-            xcb_send_event(c, 0, root,
-                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+            xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                            reinterpret_cast<const char*>(&m));
         }
         free(atom);

@@ -8,10 +8,8 @@ namespace velora::runner {
 Messenger::Messenger(QObject* parent) : QObject(parent) {}
 
 void Messenger::setHandler(const QString& channel, Handler handler) {
-    if (handler)
-        handlers_.insert(channel, std::move(handler));
-    else
-        handlers_.remove(channel);
+    if (handler) handlers_.insert(channel, std::move(handler));
+    else handlers_.remove(channel);
 }
 
 void Messenger::send(const QString& channel, const QByteArray& call, ReplyHandle::Sink onReply) {
@@ -21,13 +19,13 @@ void Messenger::send(const QString& channel, const QByteArray& call, ReplyHandle
                                                  : static_cast<QObject*>(this);
     ReplyHandle reply([home, onReply = std::move(onReply)](const QByteArray& bytes) {
         if (!onReply) return;
-        QMetaObject::invokeMethod(home, [onReply, bytes] { onReply(bytes); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            home, [onReply, bytes] { onReply(bytes); }, Qt::QueuedConnection);
     });
 
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [this, channel, call, reply] { dispatch(channel, call, reply); },
-            Qt::QueuedConnection);
+            this, [this, channel, call, reply] { dispatch(channel, call, reply); }, Qt::QueuedConnection);
         return;
     }
     dispatch(channel, call, reply);
@@ -53,8 +51,8 @@ VeloraHost Messenger::host(void* window) {
     return h;
 }
 
-void Messenger::sendFromApp(void* hostCtx, const char* channel, const unsigned char* data,
-                            size_t len, VeloraReplyFn reply, void* replyCtx) {
+void Messenger::sendFromApp(void* hostCtx, const char* channel, const unsigned char* data, size_t len,
+                            VeloraReplyFn reply, void* replyCtx) {
     ReplyHandle::Sink sink;
     if (reply) {
         sink = [reply, replyCtx](const QByteArray& bytes) {
@@ -63,9 +61,8 @@ void Messenger::sendFromApp(void* hostCtx, const char* channel, const unsigned c
         };
     }
     const QString name = channel ? QString::fromUtf8(channel) : QString();
-    const QByteArray call = (data && len > 0)
-                                ? QByteArray(reinterpret_cast<const char*>(data), qsizetype(len))
-                                : QByteArray();
+    const QByteArray call =
+        (data && len > 0) ? QByteArray(reinterpret_cast<const char*>(data), qsizetype(len)) : QByteArray();
     auto* self = static_cast<Messenger*>(hostCtx);
     if (!self) {  // a host description this runner never hands out; still answer once
         if (sink) sink({});

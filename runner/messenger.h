@@ -32,8 +32,8 @@ public:
     [[nodiscard]] VeloraHost host(void* window);
 
     // VeloraSendFn; hostCtx is the Messenger.
-    static void sendFromApp(void* hostCtx, const char* channel, const unsigned char* data,
-                            size_t len, VeloraReplyFn reply, void* replyCtx);
+    static void sendFromApp(void* hostCtx, const char* channel, const unsigned char* data, size_t len,
+                            VeloraReplyFn reply, void* replyCtx);
 
 private:
     void dispatch(const QString& channel, const QByteArray& call, ReplyHandle reply);

@@ -97,9 +97,9 @@ void MprisService::stateChanged(const MediaState& before) {
 
 void MprisService::emitChanged(const char* interface, const QVariantMap& changed) {
     if (name_.isEmpty()) return;
-    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath),
-                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString::fromLatin1(kPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(interface) << changed << QStringList();
     bus_.send(signal);
 }
@@ -129,9 +129,7 @@ void MprisPlayerAdaptor::setVolume(double volume) {
     service_->channel()->command(QStringLiteral("volume"), qint64(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
 }
 
-qlonglong MprisPlayerAdaptor::position() const {
-    return open() ? service_->channel()->positionMs() * 1000 : 0;
-}
+qlonglong MprisPlayerAdaptor::position() const { return open() ? service_->channel()->positionMs() * 1000 : 0; }
 
 bool MprisPlayerAdaptor::open() const { return service_->channel()->state().open; }
 

@@ -46,8 +46,7 @@ void DBusNotifier::post(const QString& title, const QString& body) {
 void DBusNotifier::askCapabilities() {
     asking_ = true;
     const auto msg = QDBusMessage::createMethodCall(service_, QString::fromLatin1(kPath),
-                                                    QString::fromLatin1(kInterface),
-                                                    QStringLiteral("GetCapabilities"));
+                                                    QString::fromLatin1(kInterface), QStringLiteral("GetCapabilities"));
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(msg, timeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -64,17 +63,14 @@ void DBusNotifier::send(const QString& title, const QString& body) {
     hints.insert(QString::fromLatin1(kSoundHint), QString::fromLatin1(kDefaultSound));
     hints.insert(QString::fromLatin1(kIdHint), QUuid::createUuid().toString(QUuid::WithoutBraces));
 
-    auto msg = QDBusMessage::createMethodCall(service_, QString::fromLatin1(kPath),
-                                              QString::fromLatin1(kInterface),
+    auto msg = QDBusMessage::createMethodCall(service_, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
                                               QStringLiteral("Notify"));
     msg << QCoreApplication::applicationName()  // app_name
         << uint(0)                              // replaces_id: 0 = a new notification
         << QString()                            // app_icon
         << title                                // summary: plain text for every server
-        << (bodyMarkup_.value_or(false) ? escapedForMarkup(body) : body)
-        << QStringList()                        // actions
-        << hints
-        << qint32(-1);                          // expire_timeout: the server's default
+        << (bodyMarkup_.value_or(false) ? escapedForMarkup(body) : body) << QStringList()  // actions
+        << hints << qint32(-1);  // expire_timeout: the server's default
     // Nobody waits for the answer: the server's id is never used, and a missing
     // server only produces an error reply that nobody reads.
     bus_.send(msg);

@@ -22,11 +22,10 @@ PlatformChannel::PlatformChannel(QWindow* window, Services services, QObject* pa
 
 void PlatformChannel::install(Messenger& messenger) {
     QPointer<PlatformChannel> self(this);
-    messenger.setHandler(QStringLiteral(VELORA_PLATFORM_CHANNEL),
-                         [self](const QByteArray& call, ReplyHandle reply) {
-                             if (self) self->handle(call, std::move(reply));
-                             else reply.send({});
-                         });
+    messenger.setHandler(QStringLiteral(VELORA_PLATFORM_CHANNEL), [self](const QByteArray& call, ReplyHandle reply) {
+        if (self) self->handle(call, std::move(reply));
+        else reply.send({});
+    });
 }
 
 void PlatformChannel::handle(const QByteArray& bytes, ReplyHandle reply) {
@@ -75,8 +74,7 @@ void PlatformChannel::openExternalUrl(const QVariant& arg, const ReplyHandle& re
 void PlatformChannel::terminate(const ReplyHandle& reply) {
     answer(reply, Resposta::sucesso());
     // Later, so the reply reaches the app before its quit handling starts.
-    if (services_.quit)
-        QMetaObject::invokeMethod(this, services_.quit, Qt::QueuedConnection);
+    if (services_.quit) QMetaObject::invokeMethod(this, services_.quit, Qt::QueuedConnection);
 }
 
 void PlatformChannel::showNotification(const QVariant& arg, const ReplyHandle& reply) {

@@ -34,8 +34,8 @@ public:
         UrlOpener* opener = nullptr;
         Notifier* notifier = nullptr;
         AccentSource* accent = nullptr;
-        Menu* mainMenu = nullptr;       // may be none: renaming then changes nothing
-        std::function<void()> quit;     // the quit path; run on a later turn of the event loop
+        Menu* mainMenu = nullptr;    // may be none: renaming then changes nothing
+        std::function<void()> quit;  // the quit path; run on a later turn of the event loop
         QStringList allowedHosts = allowedWebHosts();
     };
 

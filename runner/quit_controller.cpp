@@ -6,8 +6,7 @@
 namespace velora::runner {
 
 QuitController::QuitController(ExitFn exitFn, QObject* parent)
-    : QObject(parent),
-      exitFn_(exitFn ? std::move(exitFn) : ExitFn([](int code) { QCoreApplication::exit(code); })) {}
+    : QObject(parent), exitFn_(exitFn ? std::move(exitFn) : ExitFn([](int code) { QCoreApplication::exit(code); })) {}
 
 void QuitController::requestQuit() {
     if (waiting_ || exited_) return;
@@ -25,7 +24,8 @@ void QuitController::mayExit(void* ctx) {
     // The app may answer from wherever its exit preparation finished; the
     // event loop is ended from its own thread.
     if (QThread::currentThread() != self->thread()) {
-        QMetaObject::invokeMethod(self, [self] { self->exitNow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self] { self->exitNow(); }, Qt::QueuedConnection);
         return;
     }
     self->exitNow();

@@ -14,9 +14,7 @@ struct ReplyHandle::State {
     ~State() { deliver({}); }
 };
 
-ReplyHandle::ReplyHandle(Sink sink) : state_(std::make_shared<State>()) {
-    state_->sink = std::move(sink);
-}
+ReplyHandle::ReplyHandle(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std::move(sink); }
 
 void ReplyHandle::send(const QByteArray& bytes) const { state_->deliver(bytes); }
 

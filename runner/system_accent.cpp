@@ -60,8 +60,7 @@ std::optional<Argb> argbFromComponents(double red, double green, double blue) {
     return Argb(0xFF000000) + *r * 65536 + *g * 256 + *b;
 }
 
-PortalAccentSource::PortalAccentSource(QDBusConnection bus, PaletteAccent paletteAccent,
-                                       int timeoutMs, QObject* parent)
+PortalAccentSource::PortalAccentSource(QDBusConnection bus, PaletteAccent paletteAccent, int timeoutMs, QObject* parent)
     : QObject(parent),
       bus_(std::move(bus)),
       paletteAccent_(paletteAccent ? std::move(paletteAccent) : PaletteAccent(applicationHighlight)),
@@ -80,27 +79,24 @@ void PortalAccentSource::ask(const QString& method, Done done) {
                                               QString::fromLatin1(kInterface), method);
     msg << QString::fromLatin1(kNamespace) << QString::fromLatin1(kKey);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(msg, timeoutMs_), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, method, done = std::move(done)] {
-                watcher->deleteLater();
-                const QDBusMessage reply = watcher->reply();
-                if (reply.type() == QDBusMessage::ErrorMessage) {
-                    // Portals older than version 2 only know Read.
-                    if (method == QLatin1String("ReadOne") &&
-                        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
-                        ask(QStringLiteral("Read"), done);
-                        return;
-                    }
-                    fallBack(done);
-                    return;
-                }
-                const auto args = reply.arguments();
-                const auto accent = args.isEmpty() ? std::nullopt : accentFromSetting(args.first());
-                if (accent)
-                    done(accent);
-                else
-                    fallBack(done);
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, method, done = std::move(done)] {
+        watcher->deleteLater();
+        const QDBusMessage reply = watcher->reply();
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            // Portals older than version 2 only know Read.
+            if (method == QLatin1String("ReadOne") &&
+                reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+                ask(QStringLiteral("Read"), done);
+                return;
+            }
+            fallBack(done);
+            return;
+        }
+        const auto args = reply.arguments();
+        const auto accent = args.isEmpty() ? std::nullopt : accentFromSetting(args.first());
+        if (accent) done(accent);
+        else fallBack(done);
+    });
 }
 
 void PortalAccentSource::fallBack(const Done& done) const {

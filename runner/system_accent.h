@@ -38,8 +38,8 @@ public:
     using PaletteAccent = std::function<QColor()>;
 
     // paletteAccent defaults to the application palette's highlight colour.
-    explicit PortalAccentSource(QDBusConnection bus, PaletteAccent paletteAccent = {},
-                                int timeoutMs = 2000, QObject* parent = nullptr);
+    explicit PortalAccentSource(QDBusConnection bus, PaletteAccent paletteAccent = {}, int timeoutMs = 2000,
+                                QObject* parent = nullptr);
 
     void read(Done done) override;
 

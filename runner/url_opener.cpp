@@ -8,9 +8,7 @@ namespace velora::runner {
 
 bool DesktopUrlOpener::open(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
-QStringList allowedWebHosts() {
-    return {QString::fromUtf8(config::youtubeHost), QString::fromUtf8(config::tmdbHost)};
-}
+QStringList allowedWebHosts() { return {QString::fromUtf8(config::youtubeHost), QString::fromUtf8(config::tmdbHost)}; }
 
 QUrl allowedExternalUrl(const QString& text, const QStringList& allowedHosts) {
     // QUrl lower-cases the scheme; the rule is about the scheme as written.

@@ -13,8 +13,8 @@ WakeLock::WakeLock(QDBusConnection bus, QString service, QObject* parent)
 WakeLock::~WakeLock() { release(); }
 
 QDBusMessage WakeLock::call(const QString& method) const {
-    return QDBusMessage::createMethodCall(service_, QString::fromLatin1(kPath),
-                                          QString::fromLatin1(kInterface), method);
+    return QDBusMessage::createMethodCall(service_, QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+                                          method);
 }
 
 void WakeLock::hold(const QString& reason) {

@@ -16,8 +16,7 @@ public:
     static constexpr const char* kPath = "/org/freedesktop/ScreenSaver";
     static constexpr const char* kInterface = "org.freedesktop.ScreenSaver";
 
-    explicit WakeLock(QDBusConnection bus, QString service = QString::fromLatin1(kService),
-                      QObject* parent = nullptr);
+    explicit WakeLock(QDBusConnection bus, QString service = QString::fromLatin1(kService), QObject* parent = nullptr);
     ~WakeLock() override;
 
     void hold(const QString& reason);

@@ -21,11 +21,10 @@ WakeLockChannel::~WakeLockChannel() { releaseAll(); }
 
 void WakeLockChannel::install(Messenger& messenger) {
     QPointer<WakeLockChannel> self(this);
-    messenger.setHandler(QStringLiteral(VELORA_WAKELOCK_CHANNEL),
-                         [self](const QByteArray& call, ReplyHandle reply) {
-                             if (self) self->handle(call, std::move(reply));
-                             else reply.send({});
-                         });
+    messenger.setHandler(QStringLiteral(VELORA_WAKELOCK_CHANNEL), [self](const QByteArray& call, ReplyHandle reply) {
+        if (self) self->handle(call, std::move(reply));
+        else reply.send({});
+    });
 }
 
 void WakeLockChannel::handle(const QByteArray& bytes, ReplyHandle reply) {

@@ -28,4 +28,4 @@ QString verificarAssinatura(const Pedido& p, const QByteArray& segredo, qint64 a
     return {};
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -14,7 +14,6 @@ namespace velora::sim {
 
 // Empty text when the request carries a valid, fresh signature; otherwise why not.
 // A timestamp more than toleranciaS seconds away from agora is stale.
-[[nodiscard]] QString verificarAssinatura(const Pedido& p, const QByteArray& segredo, qint64 agora,
-                                          qint64 toleranciaS);
+[[nodiscard]] QString verificarAssinatura(const Pedido& p, const QByteArray& segredo, qint64 agora, qint64 toleranciaS);
 
-} // namespace velora::sim
+}  // namespace velora::sim

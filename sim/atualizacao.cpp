@@ -102,9 +102,12 @@ struct Atualizacoes::Impl {
     QString fazer(OfertaSim o) {
         const int chaveOferta = int(o);
         switch (o) {
-        case OfertaSim::VersaoAtual: case OfertaSim::DigestErrado: case OfertaSim::SemComprimento:
-        case OfertaSim::Redirecao: case OfertaSim::NaoConfiavel: case OfertaSim::VersaoErrada:
-            return fazer(OfertaSim::Valida);
+        case OfertaSim::VersaoAtual:
+        case OfertaSim::DigestErrado:
+        case OfertaSim::SemComprimento:
+        case OfertaSim::Redirecao:
+        case OfertaSim::NaoConfiavel:
+        case OfertaSim::VersaoErrada: return fazer(OfertaSim::Valida);
         default: break;
         }
         if (pacotes.contains(chaveOferta)) return pacotes.value(chaveOferta);
@@ -153,11 +156,14 @@ struct Atualizacoes::Impl {
     Resposta resposta(const QString& base) const {
         std::lock_guard l(m);
         if (oferta == OfertaSim::Nenhuma) return Resposta::json(200, R"({"update":false})");
-        QJsonObject o{{"update", true}, {"version", versao}, {"url", base + kCaminho},
+        QJsonObject o{{"update", true},
+                      {"version", versao},
+                      {"url", base + kCaminho},
                       {"notes", QStringLiteral("Correções e melhorias.")}};
         const QByteArray digesto = digestos.value(int(OfertaSim::Valida));
         switch (oferta) {
-        case OfertaSim::Valida: case OfertaSim::SemComprimento: o.insert("sha256", QString::fromLatin1(digesto)); break;
+        case OfertaSim::Valida:
+        case OfertaSim::SemComprimento: o.insert("sha256", QString::fromLatin1(digesto)); break;
         case OfertaSim::VersaoAtual: o.insert("version", QString::fromLatin1(config::appVersion)); break;
         case OfertaSim::DigestErrado: o.insert("sha256", QString(64, u'0')); break;
         case OfertaSim::Redirecao: o.insert("url", base + kMover); break;
@@ -168,10 +174,11 @@ struct Atualizacoes::Impl {
             break;
         }
         case OfertaSim::VersaoErrada: o.insert("version", QStringLiteral("9.9.9")); break;
-        case OfertaSim::Adulterada: case OfertaSim::OutraChave: case OfertaSim::PontoPonto:
-        case OfertaSim::Absoluta: case OfertaSim::LigacaoFora:
-            o.insert("sha256", QString::fromLatin1(digestos.value(int(oferta))));
-            break;
+        case OfertaSim::Adulterada:
+        case OfertaSim::OutraChave:
+        case OfertaSim::PontoPonto:
+        case OfertaSim::Absoluta:
+        case OfertaSim::LigacaoFora: o.insert("sha256", QString::fromLatin1(digestos.value(int(oferta)))); break;
         default: break;
         }
         return Resposta::json(200, QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -183,9 +190,18 @@ struct Atualizacoes::Impl {
         r.tipo = "application/zip";
         switch (oferta) {
         case OfertaSim::Nenhuma: return Resposta::erro(404, QStringLiteral("nothing offered"));
-        case OfertaSim::Pequena: r.corpo = "PK"; r.corpoGerado = 700000; return r;
-        case OfertaSim::Grande: r.corpo = "PK"; r.corpoGerado = 1600000000; return r;
-        case OfertaSim::NaoZip: r.corpo = "nao e um zip "; r.corpoGerado = 2000000; return r;
+        case OfertaSim::Pequena:
+            r.corpo = "PK";
+            r.corpoGerado = 700000;
+            return r;
+        case OfertaSim::Grande:
+            r.corpo = "PK";
+            r.corpoGerado = 1600000000;
+            return r;
+        case OfertaSim::NaoZip:
+            r.corpo = "nao e um zip ";
+            r.corpoGerado = 2000000;
+            return r;
         case OfertaSim::SemComprimento: r.semComprimento = true; break;
         default: break;
         }
@@ -248,12 +264,14 @@ std::optional<OfertaSim> Atualizacoes::cenario(const QString& nome) {
 
 void Atualizacoes::registar(Rotas& rotas, std::function<QString()> base) {
     Impl* i = d.get();
-    rotas.acrescentar(QStringLiteral("/api/v1/pc/update"),
-                      {{"GET"}, ConjuntoCabecalhos::Chave, [i, base](const Pedido&, auto*) { return i->resposta(base()); }});
-    rotas.acrescentar(kCaminho, {{"GET"}, ConjuntoCabecalhos::Nenhum, [i](const Pedido&, auto*) { return i->instalador(); }});
+    rotas.acrescentar(
+        QStringLiteral("/api/v1/pc/update"),
+        {{"GET"}, ConjuntoCabecalhos::Chave, [i, base](const Pedido&, auto*) { return i->resposta(base()); }});
+    rotas.acrescentar(kCaminho,
+                      {{"GET"}, ConjuntoCabecalhos::Nenhum, [i](const Pedido&, auto*) { return i->instalador(); }});
     rotas.acrescentar(kMover, {{"GET"}, ConjuntoCabecalhos::Nenhum, [base](const Pedido&, auto*) {
-                          return Resposta::redirecao(base() + kCaminho, 302);
-                      }});
+                                   return Resposta::redirecao(base() + kCaminho, 302);
+                               }});
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

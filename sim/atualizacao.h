@@ -42,8 +42,22 @@ namespace velora::sim {
 class Rotas;
 
 enum class OfertaSim {
-    Nenhuma, Valida, VersaoAtual, DigestErrado, Pequena, Grande, SemComprimento, NaoZip, Redirecao,
-    NaoConfiavel, Adulterada, PontoPonto, Absoluta, LigacaoFora, OutraChave, VersaoErrada,
+    Nenhuma,
+    Valida,
+    VersaoAtual,
+    DigestErrado,
+    Pequena,
+    Grande,
+    SemComprimento,
+    NaoZip,
+    Redirecao,
+    NaoConfiavel,
+    Adulterada,
+    PontoPonto,
+    Absoluta,
+    LigacaoFora,
+    OutraChave,
+    VersaoErrada,
 };
 
 class Atualizacoes {
@@ -77,4 +91,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -25,7 +25,7 @@ QString textoDe(const QJsonValue& v) {
     return {};
 }
 
-} // namespace
+}  // namespace
 
 void Catalogo::gerar(const Escala& escala, qint64 agora, const QString& baseMedia, const QString& baseNaoConfiavel) {
     std::lock_guard l(m_);
@@ -47,7 +47,8 @@ void Catalogo::gerar(const Escala& escala, qint64 agora, const QString& baseMedi
     const auto categorias = [](const QList<Categoria>& lista) {
         EscritorJson w;
         w.lista();
-        for (const Categoria& c : lista) w.objeto().texto("category_id", c.id).texto("category_name", c.nome).inteiro("parent_id", 0).fim();
+        for (const Categoria& c : lista)
+            w.objeto().texto("category_id", c.id).texto("category_name", c.nome).inteiro("parent_id", 0).fim();
         return w.fim().json();
     };
     listagens_[QStringLiteral("get_live_categories")][QString()] = categorias(categoriasCanais_);
@@ -104,7 +105,8 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
         c.arquivo = i % 3 == 0;
         c.logotipo = logotipoDoCanal(i);
         c.guia = guiaDoCanal(i);
-        c.icone = (c.logotipo == Logotipo::NaoConfiavel ? baseNaoConfiavel_ : base_) + QStringLiteral("/img/live/%1.png").arg(c.id);
+        c.icone = (c.logotipo == Logotipo::NaoConfiavel ? baseNaoConfiavel_ : base_) +
+                  QStringLiteral("/img/live/%1.png").arg(c.id);
         canais_.append(c);
     }
     for (int i = 0; i < e.radios; ++i) {
@@ -133,24 +135,21 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
             .inteiro("stream_id", c.id)
             .texto("stream_icon", c.icone)
             .chave("epg_channel_id");
-        if (c.radio)
-            w.nulo();
-        else
-            w.texto(QStringLiteral("canal%1.pt").arg(c.id));
+        if (c.radio) w.nulo();
+        else w.texto(QStringLiteral("canal%1.pt").arg(c.id));
         w.texto("added", QString::number(agora - (c.id % 900 + 30) * kDia))
             .texto("category_id", categoria)
             .texto("custom_sid", QString())
             .inteiro("tv_archive", c.arquivo ? 1 : 0)
             .texto("direct_source", QString());
         // Panels give 0 without archive and the days as text with one.
-        if (c.arquivo)
-            w.texto("tv_archive_duration", QStringLiteral("7"));
-        else
-            w.inteiro("tv_archive_duration", 0);
+        if (c.arquivo) w.texto("tv_archive_duration", QStringLiteral("7"));
+        else w.inteiro("tv_archive_duration", 0);
         // Panels serve every channel both ways; the listing names one.
         const int indice = c.id - kPrimeiroCanal;
-        w.texto("vl_url", !c.radio && canalHls(indice) ? base_ + QStringLiteral("/live/demo/velora/") + id + QStringLiteral(".m3u8")
-                                                       : urlCanal(id))
+        w.texto("vl_url", !c.radio && canalHls(indice)
+                              ? base_ + QStringLiteral("/live/demo/velora/") + id + QStringLiteral(".m3u8")
+                              : urlCanal(id))
             .fim();
     };
     int num = 1;
@@ -179,14 +178,13 @@ void Catalogo::gerarCanais(const Escala& e, qint64 agora) {
 namespace {
 // The added date of the i-th title past the base catalogue: its batch's
 // moment, a minute earlier for each title before it in the batch.
-qint64 dataEstreia(const Escala& e, int i) {
-    return e.estreias[i / e.porEstreia] - 60 * qint64(i % e.porEstreia);
-}
+qint64 dataEstreia(const Escala& e, int i) { return e.estreias[i / e.porEstreia] - 60 * qint64(i % e.porEstreia); }
 }  // namespace
 
 void Catalogo::gerarFilmes(const Escala& e, qint64 agora) {
     const QStringList nomes = categoriasFilmes();
-    for (int i = 0; i < nomes.size(); ++i) categoriasFilmes_.append({QString::number(101 + i), nomeVisivel(nomes[i], i)});
+    for (int i = 0; i < nomes.size(); ++i)
+        categoriasFilmes_.append({QString::number(101 + i), nomeVisivel(nomes[i], i)});
     QList<EscritorJson> porCategoria(categoriasFilmes_.size());
     for (EscritorJson& w : porCategoria) w.lista();
     EscritorJson todos;
@@ -212,9 +210,11 @@ void Catalogo::gerarFilmes(const Escala& e, qint64 agora) {
                 .texto("name", nome)
                 .texto("stream_type", QStringLiteral("movie"))
                 .inteiro("stream_id", f.id)
-                .texto("stream_icon", k % 23 == 0 ? QString() : base_ + QStringLiteral("/img/movie/") + id + QStringLiteral(".jpg"))
+                .texto("stream_icon",
+                       k % 23 == 0 ? QString() : base_ + QStringLiteral("/img/movie/") + id + QStringLiteral(".jpg"))
                 .texto("rating", QString::number(nota, 'f', 1))
-                .chave("rating_5based").real(nota / 2)
+                .chave("rating_5based")
+                .real(nota / 2)
                 .texto("added", adicionado ? QString::number(adicionado) : QString())
                 .texto("category_id", categoriasFilmes_[f.categoria].id)
                 .texto("container_extension", extensao)
@@ -234,7 +234,8 @@ void Catalogo::gerarFilmes(const Escala& e, qint64 agora) {
 
 void Catalogo::gerarSeries(const Escala& e, qint64 agora) {
     const QStringList nomes = categoriasSeries();
-    for (int i = 0; i < nomes.size(); ++i) categoriasSeries_.append({QString::number(201 + i), nomeVisivel(nomes[i], i)});
+    for (int i = 0; i < nomes.size(); ++i)
+        categoriasSeries_.append({QString::number(201 + i), nomeVisivel(nomes[i], i)});
     QList<EscritorJson> porCategoria(categoriasSeries_.size());
     for (EscritorJson& w : porCategoria) w.lista();
     EscritorJson todos;
@@ -255,7 +256,8 @@ void Catalogo::gerarSeries(const Escala& e, qint64 agora) {
             w.objeto()
                 .inteiro("num", k + 1)
                 .texto("name", nome)
-                .chave("stream_type").nulo()
+                .chave("stream_type")
+                .nulo()
                 .inteiro("series_id", serie.id)
                 .texto("cover", base_ + QStringLiteral("/img/series/%1.jpg").arg(serie.id))
                 .texto("plot", QStringLiteral("%1 temporadas de histórias passadas em %2.")
@@ -267,11 +269,14 @@ void Catalogo::gerarSeries(const Escala& e, qint64 agora) {
                 .texto("releaseDate", estreiaSerie(serie.modificado, serie.semente))
                 .texto("last_modified", QString::number(modificado))
                 .texto("rating", QString::number(nota, 'f', 1))
-                .chave("rating_5based").real(nota / 2);
-            if (k % 3 == 1)
-                w.chave("backdrop_path").nulo();
+                .chave("rating_5based")
+                .real(nota / 2);
+            if (k % 3 == 1) w.chave("backdrop_path").nulo();
             else
-                w.chave("backdrop_path").lista().texto(base_ + QStringLiteral("/img/series/%1-fundo.jpg").arg(serie.id)).fim();
+                w.chave("backdrop_path")
+                    .lista()
+                    .texto(base_ + QStringLiteral("/img/series/%1-fundo.jpg").arg(serie.id))
+                    .fim();
             w.texto("youtube_trailer", idTrailer(s))
                 .texto("episode_run_time", QString::number(25 + s % 35))
                 .texto("category_id", categoriasSeries_[serie.categoria].id)
@@ -357,8 +362,10 @@ Resposta Catalogo::xt(const Pedido& p, qint64 agora) const {
     if (acao.isEmpty()) return Resposta::erro(400, QStringLiteral("missing action"));
     if (auto r = respostaDefinida(acao)) return *r;
     std::lock_guard l(m_);
-    if (listagens_.contains(acao)) return Resposta::json(200, listagem(acao, p.parametro(QStringLiteral("category_id"))));
-    if (acao == QLatin1String("get_vod_info")) return Resposta::json(200, infoFilme(p.parametro(QStringLiteral("vod_id"))));
+    if (listagens_.contains(acao))
+        return Resposta::json(200, listagem(acao, p.parametro(QStringLiteral("category_id"))));
+    if (acao == QLatin1String("get_vod_info"))
+        return Resposta::json(200, infoFilme(p.parametro(QStringLiteral("vod_id"))));
     if (acao == QLatin1String("get_series_info"))
         return Resposta::json(200, infoSerie(p.parametro(QStringLiteral("series_id"))));
     if (acao == QLatin1String("get_short_epg")) {
@@ -442,4 +449,4 @@ std::optional<Resposta> Catalogo::respostaDefinida(const QString& acao) const {
     return Resposta::json(200, corpo);
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

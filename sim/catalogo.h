@@ -39,8 +39,8 @@
 namespace velora::sim {
 
 struct Escala {
-    int canais = 48;    // live TV channels (and above 1200, about one live category per 150)
-    int radios = 14;    // radio stations
+    int canais = 48;  // live TV channels (and above 1200, about one live category per 150)
+    int radios = 14;  // radio stations
     int filmes = 600;
     int series = 80;
     // Moments (seconds since 1970-01-01 UTC) at which batches of new titles
@@ -78,8 +78,7 @@ public:
     // dates; baseMedia: scheme and host of the playable addresses and images;
     // baseNaoConfiavel: the image host with the untrusted certificate (empty: those
     // logos are listed at baseMedia too).
-    void gerar(const Escala& escala, qint64 agora, const QString& baseMedia,
-               const QString& baseNaoConfiavel = {});
+    void gerar(const Escala& escala, qint64 agora, const QString& baseMedia, const QString& baseNaoConfiavel = {});
     [[nodiscard]] bool gerado() const;
     [[nodiscard]] QString baseMedia() const;
 
@@ -129,7 +128,7 @@ public:
 private:
     struct Filme {
         int id;
-        int categoria;  // index in categoriasFilmes_
+        int categoria;      // index in categoriasFilmes_
         qint64 adicionado;  // 0: the listing gives an empty "added"
         quint32 semente;
     };
@@ -173,4 +172,4 @@ private:
     QHash<QString, QByteArray> respostas_;  // replaced answers, by action
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -40,7 +40,7 @@ void escreverPrograma(EscritorJson& w, const Programa& p, int canal, Guia guia, 
     w.fim();
 }
 
-} // namespace
+}  // namespace
 
 QByteArray Catalogo::infoFilme(const QString& id) const {
     bool ok = false;
@@ -130,7 +130,9 @@ QByteArray Catalogo::infoFilme(const QString& id) const {
     }
     w.fim();  // info
     w.chave("movie_data").objeto();
-    w.inteiro("stream_id", f.id).texto("name", nome).texto("added", f.adicionado ? QString::number(f.adicionado) : QString());
+    w.inteiro("stream_id", f.id)
+        .texto("name", nome)
+        .texto("added", f.adicionado ? QString::number(f.adicionado) : QString());
     w.texto("category_id", categoriasFilmes_[f.categoria].id).texto("container_extension", extensao);
     w.texto("custom_sid", QString()).texto("direct_source", QString()).texto("vl_url", urlFilme(id, extensao));
     w.fim().fim();
@@ -187,10 +189,8 @@ QByteArray Catalogo::infoSerie(const QString& id) const {
         const int segundos = 1200 + int(se % 2400);
         const QString base = tituloEpisodio(se);
         QString titulo;
-        if (e % 5 == 0)
-            titulo = QStringLiteral("Episode %1").arg(e);
-        else if (e % 7 == 3)
-            titulo = base;
+        if (e % 5 == 0) titulo = QStringLiteral("Episode %1").arg(e);
+        else if (e % 7 == 3) titulo = base;
         else
             titulo = QStringLiteral("%1 S%2E%3 - %4")
                          .arg(nome)
@@ -198,10 +198,8 @@ QByteArray Catalogo::infoSerie(const QString& id) const {
                          .arg(e, 2, 10, QLatin1Char('0'))
                          .arg(base);
         w.objeto().texto("id", idEp);
-        if (e % 4 == 1)
-            w.texto("episode_num", QString::number(e));
-        else
-            w.inteiro("episode_num", e);
+        if (e % 4 == 1) w.texto("episode_num", QString::number(e));
+        else w.inteiro("episode_num", e);
         w.texto("title", titulo).texto("container_extension", QStringLiteral("mkv"));
         w.chave("info").objeto();
         if (e % 3 != 0) w.inteiro("duration_secs", segundos);  // the others give only "duration"
@@ -262,4 +260,4 @@ QByteArray Catalogo::guiaDoDia(const QString& id, qint64 agora) const {
     return w.fim().fim().json();
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -9,46 +9,50 @@ namespace {
 
 // Live categories; the last three are radio by name, "FMX Sports" and
 // "Alfama TV" only look like it.
-const char* const kCategoriasCanais[] = {"Generalistas", "Notícias", "Desporto", "FMX Sports",
+const char* const kCategoriasCanais[] = {"Generalistas",    "Notícias", "Desporto",      "FMX Sports",
                                          "Filmes e Séries", "Infantil", "Documentários", "Alfama TV"};
 // Themes and regions of the generated live categories of large catalogues;
 // none of them looks like radio.
-const char* const kTemas[] = {"Generalistas", "Notícias", "Desporto", "Filmes", "Séries", "Infantil",
-                              "Documentários", "Música", "Cultura", "Culinária", "Viagens", "Natureza",
-                              "Ciência", "História", "Humor", "Novelas", "Religião", "Moda", "Automóveis",
-                              "Caça e Pesca"};
-const char* const kRegioes[] = {"Portugal", "Brasil", "Espanha", "França", "Itália", "Alemanha", "Reino Unido",
-                                "Estados Unidos", "Canadá", "México", "Argentina", "Angola", "Moçambique",
-                                "Cabo Verde", "Suíça", "Bélgica", "Países Baixos", "Polónia", "Turquia", "Índia"};
+const char* const kTemas[] = {"Generalistas", "Notícias",      "Desporto", "Filmes",     "Séries",
+                              "Infantil",     "Documentários", "Música",   "Cultura",    "Culinária",
+                              "Viagens",      "Natureza",      "Ciência",  "História",   "Humor",
+                              "Novelas",      "Religião",      "Moda",     "Automóveis", "Caça e Pesca"};
+const char* const kRegioes[] = {"Portugal",  "Brasil",        "Espanha",        "França",     "Itália",
+                                "Alemanha",  "Reino Unido",   "Estados Unidos", "Canadá",     "México",
+                                "Argentina", "Angola",        "Moçambique",     "Cabo Verde", "Suíça",
+                                "Bélgica",   "Países Baixos", "Polónia",        "Turquia",    "Índia"};
 const char* const kCategoriasRadio[] = {"Rádios Portugal", "FM Clássica", "Radio Mundo"};
 const char* const kNomesRadio[] = {"Rádio", "Clássica FM", "World Radio"};
-const char* const kCategoriasFilmes[] = {"Ação", "Comédia", "Drama", "Animação", "Documentários",
-                                         "Terror", "Ficção Científica", "Romance", "Thriller", "Família",
-                                         "Clássicos", "Cinema Português", "Aventura", "Crime", "Musicais",
-                                         "Guerra", "Curtas-Metragens"};
-const char* const kCategoriasSeries[] = {"Drama", "Comédia", "Policial", "Ficção Científica", "Documentais",
-                                         "Infantis", "Novelas", "Minisséries", "Anime", "Reality"};
+const char* const kCategoriasFilmes[] = {"Ação",      "Comédia",           "Drama",    "Animação", "Documentários",
+                                         "Terror",    "Ficção Científica", "Romance",  "Thriller", "Família",
+                                         "Clássicos", "Cinema Português",  "Aventura", "Crime",    "Musicais",
+                                         "Guerra",    "Curtas-Metragens"};
+const char* const kCategoriasSeries[] = {"Drama",       "Comédia",  "Policial", "Ficção Científica",
+                                         "Documentais", "Infantis", "Novelas",  "Minisséries",
+                                         "Anime",       "Reality"};
 
-const char* const kInicioFilme[] = {"O Último Verão em", "A Longa Noite de", "Noites de", "O Segredo de", "Os Filhos de",
-                                    "A Casa de", "Verão em", "Memórias de", "O Caminho para", "A Sombra de",
-                                    "Regresso a", "Cartas de", "O Rio de", "Ventos de", "A Ilha de",
-                                    "Cidade de", "O Guardião de", "Sinais de", "Árvore de", "Ecos de"};
-const char* const kFimFilme[] = {"Lisboa", "Sintra", "Inverno", "Ninguém", "Outono", "Alfama", "Marte",
-                                 "Coimbra", "Madeira", "Pedra", "Vidro", "Fogo", "Sal", "Areia", "Prata",
-                                 "Nevoeiro", "Luz", "Ferro", "Papel", "Açores"};
-const char* const kInicioSerie[] = {"Crónicas de", "Os Herdeiros de", "Turno da Noite em", "Inspetor de",
-                                    "Vizinhos de", "A Estação de", "Mistérios de", "Fronteira de",
-                                    "Família de", "Hotel"};
-const char* const kFimSerie[] = {"Évora", "Lisboa", "Porto", "Faro", "Braga", "Tavira", "Viseu", "Cascais",
-                                 "Nazaré", "Aveiro"};
-const char* const kTitulosEpisodio[] = {"O Regresso", "Sem Saída", "A Decisão", "Maré Alta", "O Convite",
-                                        "Segredos", "A Última Carta", "Noite Longa", "O Acordo", "Despedida"};
-const char* const kPessoas[] = {"Ana Moreira", "Rui Carvalho", "Inês Duarte", "João Pires", "Marta Lopes",
+const char* const kInicioFilme[] = {
+    "O Último Verão em", "A Longa Noite de", "Noites de",     "O Segredo de", "Os Filhos de", "A Casa de", "Verão em",
+    "Memórias de",       "O Caminho para",   "A Sombra de",   "Regresso a",   "Cartas de",    "O Rio de",  "Ventos de",
+    "A Ilha de",         "Cidade de",        "O Guardião de", "Sinais de",    "Árvore de",    "Ecos de"};
+const char* const kFimFilme[] = {"Lisboa",  "Sintra",   "Inverno", "Ninguém", "Outono", "Alfama", "Marte",
+                                 "Coimbra", "Madeira",  "Pedra",   "Vidro",   "Fogo",   "Sal",    "Areia",
+                                 "Prata",   "Nevoeiro", "Luz",     "Ferro",   "Papel",  "Açores"};
+const char* const kInicioSerie[] = {
+    "Crónicas de",  "Os Herdeiros de", "Turno da Noite em", "Inspetor de", "Vizinhos de",
+    "A Estação de", "Mistérios de",    "Fronteira de",      "Família de",  "Hotel"};
+const char* const kFimSerie[] = {"Évora",  "Lisboa", "Porto",   "Faro",   "Braga",
+                                 "Tavira", "Viseu",  "Cascais", "Nazaré", "Aveiro"};
+const char* const kTitulosEpisodio[] = {"O Regresso", "Sem Saída",      "A Decisão",   "Maré Alta", "O Convite",
+                                        "Segredos",   "A Última Carta", "Noite Longa", "O Acordo",  "Despedida"};
+const char* const kPessoas[] = {"Ana Moreira",   "Rui Carvalho",  "Inês Duarte",   "João Pires", "Marta Lopes",
                                 "Pedro Antunes", "Sofia Brandão", "Tiago Fonseca", "Beatriz Sá", "Nuno Teixeira"};
 const char* const kPaises[] = {"Portugal", "Brasil", "Espanha", "França", "Reino Unido", "Estados Unidos"};
 
 template <typename T, size_t N>
-constexpr int tamanho(T (&)[N]) { return int(N); }
+constexpr int tamanho(T (&)[N]) {
+    return int(N);
+}
 
 QString txt(const char* s) { return QString::fromUtf8(s); }
 
@@ -59,7 +63,7 @@ QStringList lista(const char* const (&nomes)[N]) {
     return l;
 }
 
-} // namespace
+}  // namespace
 
 QStringList categoriasCanais() { return lista(kCategoriasCanais); }
 
@@ -99,36 +103,37 @@ QString nomeLongo(const QString& inicio) {
     return nome;
 }
 
-} // namespace
+}  // namespace
 
 QString nomeFilme(int k) {
     switch (k) {
     case kNomeForaBmp: return QStringLiteral(u"\U0001D4E5er\u00E3o em Lisboa \U0001F3AC\U0001F30A");
-    case kNomeDireitaEsquerda: return QStringLiteral(u"\u0644\u064A\u0644\u0629 \u0641\u064A \u0644\u0634\u0628\u0648\u0646\u0629");
+    case kNomeDireitaEsquerda:
+        return QStringLiteral(u"\u0644\u064A\u0644\u0629 \u0641\u064A \u0644\u0634\u0628\u0648\u0646\u0629");
     case kNomeLongo: return nomeLongo(QStringLiteral("A Noite Que Nunca Acabou"));
     default: break;
     }
     const int combinacoes = tamanho(kInicioFilme) * tamanho(kFimFilme);
-    QString nome = txt(kInicioFilme[k % tamanho(kInicioFilme)]) + u' '
-        + txt(kFimFilme[k / tamanho(kInicioFilme) % tamanho(kFimFilme)]);
+    QString nome = txt(kInicioFilme[k % tamanho(kInicioFilme)]) + u' ' +
+                   txt(kFimFilme[k / tamanho(kInicioFilme) % tamanho(kFimFilme)]);
     if (k >= combinacoes) nome += u' ' + QString::number(k / combinacoes + 1);
     return nome;
 }
 
 QString nomeDificil(const QString& nome, int k) {
     switch (k % 12) {
-    case 0: return QStringLiteral(u"\U0001F1F5\U0001F1F9 ") + nome;                       // 🇵🇹
-    case 1: return nome + QStringLiteral(u" \U0001F1E7\U0001F1F7");                       // 🇧🇷
-    case 2: return QStringLiteral(u"\u6771\u4EAC ") + nome;                               // 東京
-    case 3: return nome + QStringLiteral(u" \u4E2D\u6587\u53F0");                         // 中文台
-    case 4: return QStringLiteral(u"\uD55C\uAD6D ") + nome;                               // 한국
-    case 5: return nome + QStringLiteral(u" \u0639\u0631\u0628\u064A");                   // عربي
-    case 6: return QStringLiteral(u"\u05E2\u05D1\u05E8\u05D9\u05EA ") + nome;             // עברית
+    case 0: return QStringLiteral(u"\U0001F1F5\U0001F1F9 ") + nome;            // 🇵🇹
+    case 1: return nome + QStringLiteral(u" \U0001F1E7\U0001F1F7");            // 🇧🇷
+    case 2: return QStringLiteral(u"\u6771\u4EAC ") + nome;                    // 東京
+    case 3: return nome + QStringLiteral(u" \u4E2D\u6587\u53F0");              // 中文台
+    case 4: return QStringLiteral(u"\uD55C\uAD6D ") + nome;                    // 한국
+    case 5: return nome + QStringLiteral(u" \u0639\u0631\u0628\u064A");        // عربي
+    case 6: return QStringLiteral(u"\u05E2\u05D1\u05E8\u05D9\u05EA ") + nome;  // עברית
     case 7: return (nome + QStringLiteral(u" A\u00E7\u00E3o")).normalized(QString::NormalizationForm_D);
-    case 8: return QStringLiteral(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 ") + nome;  // family, one picture
-    case 9: return nome + QStringLiteral(u" \u26BD\U0001F3C6");                           // ⚽🏆
-    case 10: return QStringLiteral(u"\U0001F3F3\uFE0F\u200D\U0001F308 ") + nome;         // rainbow flag
-    default: return QStringLiteral(u"\U0001F4FA ") + nome + QStringLiteral(u" \U00020BB7"); // 📺 … 𠮷
+    case 8: return QStringLiteral(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 ") + nome;    // family, one picture
+    case 9: return nome + QStringLiteral(u" \u26BD\U0001F3C6");                              // ⚽🏆
+    case 10: return QStringLiteral(u"\U0001F3F3\uFE0F\u200D\U0001F308 ") + nome;             // rainbow flag
+    default: return QStringLiteral(u"\U0001F4FA ") + nome + QStringLiteral(u" \U00020BB7");  // 📺 … 𠮷
     }
 }
 
@@ -192,4 +197,4 @@ QString notaTexto(int k, double nota) {
 double notaSerie(quint32 s) { return double(s % 41 + 50) / 10.0; }
 QString estreiaSerie(qint64 modificada, quint32 s) { return data(modificada - qint64(s % 4000 + 200) * kDia); }
 
-} // namespace velora::sim::geracao
+}  // namespace velora::sim::geracao

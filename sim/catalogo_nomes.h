@@ -51,9 +51,9 @@ inline constexpr int kTamanhoNomeLongo = 2000;
 [[nodiscard]] QString tituloEpisodio(quint32 s);
 [[nodiscard]] QString pessoas(quint32 s, int n);  // "A, B, C"
 [[nodiscard]] QString pais(quint32 s);
-[[nodiscard]] QString idTrailer(quint32 s);       // 11 characters, like a video site's ids
-[[nodiscard]] QString duracaoTexto(int segundos); // "HH:MM:SS"
-[[nodiscard]] QString data(qint64 segundos);      // local "yyyy-MM-dd"
+[[nodiscard]] QString idTrailer(quint32 s);        // 11 characters, like a video site's ids
+[[nodiscard]] QString duracaoTexto(int segundos);  // "HH:MM:SS"
+[[nodiscard]] QString data(qint64 segundos);       // local "yyyy-MM-dd"
 
 // How a generated live channel (by its index) is served: interlaced pictures,
 // and HLS rather than TS as the listing's address.
@@ -72,4 +72,4 @@ inline constexpr int kTamanhoNomeLongo = 2000;
 [[nodiscard]] double notaSerie(quint32 s);
 [[nodiscard]] QString estreiaSerie(qint64 modificada, quint32 s);
 
-} // namespace velora::sim::geracao
+}  // namespace velora::sim::geracao

@@ -18,7 +18,9 @@ void LibertaChave::operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
 
 namespace {
 
-struct LibertaBio { void operator()(BIO* b) const { BIO_free(b); } };
+struct LibertaBio {
+    void operator()(BIO* b) const { BIO_free(b); }
+};
 using BioPtr = std::unique_ptr<BIO, LibertaBio>;
 
 ChavePtr novaChave() { return ChavePtr(EVP_EC_gen("P-256")); }
@@ -77,10 +79,10 @@ Autoridade criarAutoridade() {
     X509Ptr cert = novoCertificado(chave.get(), "Velora Simulador CA", 3650);
     if (!cert) return ca;
     X509_set_issuer_name(cert.get(), X509_get_subject_name(cert.get()));
-    if (!acrescentarExtensao(cert.get(), cert.get(), NID_basic_constraints, "critical,CA:TRUE")
-        || !acrescentarExtensao(cert.get(), cert.get(), NID_key_usage, "critical,keyCertSign,cRLSign")
-        || !acrescentarExtensao(cert.get(), cert.get(), NID_subject_key_identifier, "hash")
-        || X509_sign(cert.get(), chave.get(), EVP_sha256()) == 0)
+    if (!acrescentarExtensao(cert.get(), cert.get(), NID_basic_constraints, "critical,CA:TRUE") ||
+        !acrescentarExtensao(cert.get(), cert.get(), NID_key_usage, "critical,keyCertSign,cRLSign") ||
+        !acrescentarExtensao(cert.get(), cert.get(), NID_subject_key_identifier, "hash") ||
+        X509_sign(cert.get(), chave.get(), EVP_sha256()) == 0)
         return ca;
     ca.pem = pemDe(cert.get());
     ca.cert = std::move(cert);
@@ -110,7 +112,7 @@ bool gravar(const QString& caminho, const QByteArray& dados, QFileDevice::Permis
     return f.commit();
 }
 
-} // namespace
+}  // namespace
 
 Autoridade carregarOuCriarAutoridade(const QString& pasta, QString* erro) {
     if (pasta.isEmpty()) {
@@ -133,10 +135,10 @@ Autoridade carregarOuCriarAutoridade(const QString& pasta, QString* erro) {
         if (erro) *erro = QStringLiteral("could not create the CA");
         return ca;
     }
-    if (!QDir().mkpath(pasta)
-        || !gravar(caminhoChave, pemDe(ca.chave.get()), QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || !gravar(caminhoCert, ca.pem,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+    if (!QDir().mkpath(pasta) ||
+        !gravar(caminhoChave, pemDe(ca.chave.get()), QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        !gravar(caminhoCert, ca.pem,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
         if (erro) *erro = QStringLiteral("could not write the CA to %1").arg(pasta);
         return {};
     }
@@ -150,13 +152,13 @@ CertificadoServidor criarCertificadoServidor(const Autoridade& ca) {
     X509Ptr cert = novoCertificado(chave.get(), "127.0.0.1", 397);
     if (!cert) return s;
     X509_set_issuer_name(cert.get(), X509_get_subject_name(ca.cert.get()));
-    if (!acrescentarExtensao(cert.get(), ca.cert.get(), NID_basic_constraints, "critical,CA:FALSE")
-        || !acrescentarExtensao(cert.get(), ca.cert.get(), NID_key_usage, "critical,digitalSignature")
-        || !acrescentarExtensao(cert.get(), ca.cert.get(), NID_ext_key_usage, "serverAuth")
-        || !acrescentarExtensao(cert.get(), ca.cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")
-        || !acrescentarExtensao(cert.get(), ca.cert.get(), NID_subject_key_identifier, "hash")
-        || !acrescentarExtensao(cert.get(), ca.cert.get(), NID_authority_key_identifier, "keyid:always")
-        || X509_sign(cert.get(), ca.chave.get(), EVP_sha256()) == 0)
+    if (!acrescentarExtensao(cert.get(), ca.cert.get(), NID_basic_constraints, "critical,CA:FALSE") ||
+        !acrescentarExtensao(cert.get(), ca.cert.get(), NID_key_usage, "critical,digitalSignature") ||
+        !acrescentarExtensao(cert.get(), ca.cert.get(), NID_ext_key_usage, "serverAuth") ||
+        !acrescentarExtensao(cert.get(), ca.cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") ||
+        !acrescentarExtensao(cert.get(), ca.cert.get(), NID_subject_key_identifier, "hash") ||
+        !acrescentarExtensao(cert.get(), ca.cert.get(), NID_authority_key_identifier, "keyid:always") ||
+        X509_sign(cert.get(), ca.chave.get(), EVP_sha256()) == 0)
         return s;
     s.cert = std::move(cert);
     s.chave = std::move(chave);
@@ -170,14 +172,14 @@ CertificadoServidor criarCertificadoAutoassinado() {
     X509Ptr cert = novoCertificado(chave.get(), "127.0.0.1", 397);
     if (!cert) return s;
     X509_set_issuer_name(cert.get(), X509_get_subject_name(cert.get()));
-    if (!acrescentarExtensao(cert.get(), cert.get(), NID_basic_constraints, "critical,CA:FALSE")
-        || !acrescentarExtensao(cert.get(), cert.get(), NID_ext_key_usage, "serverAuth")
-        || !acrescentarExtensao(cert.get(), cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")
-        || X509_sign(cert.get(), chave.get(), EVP_sha256()) == 0)
+    if (!acrescentarExtensao(cert.get(), cert.get(), NID_basic_constraints, "critical,CA:FALSE") ||
+        !acrescentarExtensao(cert.get(), cert.get(), NID_ext_key_usage, "serverAuth") ||
+        !acrescentarExtensao(cert.get(), cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") ||
+        X509_sign(cert.get(), chave.get(), EVP_sha256()) == 0)
         return s;
     s.cert = std::move(cert);
     s.chave = std::move(chave);
     return s;
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

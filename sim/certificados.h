@@ -13,8 +13,12 @@ typedef struct evp_pkey_st EVP_PKEY;
 
 namespace velora::sim {
 
-struct LibertaX509 { void operator()(X509* x) const; };
-struct LibertaChave { void operator()(EVP_PKEY* k) const; };
+struct LibertaX509 {
+    void operator()(X509* x) const;
+};
+struct LibertaChave {
+    void operator()(EVP_PKEY* k) const;
+};
 using X509Ptr = std::unique_ptr<X509, LibertaX509>;
 using ChavePtr = std::unique_ptr<EVP_PKEY, LibertaChave>;
 
@@ -41,4 +45,4 @@ struct CertificadoServidor {
 // client trusts unless told to (the image host with a broken certificate).
 [[nodiscard]] CertificadoServidor criarCertificadoAutoassinado();
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -108,8 +108,8 @@ QColor corDe(quint32 s) { return QColor::fromHsv(int(s % 360), 140 + int((s >> 9
 
 // "Filmes e Séries 2" -> "FS2": first letters of the words, numbers whole.
 QString iniciais(const QString& nome) {
-    static const QStringList ligacoes{QStringLiteral("e"), QStringLiteral("de"), QStringLiteral("da"),
-                                      QStringLiteral("do"), QStringLiteral("o"), QStringLiteral("a")};
+    static const QStringList ligacoes{QStringLiteral("e"),  QStringLiteral("de"), QStringLiteral("da"),
+                                      QStringLiteral("do"), QStringLiteral("o"),  QStringLiteral("a")};
     QString r;
     for (const QString& palavra : nome.split(u' ', Qt::SkipEmptyParts)) {
         if (ligacoes.contains(palavra, Qt::CaseInsensitive) || !palavra[0].isLetterOrNumber()) continue;
@@ -141,7 +141,7 @@ QStringList linhas(const QString& texto, int maximo) {
     return r;
 }
 
-} // namespace
+}  // namespace
 
 int larguraTexto(const QString& texto, int escala) {
     return texto.isEmpty() ? 0 : (int(simplificado(texto).size()) * kAvanco - 1) * escala;
@@ -166,7 +166,8 @@ QImage logotipo(const QString& nome, quint32 semente, bool transparente) {
     }
     escreverRealcado(p, letras, (L - larguraTexto(letras, escala)) / 2, y, escala, Qt::white);
     const QString legenda = cortado(nome, 18);
-    escrever(p, legenda, (L - larguraTexto(legenda, 2)) / 2, 132, 2, transparente ? cor.darker(130) : QColor(Qt::white));
+    escrever(p, legenda, (L - larguraTexto(legenda, 2)) / 2, 132, 2,
+             transparente ? cor.darker(130) : QColor(Qt::white));
     return img;
 }
 
@@ -224,4 +225,4 @@ QImage paisagem(int largura, int altura, quint32 semente, const QString& legenda
     return img;
 }
 
-} // namespace velora::sim::desenho
+}  // namespace velora::sim::desenho

@@ -23,4 +23,4 @@ namespace velora::sim::desenho {
 // Width in pixels of texto at escala (each block escala pixels wide).
 [[nodiscard]] int larguraTexto(const QString& texto, int escala);
 
-} // namespace velora::sim::desenho
+}  // namespace velora::sim::desenho

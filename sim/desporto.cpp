@@ -24,15 +24,24 @@ struct Equipa {
 };
 
 constexpr Equipa kEquipas[] = {
-    {"benfica", "Sport Lisboa e Benfica", "Benfica"},   {"porto", "Futebol Clube do Porto", "FC Porto"},
-    {"sporting", "Sporting Clube de Portugal", "Sporting CP"}, {"braga", "Sporting Clube de Braga", "SC Braga"},
-    {"vitoria", "Vitória Sport Clube", "Vitória SC"},    {"famalicao", "Futebol Clube de Famalicão", "Famalicão"},
-    {"estoril", "Estoril Praia", "Estoril"},             {"tondela", "Clube Desportivo de Tondela", "Tondela"},
-    {"arsenal", "Arsenal Football Club", "Arsenal"},     {"liverpool", "Liverpool Football Club", "Liverpool"},
-    {"chelsea", "Chelsea Football Club", "Chelsea"},     {"city", "Manchester City Football Club", "Man City"},
-    {"real", "Real Madrid Club de Fútbol", "Real Madrid"}, {"atletico", "Club Atlético de Madrid", "Atlético"},
-    {"barca", "Futbol Club Barcelona", "Barcelona"},     {"sevilla", "Sevilla Fútbol Club", "Sevilha"},
-    {"bayern", "FC Bayern München", "Bayern"},           {"inter", "FC Internazionale Milano", "Inter"},
+    {"benfica", "Sport Lisboa e Benfica", "Benfica"},
+    {"porto", "Futebol Clube do Porto", "FC Porto"},
+    {"sporting", "Sporting Clube de Portugal", "Sporting CP"},
+    {"braga", "Sporting Clube de Braga", "SC Braga"},
+    {"vitoria", "Vitória Sport Clube", "Vitória SC"},
+    {"famalicao", "Futebol Clube de Famalicão", "Famalicão"},
+    {"estoril", "Estoril Praia", "Estoril"},
+    {"tondela", "Clube Desportivo de Tondela", "Tondela"},
+    {"arsenal", "Arsenal Football Club", "Arsenal"},
+    {"liverpool", "Liverpool Football Club", "Liverpool"},
+    {"chelsea", "Chelsea Football Club", "Chelsea"},
+    {"city", "Manchester City Football Club", "Man City"},
+    {"real", "Real Madrid Club de Fútbol", "Real Madrid"},
+    {"atletico", "Club Atlético de Madrid", "Atlético"},
+    {"barca", "Futbol Club Barcelona", "Barcelona"},
+    {"sevilla", "Sevilla Fútbol Club", "Sevilha"},
+    {"bayern", "FC Bayern München", "Bayern"},
+    {"inter", "FC Internazionale Milano", "Inter"},
 };
 
 const Equipa* equipaDe(const QString& slug) {
@@ -48,9 +57,7 @@ QJsonObject equipa(const char* slug, const QString& base) {
             {"name", QString::fromUtf8(e->nome)}};
 }
 
-QString iso(qint64 segundos) {
-    return QDateTime::fromSecsSinceEpoch(segundos, QTimeZone::utc()).toString(Qt::ISODate);
-}
+QString iso(qint64 segundos) { return QDateTime::fromSecsSinceEpoch(segundos, QTimeZone::utc()).toString(Qt::ISODate); }
 
 QJsonObject jogo(const QString& comp, QJsonObject casa, QJsonObject fora, const QString& estado, qint64 inicio) {
     return {{"comp", comp}, {"home", casa}, {"away", fora}, {"status", estado}, {"utc", iso(inicio)}};
@@ -145,8 +152,8 @@ QJsonArray jogosNormais(qint64 agora, const QString& base) {
     QJsonObject emblemaVazio = e("braga");
     emblemaVazio.insert(QStringLiteral("crest"), QString());
     // A home team with nothing, and no kick-off time: the state and the time stay blank.
-    QJsonObject semHora{{"comp", liga}, {"home", QJsonObject{}}, {"away", emblemaVazio},
-                        {"status", QStringLiteral("POSTPONED")}};
+    QJsonObject semHora{
+        {"comp", liga}, {"home", QJsonObject{}}, {"away", emblemaVazio}, {"status", QStringLiteral("POSTPONED")}};
     r << semHora;
 
     // Finished today and yesterday.
@@ -171,33 +178,48 @@ QJsonArray jogosEstranhos(qint64 agora, const QString& base) {
     const qint64 quarto = agora / 900 * 900;
     QJsonArray r;
     // Teams as text, a score that is a list, a state nobody knows.
-    r << QJsonObject{{"comp", QStringLiteral("Liga Portugal")}, {"home", QStringLiteral("Benfica")},
-                     {"away", 7}, {"score", QJsonArray{1, 2}}, {"status", QStringLiteral("ABANDONADO")},
+    r << QJsonObject{{"comp", QStringLiteral("Liga Portugal")},
+                     {"home", QStringLiteral("Benfica")},
+                     {"away", 7},
+                     {"score", QJsonArray{1, 2}},
+                     {"status", QStringLiteral("ABANDONADO")},
                      {"utc", iso(quarto + 3600)}};
     // Scores in words and null, a minute that is an object, channels as text.
-    r << QJsonObject{{"comp", QStringLiteral("Liga Portugal")}, {"home", equipa("porto", base)},
-                     {"away", equipa("sporting", base)}, {"score", QJsonObject{{"h", QStringLiteral("dois")}, {"a", QJsonValue()}}},
-                     {"status", QStringLiteral("in_play")}, {"minute", QJsonObject{{"m", 3}}},
+    r << QJsonObject{{"comp", QStringLiteral("Liga Portugal")},
+                     {"home", equipa("porto", base)},
+                     {"away", equipa("sporting", base)},
+                     {"score", QJsonObject{{"h", QStringLiteral("dois")}, {"a", QJsonValue()}}},
+                     {"status", QStringLiteral("in_play")},
+                     {"minute", QJsonObject{{"m", 3}}},
                      {"chs", QStringLiteral("Sport TV 1")}};
     // A state that is a number, a date that is no date, channels with numbers and nulls.
-    r << QJsonObject{{"comp", QStringLiteral("Premier League")}, {"home", equipa("arsenal", base)},
-                     {"away", equipa("chelsea", base)}, {"status", 5}, {"utc", QStringLiteral("amanhã à noite")},
+    r << QJsonObject{{"comp", QStringLiteral("Premier League")},
+                     {"home", equipa("arsenal", base)},
+                     {"away", equipa("chelsea", base)},
+                     {"status", 5},
+                     {"utc", QStringLiteral("amanhã à noite")},
                      {"chs", QJsonArray{1, QJsonValue(), QStringLiteral("DAZN 1"), QJsonObject{}}}};
     // A competition that is an object, scores as text digits, a live match with a text minute.
-    r << QJsonObject{{"comp", QJsonObject{{"nome", QStringLiteral("Taça")}}}, {"home", equipa("braga", base)},
-                     {"away", equipa("vitoria", base)}, {"score", QJsonObject{{"h", QStringLiteral("1")}, {"a", 0}}},
-                     {"status", QStringLiteral("LIVE")}, {"minute", QStringLiteral("45+2")}};
+    r << QJsonObject{{"comp", QJsonObject{{"nome", QStringLiteral("Taça")}}},
+                     {"home", equipa("braga", base)},
+                     {"away", equipa("vitoria", base)},
+                     {"score", QJsonObject{{"h", QStringLiteral("1")}, {"a", 0}}},
+                     {"status", QStringLiteral("LIVE")},
+                     {"minute", QStringLiteral("45+2")}};
     // A 5 000-character name and badges that point at local files.
     QJsonObject longo{{"name", QString(5000, u'B')}, {"crest", QStringLiteral("file:///etc/passwd")}};
     QJsonObject local{{"short", QStringLiteral("Local")}, {"crest", QStringLiteral("/etc/hostname")}};
-    r << QJsonObject{{"comp", QString(300, u'C')}, {"home", longo}, {"away", local},
-                     {"status", QStringLiteral("FT")}, {"score", placar(10, 0)},
+    r << QJsonObject{{"comp", QString(300, u'C')},
+                     {"home", longo},
+                     {"away", local},
+                     {"status", QStringLiteral("FT")},
+                     {"score", placar(10, 0)},
                      {"chs", QJsonArray{QString(400, u'D'), QStringLiteral("Sport TV 5")}}};
     // Elements that are not matches at all.
     r << 42 << QStringLiteral("jogo") << QJsonValue() << QJsonArray{1};
     // A plain, well-formed fixture among them.
-    QJsonObject o = jogo(QStringLiteral("LaLiga"), equipa("barca", base), equipa("real", base),
-                         QStringLiteral("TIMED"), quarto + 5 * 3600);
+    QJsonObject o = jogo(QStringLiteral("LaLiga"), equipa("barca", base), equipa("real", base), QStringLiteral("TIMED"),
+                         quarto + 5 * 3600);
     o.insert(QStringLiteral("chs"), QJsonArray{QStringLiteral("DAZN 2")});
     r << o;
     return r;
@@ -218,13 +240,16 @@ QByteArray png(const QImage& img) {
     return w.write(img) ? bytes : QByteArray();
 }
 
-} // namespace
+}  // namespace
 
 std::optional<CenarioDesporto> Desporto::cenario(const QString& nome) {
     static const QList<QPair<QString, CenarioDesporto>> nomes = {
-        {QStringLiteral("normal"), CenarioDesporto::Normal},       {QStringLiteral("vazio"), CenarioDesporto::Vazio},
-        {QStringLiteral("sem-jogos"), CenarioDesporto::SemJogos},   {QStringLiteral("nao-lista"), CenarioDesporto::NaoLista},
-        {QStringLiteral("nao-objeto"), CenarioDesporto::NaoObjeto}, {QStringLiteral("estranho"), CenarioDesporto::Estranho},
+        {QStringLiteral("normal"), CenarioDesporto::Normal},
+        {QStringLiteral("vazio"), CenarioDesporto::Vazio},
+        {QStringLiteral("sem-jogos"), CenarioDesporto::SemJogos},
+        {QStringLiteral("nao-lista"), CenarioDesporto::NaoLista},
+        {QStringLiteral("nao-objeto"), CenarioDesporto::NaoObjeto},
+        {QStringLiteral("estranho"), CenarioDesporto::Estranho},
         {QStringLiteral("erro"), CenarioDesporto::Erro},
     };
     for (const auto& [n, c] : nomes)
@@ -285,14 +310,16 @@ void Desporto::registar(Rotas& rotas, const Servico& servico, CenarioDesporto ce
     // Image hosts take no gateway key.
     for (const Equipa& e : kEquipas) {
         const QString caminho = QStringLiteral("/sim/emblemas/%1.png").arg(QLatin1String(e.slug));
-        rotas.acrescentar(caminho, {{"GET"}, ConjuntoCabecalhos::Nenhum,
-                                    [caminho](const Pedido&, auto*) { return emblema(caminho); }});
+        rotas.acrescentar(caminho, {{"GET"}, ConjuntoCabecalhos::Nenhum, [caminho](const Pedido&, auto*) {
+                                        return emblema(caminho);
+                                    }});
     }
     for (const char* outro : {"pagina", "desconhecido"}) {
         const QString caminho = QStringLiteral("/sim/emblemas/%1.png").arg(QLatin1String(outro));
-        rotas.acrescentar(caminho, {{"GET"}, ConjuntoCabecalhos::Nenhum,
-                                    [caminho](const Pedido&, auto*) { return emblema(caminho); }});
+        rotas.acrescentar(caminho, {{"GET"}, ConjuntoCabecalhos::Nenhum, [caminho](const Pedido&, auto*) {
+                                        return emblema(caminho);
+                                    }});
     }
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

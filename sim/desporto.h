@@ -55,4 +55,4 @@ public:
     static void registar(Rotas& rotas, const Servico& servico, CenarioDesporto cenario);
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -33,7 +33,7 @@ const Emissao kEmissoes[] = {
 constexpr int kNumEmissoes = int(sizeof kEmissoes / sizeof kEmissoes[0]);
 const int kDuracoesMin[] = {30, 45, 60, 60, 90, 120};
 
-} // namespace
+}  // namespace
 
 QList<Programa> programasDoDia(int canal, QDate dia) {
     const qint64 inicioDia = QDateTime(dia, QTime(0, 0)).toSecsSinceEpoch();
@@ -58,4 +58,4 @@ QList<Programa> programasDesde(int canal, qint64 agora, int limite) {
     return lista;
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -21,4 +21,4 @@ struct Programa {
 // The programme on air at agora and the ones after it, limite in all.
 [[nodiscard]] QList<Programa> programasDesde(int canal, qint64 agora, int limite);
 
-} // namespace velora::sim
+}  // namespace velora::sim

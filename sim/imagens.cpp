@@ -112,7 +112,7 @@ int indiceDoFilme(bool comPoster) {
         if (k % 23 != 0 && posterInexistente(k) != comPoster) return k;
 }
 
-} // namespace
+}  // namespace
 
 struct Imagens::Impl {
     const Catalogo& catalogo;
@@ -142,12 +142,15 @@ Imagens::~Imagens() = default;
 bool Imagens::caminhoDeImagem(const QString& caminho) { return caminho.startsWith(QLatin1String("/img/")); }
 
 QString Imagens::caminho(ExemploImagem e) {
-    const auto logo = [](Logotipo l) { return QStringLiteral("/img/live/%1.png").arg(kPrimeiroCanal + indiceDoCanal(l)); };
+    const auto logo = [](Logotipo l) {
+        return QStringLiteral("/img/live/%1.png").arg(kPrimeiroCanal + indiceDoCanal(l));
+    };
     switch (e) {
     case ExemploImagem::Logo: return logo(Logotipo::Normal);
     case ExemploImagem::LogoTransparente: return logo(Logotipo::Transparente);
     case ExemploImagem::Poster: return QStringLiteral("/img/movie/%1.jpg").arg(kPrimeiroFilme + indiceDoFilme(true));
-    case ExemploImagem::Fundo: return QStringLiteral("/img/movie/%1-fundo-1.jpg").arg(kPrimeiroFilme + indiceDoFilme(true));
+    case ExemploImagem::Fundo:
+        return QStringLiteral("/img/movie/%1-fundo-1.jpg").arg(kPrimeiroFilme + indiceDoFilme(true));
     case ExemploImagem::Capa: return QStringLiteral("/img/series/%1.jpg").arg(kPrimeiraSerie);
     case ExemploImagem::Still: return QStringLiteral("/img/episode/%1.jpg").arg(qint64(kPrimeiraSerie) * 1000 + 50 + 1);
     case ExemploImagem::Inexistente: return logo(Logotipo::Inexistente);
@@ -167,8 +170,8 @@ Resposta Imagens::responder(const Pedido& p) const {
     const QString tipo = m.captured(1), variante = m.captured(3), extensao = m.captured(4);
     const int id = m.captured(2).toInt();
     const bool logo = tipo == QLatin1String("live");
-    const bool varianteValida = variante.isEmpty() || (tipo == QLatin1String("movie") && variante.size() == 8)
-                                || (tipo == QLatin1String("series") && variante == QLatin1String("-fundo"));
+    const bool varianteValida = variante.isEmpty() || (tipo == QLatin1String("movie") && variante.size() == 8) ||
+                                (tipo == QLatin1String("series") && variante == QLatin1String("-fundo"));
     if (!varianteValida || (extensao == QLatin1String("png")) != logo) return naoHa();
     if (p.metodo != QLatin1String("GET") && p.metodo != QLatin1String("HEAD")) {
         Resposta r = naoHa();
@@ -184,17 +187,20 @@ Resposta Imagens::responder(const Pedido& p) const {
             // A host that answers everything with its front page.
             Resposta r;
             r.tipo = "text/html; charset=utf-8";
-            r.corpo = "<!DOCTYPE html><html><head><title>Imagens</title></head>"
-                      "<body><h1>Bem-vindo</h1><p>Esta página não é uma imagem.</p></body></html>\n";
+            r.corpo =
+                "<!DOCTYPE html><html><head><title>Imagens</title></head>"
+                "<body><h1>Bem-vindo</h1><p>Esta página não é uma imagem.</p></body></html>\n";
             return r;
         }
     } else {
         if (d->catalogo.titulo(tipo, id).isEmpty()) return naoHa();
-        if (tipo == QLatin1String("movie") && variante.isEmpty() && posterInexistente(id - kPrimeiroFilme)) return naoHa();
+        if (tipo == QLatin1String("movie") && variante.isEmpty() && posterInexistente(id - kPrimeiroFilme))
+            return naoHa();
     }
 
     Resposta r;
-    const QByteArray etag = '"' + kVersao + '-' + tipo.toLatin1() + '-' + QByteArray::number(id) + variante.toLatin1() + '"';
+    const QByteArray etag =
+        '"' + kVersao + '-' + tipo.toLatin1() + '-' + QByteArray::number(id) + variante.toLatin1() + '"';
     r.cabecalhos = {{QByteArrayLiteral("Cache-Control"), kCacheControl},
                     {QByteArrayLiteral("ETag"), etag},
                     {QByteArrayLiteral("Last-Modified"), dataHttp(kModificado)}};
@@ -228,4 +234,4 @@ Resposta Imagens::responder(const Pedido& p) const {
     return r;
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -58,4 +58,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

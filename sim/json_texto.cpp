@@ -92,10 +92,8 @@ EscritorJson& EscritorJson::inteiro(qint64 v) {
 
 EscritorJson& EscritorJson::real(double v) {
     antesDeValor();
-    if (std::isfinite(v))
-        saida_.append(QByteArray::number(v, 'g', 15));
-    else
-        saida_.append("null");
+    if (std::isfinite(v)) saida_.append(QByteArray::number(v, 'g', 15));
+    else saida_.append("null");
     return *this;
 }
 
@@ -122,10 +120,10 @@ QByteArray acrescentarVlUrl(const QByteArray& corpo, NivelEntradas nivel,
     if (QJsonDocument::fromJson(corpo).isNull()) return corpo;
 
     struct Aberto {
-        char tipo;          // '{' or '['
-        QByteArray chave;   // the key it is the value of, in its parent object
-        qsizetype inicio;   // offset of its opening brace
-        bool entrada;       // an entry that gets the address
+        char tipo;         // '{' or '['
+        QByteArray chave;  // the key it is the value of, in its parent object
+        qsizetype inicio;  // offset of its opening brace
+        bool entrada;      // an entry that gets the address
     };
     QList<Aberto> pilha;
     QByteArray ultimoTexto;  // the last string closed, so the key of a value that follows
@@ -135,8 +133,8 @@ QByteArray acrescentarVlUrl(const QByteArray& corpo, NivelEntradas nivel,
 
     const auto eEntrada = [&]() {
         if (nivel == NivelEntradas::Listagem) return pilha.size() == 1 && pilha[0].tipo == '[';
-        return pilha.size() == 3 && pilha[0].tipo == '{' && pilha[1].tipo == '{'
-            && pilha[1].chave == "\"episodes\"" && pilha[2].tipo == '[';
+        return pilha.size() == 3 && pilha[0].tipo == '{' && pilha[1].tipo == '{' && pilha[1].chave == "\"episodes\"" &&
+               pilha[2].tipo == '[';
     };
 
     for (qsizetype i = 0; i < corpo.size(); ++i) {
@@ -168,4 +166,4 @@ QByteArray acrescentarVlUrl(const QByteArray& corpo, NivelEntradas nivel,
     return saida;
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -15,7 +15,7 @@ class EscritorJson {
 public:
     EscritorJson& objeto();
     EscritorJson& lista();
-    EscritorJson& fim();  // closes the innermost object or list
+    EscritorJson& fim();                 // closes the innermost object or list
     EscritorJson& chave(const char* k);  // plain ASCII, written as it is
     EscritorJson& chave(const QString& k);
     EscritorJson& texto(const QString& v);
@@ -35,8 +35,8 @@ public:
 private:
     void antesDeValor();
     QByteArray saida_;
-    QByteArray abertos_;     // '{' or '[' per open container
-    bool primeiro_ = true;   // nothing written yet in the innermost container
+    QByteArray abertos_;    // '{' or '[' per open container
+    bool primeiro_ = true;  // nothing written yet in the innermost container
     bool depoisDeChave_ = false;
 };
 
@@ -55,4 +55,4 @@ enum class NivelEntradas {
 [[nodiscard]] QByteArray acrescentarVlUrl(const QByteArray& corpo, NivelEntradas nivel,
                                           const std::function<QString(const QJsonObject&)>& endereco);
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -37,10 +37,9 @@ int segundoDispositivo(const QString& utilizador, quint16 porta, const QString& 
     httplib::SSLClient cliente("127.0.0.1", porta);
     cliente.set_ca_cert_path(QDir(pasta).filePath(QStringLiteral("ca.pem")).toLocal8Bit().constData());
     cliente.enable_server_certificate_verification(true);
-    const std::string caminho =
-        "/sim/second-device?user=" + QUrl::toPercentEncoding(utilizador).toStdString();
-    const auto r = cliente.Post(caminho.c_str(), httplib::Headers{{"X-Api-Key", chave.toStdString()}}, "",
-                                "application/json");
+    const std::string caminho = "/sim/second-device?user=" + QUrl::toPercentEncoding(utilizador).toStdString();
+    const auto r =
+        cliente.Post(caminho.c_str(), httplib::Headers{{"X-Api-Key", chave.toStdString()}}, "", "application/json");
     if (!r) {
         queixar(QStringLiteral("no simulator answers on 127.0.0.1:%1 (%2)")
                     .arg(porta)
@@ -75,12 +74,13 @@ QList<qint64> estreias(const QString& pasta, qint64 agora) {
         QJsonArray a;
         for (qint64 t : r) a.append(t);
         QFile f(caminho);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QJsonDocument(a).toJson(QJsonDocument::Compact));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(QJsonDocument(a).toJson(QJsonDocument::Compact));
     }
     return r;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
                                     QStringLiteral("n"), QString::number(omissao.canais));
     const QCommandLineOption radios(QStringLiteral("radios"), QStringLiteral("Radio stations to generate."),
                                     QStringLiteral("n"), QString::number(omissao.radios));
-    const QCommandLineOption filmes(QStringLiteral("films"), QStringLiteral("Films to generate."),
-                                    QStringLiteral("n"), QString::number(omissao.filmes));
+    const QCommandLineOption filmes(QStringLiteral("films"), QStringLiteral("Films to generate."), QStringLiteral("n"),
+                                    QString::number(omissao.filmes));
     const QCommandLineOption series(QStringLiteral("series"), QStringLiteral("Series to generate."),
                                     QStringLiteral("n"), QString::number(omissao.series));
     const QCommandLineOption baseMedia(QStringLiteral("media-base"),
@@ -144,26 +144,28 @@ int main(int argc, char** argv) {
                                                 "MODE[:VOUCHER] (active; e.g. always:tunel, auto). Repeatable; "
                                                 "vouchers in sim/tunel.h."),
                                  QStringLiteral("user=setting"));
-    const QCommandLineOption nomesDificeis(QStringLiteral("awkward-names"),
-                                           QStringLiteral("Name every channel, station, film, series and category "
-                                                          "with flags, emoji, CJK, right-to-left text or combining marks."));
+    const QCommandLineOption nomesDificeis(
+        QStringLiteral("awkward-names"),
+        QStringLiteral("Name every channel, station, film, series and category "
+                       "with flags, emoji, CJK, right-to-left text or combining marks."));
     const QCommandLineOption marcacao(QStringLiteral("markup"),
                                       QStringLiteral("Put markup in every text the app shows, its pictures pointing "
                                                      "at a watched plain HTTP host; each request there is printed."));
-    const QCommandLineOption atualizacao(QStringLiteral("update"),
-                                         QStringLiteral("What /api/v1/pc/update offers: nenhuma, valida, versao-atual, "
-                                                        "digest-errado, pequena, grande, sem-comprimento, nao-zip, "
-                                                        "redirecao, nao-confiavel, adulterada, ponto-ponto, absoluta, "
-                                                        "ligacao-fora, outra-chave or versao-errada (see sim/atualizacao.h)."),
-                                         QStringLiteral("offer"), QStringLiteral("nenhuma"));
+    const QCommandLineOption atualizacao(
+        QStringLiteral("update"),
+        QStringLiteral("What /api/v1/pc/update offers: nenhuma, valida, versao-atual, "
+                       "digest-errado, pequena, grande, sem-comprimento, nao-zip, "
+                       "redirecao, nao-confiavel, adulterada, ponto-ponto, absoluta, "
+                       "ligacao-fora, outra-chave or versao-errada (see sim/atualizacao.h)."),
+        QStringLiteral("offer"), QStringLiteral("nenhuma"));
     const QCommandLineOption atualizacaoApp(QStringLiteral("update-app"),
                                             QStringLiteral("The app folder the offered installers are made from "
                                                            "(e.g. <build>/pasta-app/Velora) and the version its "
                                                            "bin/Velora reports."),
                                             QStringLiteral("folder=version"));
-    opcoes.addOptions({porta, pasta, demo, chave, segredo, segundo, registar, canais, radios, filmes, series,
-                       baseMedia, respostaPainel, media, desporto, marca, novidades, vpn, nomesDificeis, marcacao,
-                       atualizacao, atualizacaoApp});
+    opcoes.addOptions({porta,     pasta,  demo,          chave,     segredo,        segundo,       registar, canais,
+                       radios,    filmes, series,        baseMedia, respostaPainel, media,         desporto, marca,
+                       novidades, vpn,    nomesDificeis, marcacao,  atualizacao,    atualizacaoApp});
     opcoes.process(app);
 
     bool ok = false;
@@ -203,8 +205,10 @@ int main(int argc, char** argv) {
         queixar(QStringLiteral("invalid --sports %1").arg(opcoes.value(desporto)));
         return 2;
     }
-    for (const auto& [opcao, destino] : {std::pair{&canais, &o.escala.canais}, {&radios, &o.escala.radios},
-                                         {&filmes, &o.escala.filmes}, {&series, &o.escala.series}}) {
+    for (const auto& [opcao, destino] : {std::pair{&canais, &o.escala.canais},
+                                         {&radios, &o.escala.radios},
+                                         {&filmes, &o.escala.filmes},
+                                         {&series, &o.escala.series}}) {
         const int n = opcoes.value(*opcao).toInt(&ok);
         if (!ok || n < 0) {
             queixar(QStringLiteral("invalid --%1 %2").arg(opcao->names().constFirst(), opcoes.value(*opcao)));
@@ -217,8 +221,7 @@ int main(int argc, char** argv) {
         queixar(QStringLiteral("invalid --new-per-start %1").arg(opcoes.value(novidades)));
         return 2;
     }
-    if (o.escala.porEstreia > 0)
-        o.escala.estreias = estreias(dirEstado, QDateTime::currentSecsSinceEpoch());
+    if (o.escala.porEstreia > 0) o.escala.estreias = estreias(dirEstado, QDateTime::currentSecsSinceEpoch());
     o.escala.nomesDificeis = opcoes.isSet(nomesDificeis);
     o.marcacao = opcoes.isSet(marcacao);
     o.vigiado = [](const velora::sim::Pedido& p) {
@@ -241,7 +244,9 @@ int main(int argc, char** argv) {
     }
     if (opcoes.isSet(media)) {
         velora::sim::OpcoesMedia om;
-        om.aoGerar = [] { dizer(QStringLiteral("velora-sim: a gerar os ficheiros de media de demonstração (só da primeira vez)…")); };
+        om.aoGerar = [] {
+            dizer(QStringLiteral("velora-sim: a gerar os ficheiros de media de demonstração (só da primeira vez)…"));
+        };
         if (!sim.ativarMedia({}, om)) {
             queixar(sim.erro());
             return 1;
@@ -255,10 +260,10 @@ int main(int argc, char** argv) {
     for (const QString& m : opcoes.values(marca)) {
         const qsizetype igual = m.indexOf(u'=');
         const QString utilizador = m.left(qMax<qsizetype>(0, igual));
-        const auto valor = igual > 0 ? velora::sim::Marca::lerFicheiro(m.mid(igual + 1), sim.urlBase())
-                                     : std::nullopt;
+        const auto valor = igual > 0 ? velora::sim::Marca::lerFicheiro(m.mid(igual + 1), sim.urlBase()) : std::nullopt;
         if (!valor || !sim.servico().temConta(utilizador)) {
-            queixar(QStringLiteral("cannot serve --brand %1 (expected user=readable JSON file of a known account)").arg(m));
+            queixar(
+                QStringLiteral("cannot serve --brand %1 (expected user=readable JSON file of a known account)").arg(m));
             return 2;
         }
         sim.servico().definirMarca(utilizador, *valor);
@@ -268,7 +273,9 @@ int main(int argc, char** argv) {
         const QString utilizador = v.left(qMax<qsizetype>(0, igual));
         const auto definicao = igual > 0 ? velora::sim::DefinicaoVpn::ler(v.mid(igual + 1)) : std::nullopt;
         if (!definicao || !sim.servico().temConta(utilizador)) {
-            queixar(QStringLiteral("cannot apply --vpn %1 (expected user=inativa or user=MODE[:VOUCHER] of a known account)").arg(v));
+            queixar(QStringLiteral(
+                        "cannot apply --vpn %1 (expected user=inativa or user=MODE[:VOUCHER] of a known account)")
+                        .arg(v));
             return 2;
         }
         definicao->aplicar(sim.servico(), utilizador);
@@ -288,16 +295,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!sim.atualizacoes().oferecer(*oferta)) {
-        queixar(QStringLiteral("cannot offer --update %1: %2").arg(opcoes.value(atualizacao), sim.atualizacoes().erro()));
+        queixar(
+            QStringLiteral("cannot offer --update %1: %2").arg(opcoes.value(atualizacao), sim.atualizacoes().erro()));
         return 2;
     }
-    dizer(dirEstado.isEmpty()
-              ? QStringLiteral("velora-sim: a servir %1 (CA só em memória)").arg(sim.urlBase())
-              : QStringLiteral("velora-sim: a servir %1 (CA em %2)")
-                    .arg(sim.urlBase(), QDir(dirEstado).filePath(QStringLiteral("ca.pem"))));
+    dizer(dirEstado.isEmpty() ? QStringLiteral("velora-sim: a servir %1 (CA só em memória)").arg(sim.urlBase())
+                              : QStringLiteral("velora-sim: a servir %1 (CA em %2)")
+                                    .arg(sim.urlBase(), QDir(dirEstado).filePath(QStringLiteral("ca.pem"))));
     dizer(QStringLiteral("velora-sim: imagens com certificado não confiável em %1").arg(sim.urlImagensNaoConfiavel()));
-    if (o.marcacao)
-        dizer(QStringLiteral("velora-sim: marcação nos textos, com imagens em %1").arg(sim.urlMarcacao()));
+    if (o.marcacao) dizer(QStringLiteral("velora-sim: marcação nos textos, com imagens em %1").arg(sim.urlMarcacao()));
 
     int sinal = 0;
     sigwait(&sinais, &sinal);

@@ -41,7 +41,7 @@ QByteArray logotipoQuadrado(const QString& palavra) {
 
 const QByteArray kAssinaturaPng("\x89PNG\r\n\x1a\n", 8);
 
-} // namespace
+}  // namespace
 
 void Marca::adicionarConta(Servico& servico) {
     servico.adicionarConta(kConta, QStringLiteral("velora"), QStringLiteral("Conta Marca"));
@@ -99,9 +99,9 @@ void Marca::registar(Rotas& rotas) {
     // Routes are looked up by exact path: one per logo the header lists.
     for (const char* palavra : {"aurora", "verde", "mar", "falta", "pagina", "enorme", "curto"}) {
         const QString caminho = QStringLiteral("/sim/marca/%1.png").arg(QLatin1String(palavra));
-        rotas.acrescentar(caminho, {{"GET"}, ConjuntoCabecalhos::Nenhum,
-                                    [caminho](const Pedido&, auto*) { return logo(caminho); }});
+        rotas.acrescentar(
+            caminho, {{"GET"}, ConjuntoCabecalhos::Nenhum, [caminho](const Pedido&, auto*) { return logo(caminho); }});
     }
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

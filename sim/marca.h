@@ -47,4 +47,4 @@ public:
     [[nodiscard]] static Resposta logo(const QString& caminho);
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -17,4 +17,4 @@ namespace velora::sim::marcacao {
 // The answer with those fields marked; an answer that is not JSON as it was.
 [[nodiscard]] QByteArray aplicar(const QByteArray& json, const QString& endereco);
 
-} // namespace velora::sim::marcacao
+}  // namespace velora::sim::marcacao

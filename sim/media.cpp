@@ -118,9 +118,9 @@ PassosCc contarPassos(const QByteArray& ts) {
 // --- generation -----------------------------------------------------------------
 
 QString fonte() {
-    for (const char* f : {"/usr/share/fonts/truetype/inter/Inter-Bold.ttf", "/usr/share/fonts/truetype/inter/Inter-Regular.ttf",
-                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+    for (const char* f :
+         {"/usr/share/fonts/truetype/inter/Inter-Bold.ttf", "/usr/share/fonts/truetype/inter/Inter-Regular.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
         if (QFileInfo::exists(QString::fromLatin1(f))) return QString::fromLatin1(f);
     return {};
 }
@@ -155,7 +155,7 @@ bool correr(const QString& ffmpeg, QStringList argumentos, QString* erro) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 struct Media::Impl {
     OpcoesMedia o;
@@ -194,77 +194,87 @@ struct Media::Impl {
             const Aspeto a = lista[i];
             const QString ts = ficheiro(QStringLiteral("canal-%1.ts").arg(i));
             plano.append({ts, [this, a, ffmpeg, letra](const QString& tmp, QString* erro) {
-                const int fps = 25;
-                const int gop = fps * o.segundosSegmento;
-                QString filtro;
-                if (!letra.isEmpty()) {
-                    const QString textoFicheiro = tmp + QStringLiteral(".txt");
-                    QFile t(textoFicheiro);
-                    if (!t.open(QIODevice::WriteOnly) || t.write(a.texto.toUtf8()) < 0) {
-                        *erro = QStringLiteral("cannot write %1").arg(textoFicheiro);
-                        return false;
-                    }
-                    t.close();
-                    filtro = QStringLiteral("drawtext=fontfile=%1:textfile=%2:fontcolor=white:fontsize=%3:"
-                                            "box=1:boxcolor=black@0.6:boxborderw=%4:x=(w-tw)/2:y=h-th-%5")
-                                 .arg(citado(letra), citado(textoFicheiro))
-                                 .arg(o.altura / 9)
-                                 .arg(qMax(2, o.altura / 60))
-                                 .arg(o.altura / 10);
-                }
-                // Interlaced: twice the frame rate woven into fields, so the motion combs.
-                if (a.entrelacado) filtro += QString(filtro.isEmpty() ? "" : ",") + QStringLiteral("interlace=scan=tff");
-                QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
-                                     .arg(o.largura)
-                                     .arg(o.altura)
-                                     .arg(a.entrelacado ? 2 * fps : fps)
-                                     .arg(o.segundosCiclo),
-                                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2")
-                                     .arg(a.frequencia)
-                                     .arg(o.segundosCiclo)};
-                if (!filtro.isEmpty()) args << QStringLiteral("-vf") << filtro;
-                args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
-                     << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
-                     << QStringLiteral("-g") << QString::number(gop) << QStringLiteral("-keyint_min")
-                     << QString::number(gop) << QStringLiteral("-sc_threshold") << QStringLiteral("0");
-                if (a.entrelacado)
-                    args << QStringLiteral("-flags") << QStringLiteral("+ilme+ildct") << QStringLiteral("-top")
-                         << QStringLiteral("1");
-                args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
-                     << QStringLiteral("96k") << QStringLiteral("-muxdelay") << QStringLiteral("0")
-                     << QStringLiteral("-f") << QStringLiteral("mpegts") << tmp;
-                const bool ok = correr(ffmpeg, args, erro);
-                QFile::remove(tmp + QStringLiteral(".txt"));
-                return ok;
-            }});
+                              const int fps = 25;
+                              const int gop = fps * o.segundosSegmento;
+                              QString filtro;
+                              if (!letra.isEmpty()) {
+                                  const QString textoFicheiro = tmp + QStringLiteral(".txt");
+                                  QFile t(textoFicheiro);
+                                  if (!t.open(QIODevice::WriteOnly) || t.write(a.texto.toUtf8()) < 0) {
+                                      *erro = QStringLiteral("cannot write %1").arg(textoFicheiro);
+                                      return false;
+                                  }
+                                  t.close();
+                                  filtro = QStringLiteral(
+                                               "drawtext=fontfile=%1:textfile=%2:fontcolor=white:fontsize=%3:"
+                                               "box=1:boxcolor=black@0.6:boxborderw=%4:x=(w-tw)/2:y=h-th-%5")
+                                               .arg(citado(letra), citado(textoFicheiro))
+                                               .arg(o.altura / 9)
+                                               .arg(qMax(2, o.altura / 60))
+                                               .arg(o.altura / 10);
+                              }
+                              // Interlaced: twice the frame rate woven into fields, so the motion combs.
+                              if (a.entrelacado)
+                                  filtro += QString(filtro.isEmpty() ? "" : ",") + QStringLiteral("interlace=scan=tff");
+                              QStringList args{QStringLiteral("-f"),
+                                               QStringLiteral("lavfi"),
+                                               QStringLiteral("-i"),
+                                               QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
+                                                   .arg(o.largura)
+                                                   .arg(o.altura)
+                                                   .arg(a.entrelacado ? 2 * fps : fps)
+                                                   .arg(o.segundosCiclo),
+                                               QStringLiteral("-f"),
+                                               QStringLiteral("lavfi"),
+                                               QStringLiteral("-i"),
+                                               QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2")
+                                                   .arg(a.frequencia)
+                                                   .arg(o.segundosCiclo)};
+                              if (!filtro.isEmpty()) args << QStringLiteral("-vf") << filtro;
+                              args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+                                   << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt")
+                                   << QStringLiteral("yuv420p") << QStringLiteral("-g") << QString::number(gop)
+                                   << QStringLiteral("-keyint_min") << QString::number(gop)
+                                   << QStringLiteral("-sc_threshold") << QStringLiteral("0");
+                              if (a.entrelacado)
+                                  args << QStringLiteral("-flags") << QStringLiteral("+ilme+ildct")
+                                       << QStringLiteral("-top") << QStringLiteral("1");
+                              args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
+                                   << QStringLiteral("96k") << QStringLiteral("-muxdelay") << QStringLiteral("0")
+                                   << QStringLiteral("-f") << QStringLiteral("mpegts") << tmp;
+                              const bool ok = correr(ffmpeg, args, erro);
+                              QFile::remove(tmp + QStringLiteral(".txt"));
+                              return ok;
+                          }});
             // HLS segments cut from the same loop (a keyframe starts every segment).
-            plano.append({ficheiro(QStringLiteral("canal-%1-hls").arg(i)), [ffmpeg, ts, this](const QString& tmp, QString* erro) {
-                if (!QDir().mkpath(tmp)) {
-                    *erro = QStringLiteral("cannot create %1").arg(tmp);
-                    return false;
-                }
-                return correr(ffmpeg,
-                              {QStringLiteral("-i"), ts, QStringLiteral("-c"), QStringLiteral("copy"),
-                               QStringLiteral("-f"), QStringLiteral("segment"), QStringLiteral("-segment_time"),
-                               QString::number(o.segundosSegmento), QStringLiteral("-segment_format"),
-                               QStringLiteral("mpegts"), QDir(tmp).filePath(QStringLiteral("%d.ts"))},
-                              erro);
-            }});
+            plano.append({ficheiro(QStringLiteral("canal-%1-hls").arg(i)),
+                          [ffmpeg, ts, this](const QString& tmp, QString* erro) {
+                              if (!QDir().mkpath(tmp)) {
+                                  *erro = QStringLiteral("cannot create %1").arg(tmp);
+                                  return false;
+                              }
+                              return correr(
+                                  ffmpeg,
+                                  {QStringLiteral("-i"), ts, QStringLiteral("-c"), QStringLiteral("copy"),
+                                   QStringLiteral("-f"), QStringLiteral("segment"), QStringLiteral("-segment_time"),
+                                   QString::number(o.segundosSegmento), QStringLiteral("-segment_format"),
+                                   QStringLiteral("mpegts"), QDir(tmp).filePath(QStringLiteral("%d.ts"))},
+                                  erro);
+                          }});
         }
         plano.append({ficheiro(QStringLiteral("radio.mp3")), [this, ffmpeg](const QString& tmp, QString* erro) {
-            // No tag and no header frame: the loop is whole MP3 frames that can follow themselves.
-            return correr(ffmpeg,
-                          {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("sine=frequency=523:beep_factor=2:sample_rate=44100:duration=%1")
-                               .arg(o.segundosCiclo),
-                           QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
-                           QStringLiteral("96k"), QStringLiteral("-write_xing"), QStringLiteral("0"),
-                           QStringLiteral("-id3v2_version"), QStringLiteral("0"), QStringLiteral("-f"),
-                           QStringLiteral("mp3"), tmp},
-                          erro);
-        }});
+                          // No tag and no header frame: the loop is whole MP3 frames that can follow themselves.
+                          return correr(
+                              ffmpeg,
+                              {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("sine=frequency=523:beep_factor=2:sample_rate=44100:duration=%1")
+                                   .arg(o.segundosCiclo),
+                               QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                               QStringLiteral("96k"), QStringLiteral("-write_xing"), QStringLiteral("0"),
+                               QStringLiteral("-id3v2_version"), QStringLiteral("0"), QStringLiteral("-f"),
+                               QStringLiteral("mp3"), tmp},
+                              erro);
+                      }});
         return plano;
     }
 
@@ -272,45 +282,52 @@ struct Media::Impl {
         QList<Trabalho> plano;
         const QString video = ficheiro(QStringLiteral("filme-video.mkv"));
         plano.append({video, [this, ffmpeg](const QString& tmp, QString* erro) {
-            QString filtro;
-            const QString letra = fonte();
-            if (!letra.isEmpty())
-                filtro = QStringLiteral("drawtext=fontfile=%1:text='%{pts\\:hms}':fontcolor=white:fontsize=%2:"
-                                        "box=1:boxcolor=black@0.6:x=(w-tw)/2:y=h-th-%3")
-                             .arg(citado(letra))
-                             .arg(o.altura / 9)
-                             .arg(o.altura / 10);
-            QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                             QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3")
-                                 .arg(o.largura)
-                                 .arg(o.altura)
-                                 .arg(o.segundosFilme)};
-            if (!filtro.isEmpty()) args << QStringLiteral("-vf") << filtro;
-            args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
-                 << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
-                 << QStringLiteral("-crf") << QStringLiteral("28") << QStringLiteral("-g") << QStringLiteral("50") << QStringLiteral("-f")
-                 << QStringLiteral("matroska") << tmp;
-            return correr(ffmpeg, args, erro);
-        }});
+                          QString filtro;
+                          const QString letra = fonte();
+                          if (!letra.isEmpty())
+                              filtro = QStringLiteral(
+                                           "drawtext=fontfile=%1:text='%{pts\\:hms}':fontcolor=white:fontsize=%2:"
+                                           "box=1:boxcolor=black@0.6:x=(w-tw)/2:y=h-th-%3")
+                                           .arg(citado(letra))
+                                           .arg(o.altura / 9)
+                                           .arg(o.altura / 10);
+                          QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                           QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3")
+                                               .arg(o.largura)
+                                               .arg(o.altura)
+                                               .arg(o.segundosFilme)};
+                          if (!filtro.isEmpty()) args << QStringLiteral("-vf") << filtro;
+                          args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+                               << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
+                               << QStringLiteral("-crf") << QStringLiteral("28") << QStringLiteral("-g")
+                               << QStringLiteral("50") << QStringLiteral("-f") << QStringLiteral("matroska") << tmp;
+                          return correr(ffmpeg, args, erro);
+                      }});
         for (const QString& lingua : {QStringLiteral("por"), QStringLiteral("eng")}) {
-            plano.append({ficheiro(QStringLiteral("legendas-%1.srt").arg(lingua)), [this, lingua](const QString& tmp, QString* erro) {
-                QFile f(tmp);
-                if (!f.open(QIODevice::WriteOnly)) {
-                    *erro = QStringLiteral("cannot write %1").arg(tmp);
-                    return false;
-                }
-                const auto hora = [](int s) {
-                    return QStringLiteral("%1:%2:%3,000").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
-                };
-                QByteArray srt;
-                for (int n = 1, s = 1; s + 3 <= o.segundosFilme || n == 1; ++n, s += 5) {
-                    const QString linha = lingua == QLatin1String("por")
-                                              ? QStringLiteral("Legenda em português n.º %1").arg(n)
-                                              : QStringLiteral("English subtitle no. %1").arg(n);
-                    srt += QStringLiteral("%1\n%2 --> %3\n%4\n\n").arg(n).arg(hora(s), hora(s + 3), linha).toUtf8();
-                }
-                return f.write(srt) == srt.size();
-            }});
+            plano.append(
+                {ficheiro(QStringLiteral("legendas-%1.srt").arg(lingua)),
+                 [this, lingua](const QString& tmp, QString* erro) {
+                     QFile f(tmp);
+                     if (!f.open(QIODevice::WriteOnly)) {
+                         *erro = QStringLiteral("cannot write %1").arg(tmp);
+                         return false;
+                     }
+                     const auto hora = [](int s) {
+                         return QStringLiteral("%1:%2:%3,000")
+                             .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(s % 60, 2, 10, QLatin1Char('0'));
+                     };
+                     QByteArray srt;
+                     for (int n = 1, s = 1; s + 3 <= o.segundosFilme || n == 1; ++n, s += 5) {
+                         const QString linha = lingua == QLatin1String("por")
+                                                   ? QStringLiteral("Legenda em português n.º %1").arg(n)
+                                                   : QStringLiteral("English subtitle no. %1").arg(n);
+                         srt +=
+                             QStringLiteral("%1\n%2 --> %3\n%4\n\n").arg(n).arg(hora(s), hora(s + 3), linha).toUtf8();
+                     }
+                     return f.write(srt) == srt.size();
+                 }});
         }
         struct Variante {
             QString nome;
@@ -322,44 +339,55 @@ struct Media::Impl {
                                   Variante{QStringLiteral("filme-sem-titulos.mkv"), false, 2},
                                   Variante{QStringLiteral("filme-simples.mp4"), true, 1}}) {
             plano.append({ficheiro(v.nome), [this, ffmpeg, video, v](const QString& tmp, QString* erro) {
-                const bool mp4 = v.nome.endsWith(QLatin1String(".mp4"));
-                QStringList args{QStringLiteral("-i"), video};
-                for (int a = 0; a < v.faixas; ++a)
-                    args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-                         << QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2").arg(440 + 220 * a).arg(o.segundosFilme);
-                const bool legendas = v.faixas > 1;
-                if (legendas)
-                    args << QStringLiteral("-i") << ficheiro(QStringLiteral("legendas-por.srt")) << QStringLiteral("-i")
-                         << ficheiro(QStringLiteral("legendas-eng.srt"));
-                args << QStringLiteral("-map") << QStringLiteral("0:v");
-                for (int a = 0; a < v.faixas; ++a) args << QStringLiteral("-map") << QStringLiteral("%1:a").arg(1 + a);
-                if (legendas)
-                    for (int s = 0; s < 2; ++s) args << QStringLiteral("-map") << QStringLiteral("%1:s").arg(1 + v.faixas + s);
-                args << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-c:a") << QStringLiteral("aac")
-                     << QStringLiteral("-b:a") << QStringLiteral("64k") << QStringLiteral("-map_metadata") << QStringLiteral("-1");
-                if (legendas) args << QStringLiteral("-c:s") << (mp4 ? QStringLiteral("mov_text") : QStringLiteral("srt"));
-                const QStringList linguas{QStringLiteral("por"), QStringLiteral("eng")};
-                const QStringList audio{QStringLiteral("Português"), QStringLiteral("English")};
-                const QStringList subs{QStringLiteral("Português"), QStringLiteral("English")};
-                for (int t = 0; t < v.faixas; ++t) {
-                    for (const auto& [tipo, nomes] : {std::pair{QStringLiteral("a"), audio}, {QStringLiteral("s"), subs}}) {
-                        if (tipo == QLatin1String("s") && !legendas) continue;
-                        const QString alvo = QStringLiteral("-metadata:s:%1:%2").arg(tipo).arg(t);
-                        if (v.titulos) {
-                            args << alvo << QStringLiteral("language=") + linguas[t];
-                            args << alvo << QStringLiteral("title=") + nomes[t];
-                            if (mp4) args << alvo << QStringLiteral("handler_name=") + nomes[t];
-                        } else {
-                            // Matroska gives "und" and no name; the player numbers the tracks.
-                            args << alvo << QStringLiteral("language=und") << alvo << QStringLiteral("title=");
-                        }
-                    }
-                }
-                if (mp4) args << QStringLiteral("-movflags") << QStringLiteral("+faststart") << QStringLiteral("-f") << QStringLiteral("mp4");
-                else args << QStringLiteral("-f") << QStringLiteral("matroska");
-                args << tmp;
-                return correr(ffmpeg, args, erro);
-            }});
+                              const bool mp4 = v.nome.endsWith(QLatin1String(".mp4"));
+                              QStringList args{QStringLiteral("-i"), video};
+                              for (int a = 0; a < v.faixas; ++a)
+                                  args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                                       << QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2")
+                                              .arg(440 + 220 * a)
+                                              .arg(o.segundosFilme);
+                              const bool legendas = v.faixas > 1;
+                              if (legendas)
+                                  args << QStringLiteral("-i") << ficheiro(QStringLiteral("legendas-por.srt"))
+                                       << QStringLiteral("-i") << ficheiro(QStringLiteral("legendas-eng.srt"));
+                              args << QStringLiteral("-map") << QStringLiteral("0:v");
+                              for (int a = 0; a < v.faixas; ++a)
+                                  args << QStringLiteral("-map") << QStringLiteral("%1:a").arg(1 + a);
+                              if (legendas)
+                                  for (int s = 0; s < 2; ++s)
+                                      args << QStringLiteral("-map") << QStringLiteral("%1:s").arg(1 + v.faixas + s);
+                              args << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-c:a")
+                                   << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("64k")
+                                   << QStringLiteral("-map_metadata") << QStringLiteral("-1");
+                              if (legendas)
+                                  args << QStringLiteral("-c:s")
+                                       << (mp4 ? QStringLiteral("mov_text") : QStringLiteral("srt"));
+                              const QStringList linguas{QStringLiteral("por"), QStringLiteral("eng")};
+                              const QStringList audio{QStringLiteral("Português"), QStringLiteral("English")};
+                              const QStringList subs{QStringLiteral("Português"), QStringLiteral("English")};
+                              for (int t = 0; t < v.faixas; ++t) {
+                                  for (const auto& [tipo, nomes] :
+                                       {std::pair{QStringLiteral("a"), audio}, {QStringLiteral("s"), subs}}) {
+                                      if (tipo == QLatin1String("s") && !legendas) continue;
+                                      const QString alvo = QStringLiteral("-metadata:s:%1:%2").arg(tipo).arg(t);
+                                      if (v.titulos) {
+                                          args << alvo << QStringLiteral("language=") + linguas[t];
+                                          args << alvo << QStringLiteral("title=") + nomes[t];
+                                          if (mp4) args << alvo << QStringLiteral("handler_name=") + nomes[t];
+                                      } else {
+                                          // Matroska gives "und" and no name; the player numbers the tracks.
+                                          args << alvo << QStringLiteral("language=und") << alvo
+                                               << QStringLiteral("title=");
+                                      }
+                                  }
+                              }
+                              if (mp4)
+                                  args << QStringLiteral("-movflags") << QStringLiteral("+faststart")
+                                       << QStringLiteral("-f") << QStringLiteral("mp4");
+                              else args << QStringLiteral("-f") << QStringLiteral("matroska");
+                              args << tmp;
+                              return correr(ffmpeg, args, erro);
+                          }});
         }
         return plano;
     }
@@ -483,9 +511,9 @@ struct Media::Impl {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
         const qint64 primeiro = qint64(double(decorrido) / 1000.0 / duracao);
         const qint64 janela = qMax<qint64>(3, qMin<qint64>(n, 5));
-        QByteArray m3u8 = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" +
-                          QByteArray::number(qint64(std::ceil(duracao))) + "\n#EXT-X-MEDIA-SEQUENCE:" +
-                          QByteArray::number(primeiro) + "\n";
+        QByteArray m3u8 =
+            "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + QByteArray::number(qint64(std::ceil(duracao))) +
+            "\n#EXT-X-MEDIA-SEQUENCE:" + QByteArray::number(primeiro) + "\n";
         for (qint64 s = primeiro; s < primeiro + janela; ++s)
             m3u8 += "#EXTINF:" + QByteArray::number(duracao, 'f', 3) + ",\n" + id.toUtf8() + '/' +
                     QByteArray::number(s) + ".ts\n";
@@ -543,7 +571,8 @@ QString Media::caminho(ExemploMedia e) {
     case ExemploMedia::FilmeFaixasMkv: return QStringLiteral("/movie/demo/velora/%1.mkv").arg(kPrimeiroFilme + 3);
     case ExemploMedia::FilmeSemTitulos: return QStringLiteral("/movie/demo/velora/%1.mkv").arg(kPrimeiroFilme);
     case ExemploMedia::Episodio: return QStringLiteral("/series/demo/velora/%1.mkv").arg(400002);
-    case ExemploMedia::Replay: return QStringLiteral("/timeshift/demo/velora/60/2024-05-01:20-30/%1.ts").arg(kPrimeiroCanal);
+    case ExemploMedia::Replay:
+        return QStringLiteral("/timeshift/demo/velora/60/2024-05-01:20-30/%1.ts").arg(kPrimeiroCanal);
     case ExemploMedia::Radio: return QStringLiteral("/live/demo/velora/%1.ts").arg(kPrimeiraRadio);
     case ExemploMedia::Inexistente: return QStringLiteral("/live/demo/velora/sim-404.ts");
     case ExemploMedia::Parado: return QStringLiteral("/live/demo/velora/sim-parado.ts");
@@ -552,9 +581,7 @@ QString Media::caminho(ExemploMedia e) {
     return {};
 }
 
-qint64 Media::bytesCicloCanal(int id) const {
-    return d->pronta ? d->ciclos[aspetoDoCanal(id)].ts.size() : 0;
-}
+qint64 Media::bytesCicloCanal(int id) const { return d->pronta ? d->ciclos[aspetoDoCanal(id)].ts.size() : 0; }
 
 Resposta Media::responder(const Pedido& p) const {
     const auto naoHa = [] {
@@ -617,10 +644,11 @@ Resposta Media::responder(const Pedido& p) const {
         const int id = nome.toInt(&ok);
         if (!ok) return naoHa();
         if (ext == QLatin1String("mkv"))
-            return d->ficheiroFilme(id % 2 == 0 ? QStringLiteral("filme-faixas.mkv") : QStringLiteral("filme-sem-titulos.mkv"));
+            return d->ficheiroFilme(id % 2 == 0 ? QStringLiteral("filme-faixas.mkv")
+                                                : QStringLiteral("filme-sem-titulos.mkv"));
         return d->ficheiroFilme(id % 3 == 0 ? QStringLiteral("filme-simples.mp4") : QStringLiteral("filme-faixas.mp4"));
     }
     return naoHa();
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

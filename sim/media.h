@@ -33,9 +33,9 @@
 namespace velora::sim {
 
 struct OpcoesMedia {
-    int segundosCiclo = 10;     // length of the loop of live channels and radio
-    int segundosSegmento = 2;   // HLS segment length (a divisor of the loop)
-    int segundosFilme = 180;    // films, episodes and replays
+    int segundosCiclo = 10;    // length of the loop of live channels and radio
+    int segundosSegmento = 2;  // HLS segment length (a divisor of the loop)
+    int segundosFilme = 180;   // films, episodes and replays
     int largura = 640;
     int altura = 360;
     // Live streams start this far ahead of the clock (filling the player's
@@ -88,4 +88,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -23,8 +23,7 @@ QList<QPair<QString, QString>> Pedido::parametros() const {
     for (const QByteArray& par : q.split('&')) {
         if (par.isEmpty()) continue;
         const qsizetype igual = par.indexOf('=');
-        if (igual < 0)
-            lista.append({decodificarComponente(par), QString()});
+        if (igual < 0) lista.append({decodificarComponente(par), QString()});
         else
             lista.append({decodificarComponente(QByteArrayView(par).first(igual)),
                           decodificarComponente(QByteArrayView(par).sliced(igual + 1))});
@@ -63,4 +62,4 @@ Resposta Resposta::erro(int status, const QString& mensagem) {
     return json(status, QJsonDocument(QJsonObject{{"error", mensagem}}).toJson(QJsonDocument::Compact));
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -16,8 +16,8 @@ struct Pedido {
     QString query;                              // query exactly as in the request line, without "?"; empty when none
     QList<QPair<QString, QString>> cabecalhos;  // header name and value
     QByteArray corpo;
-    QString origem;           // the client's address
-    bool peloTunel = false;   // it came through the VPN tunnel's exit (see tunel.h)
+    QString origem;          // the client's address
+    bool peloTunel = false;  // it came through the VPN tunnel's exit (see tunel.h)
 
     // The first header of that name (names compare without regard to case), or empty text.
     [[nodiscard]] QString cabecalho(const QString& nome) const;
@@ -71,4 +71,4 @@ struct Resposta {
 // Decodes one query component as a form value ("+" is a space).
 [[nodiscard]] QString decodificarComponente(QByteArrayView bruto);
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -38,4 +38,4 @@ private:
     QHash<QString, Rota> rotas_;
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

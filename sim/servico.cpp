@@ -13,7 +13,7 @@ namespace velora::sim {
 namespace {
 constexpr int kTokensPorDispositivo = 8;
 const QString kFicheiro = QStringLiteral("registo.json");
-} // namespace
+}  // namespace
 
 Servico::Servico(QString pastaEstado) : pasta_(std::move(pastaEstado)) {
     if (!pasta_.isEmpty()) carregar();
@@ -29,9 +29,7 @@ qint64 Servico::agora() const {
     return agoraSemLock();
 }
 
-qint64 Servico::agoraSemLock() const {
-    return relogio_ ? relogio_() : QDateTime::currentSecsSinceEpoch();
-}
+qint64 Servico::agoraSemLock() const { return relogio_ ? relogio_() : QDateTime::currentSecsSinceEpoch(); }
 
 void Servico::adicionarConta(const QString& utilizador, const QString& password, const QString& nome) {
     std::lock_guard l(m_);
@@ -247,12 +245,12 @@ void Servico::gravar() const {
         QJsonObject retomas;
         for (auto r = it->retomas.cbegin(); r != it->retomas.cend(); ++r)
             retomas.insert(r.key(), QJsonObject{{"positionMs", r->first}, {"durationMs", r->second}});
-        contas.append(QJsonObject{{"user", it.key()}, {"password", it->password}, {"name", it->nome},
-                                  {"resume", retomas}});
+        contas.append(
+            QJsonObject{{"user", it.key()}, {"password", it->password}, {"name", it->nome}, {"resume", retomas}});
     }
     for (auto it = dispositivos_.cbegin(); it != dispositivos_.cend(); ++it)
-        dispositivos.append(QJsonObject{{"sn", it.key()}, {"account", it->conta},
-                                        {"tokens", QJsonArray::fromStringList(it->tokens)}});
+        dispositivos.append(
+            QJsonObject{{"sn", it.key()}, {"account", it->conta}, {"tokens", QJsonArray::fromStringList(it->tokens)}});
     QDir().mkpath(pasta_);
     QSaveFile f(QDir(pasta_).filePath(kFicheiro));
     if (!f.open(QIODevice::WriteOnly)) return;
@@ -260,4 +258,4 @@ void Servico::gravar() const {
     f.commit();
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

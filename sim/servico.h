@@ -83,8 +83,8 @@ private:
         QJsonValue marca = QJsonValue::Undefined;
         QJsonObject vpn{{"active", false}, {"voucher", ""}, {"mode", "auto"}};
         QString perfil = QStringLiteral("default");
-        QString ativo;       // device holding the session
-        qint64 batida = 0;   // its last beat
+        QString ativo;                                  // device holding the session
+        qint64 batida = 0;                              // its last beat
         QHash<QString, QPair<qint64, qint64>> retomas;  // key -> (position, duration)
     };
     struct Dispositivo {
@@ -106,4 +106,4 @@ private:
     QList<QJsonObject> eventos_;
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

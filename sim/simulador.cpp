@@ -118,7 +118,7 @@ struct Escuta {
     }
 };
 
-} // namespace
+}  // namespace
 
 struct Simulador::Impl {
     struct Roteiro {
@@ -156,8 +156,8 @@ struct Simulador::Impl {
     explicit Impl(Opcoes o) : opcoes(std::move(o)), servico(opcoes.pastaEstado) {
         if (opcoes.chave.isEmpty()) opcoes.chave = QString::fromUtf8(config::gatewayKey);
         if (opcoes.segredo.isEmpty()) opcoes.segredo = QString::fromUtf8(config::signingSecret);
-        if (opcoes.demo) servico.adicionarConta(QStringLiteral("demo"), QStringLiteral("velora"),
-                                                QStringLiteral("Conta Demo"));
+        if (opcoes.demo)
+            servico.adicionarConta(QStringLiteral("demo"), QStringLiteral("velora"), QStringLiteral("Conta Demo"));
         if (opcoes.demo) Marca::adicionarConta(servico);
         Desporto::registar(rotas, servico, opcoes.desporto);
         Marca::registar(rotas);
@@ -173,8 +173,7 @@ struct Simulador::Impl {
         if (chave.isEmpty()) return Resposta::erro(401, QStringLiteral("missing api key"));
         if (chave != opcoes.chave) return Resposta::erro(403, QStringLiteral("invalid api key"));
         if (conjunto == ConjuntoCabecalhos::ChaveAssinada) {
-            const QString falha =
-                verificarAssinatura(p, opcoes.segredo.toUtf8(), servico.agora(), opcoes.toleranciaS);
+            const QString falha = verificarAssinatura(p, opcoes.segredo.toUtf8(), servico.agora(), opcoes.toleranciaS);
             if (!falha.isEmpty()) return Resposta::erro(401, falha);
         } else if (conjunto == ConjuntoCabecalhos::Sessao) {
             const QString autorizacao = p.cabecalho(QStringLiteral("Authorization"));
@@ -225,10 +224,8 @@ struct Simulador::Impl {
         bool interrompido = false;
         if (r.atrasoMs > 0 || r.nuncaResponder) {
             std::unique_lock l(m);
-            if (r.nuncaResponder)
-                paragem.wait(l, [&] { return parando; });
-            else
-                paragem.wait_for(l, std::chrono::milliseconds(r.atrasoMs), [&] { return parando; });
+            if (r.nuncaResponder) paragem.wait(l, [&] { return parando; });
+            else paragem.wait_for(l, std::chrono::milliseconds(r.atrasoMs), [&] { return parando; });
             interrompido = r.nuncaResponder;
         }
         if (interrompido) {
@@ -253,23 +250,27 @@ struct Simulador::Impl {
             });
         } else if (r.pecas) {
             const auto inicio = std::chrono::steady_clock::now();
-            res.set_chunked_content_provider(tipo, [this, pecas = r.pecas, ritmo = r.bytesPorSegundo,
-                                                    avanco = r.avancoBytes, inicio](size_t enviados, httplib::DataSink& sink) {
-                if (aParar) return false;
-                if (ritmo > 0) {
-                    const double passados = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-                    const double adiantados = double(enviados) - double(avanco) - passados * ritmo;
-                    if (adiantados > 0) {
-                        // Ahead of the broadcast: wait (at most a moment, so stopping and gone clients are noticed).
-                        std::unique_lock l(m);
-                        paragem.wait_for(l, std::chrono::milliseconds(qMin<qint64>(200, qint64(adiantados / ritmo * 1000) + 1)),
-                                         [&] { return parando; });
-                        return !parando && sink.is_writable();
+            res.set_chunked_content_provider(
+                tipo, [this, pecas = r.pecas, ritmo = r.bytesPorSegundo, avanco = r.avancoBytes, inicio](
+                          size_t enviados, httplib::DataSink& sink) {
+                    if (aParar) return false;
+                    if (ritmo > 0) {
+                        const double passados =
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+                        const double adiantados = double(enviados) - double(avanco) - passados * ritmo;
+                        if (adiantados > 0) {
+                            // Ahead of the broadcast: wait (at most a moment, so stopping and gone clients are
+                            // noticed).
+                            std::unique_lock l(m);
+                            paragem.wait_for(
+                                l, std::chrono::milliseconds(qMin<qint64>(200, qint64(adiantados / ritmo * 1000) + 1)),
+                                [&] { return parando; });
+                            return !parando && sink.is_writable();
+                        }
                     }
-                }
-                const QByteArray peca = pecas(qint64(enviados));
-                return !peca.isEmpty() && sink.write(peca.constData(), size_t(peca.size()));
-            });
+                    const QByteArray peca = pecas(qint64(enviados));
+                    return !peca.isEmpty() && sink.write(peca.constData(), size_t(peca.size()));
+                });
         } else if (!r.ficheiro.isEmpty()) {
             escreverFicheiro(r, tipo, res);
         } else if (r.intervalos) {
@@ -377,8 +378,8 @@ struct Simulador::Impl {
         }
         // The same port as before when it is free, so a restarted catalogue can stay as it is.
         const int portaAnterior = naoConfiavel.porta;
-        if (!naoConfiavel.preparar(autoassinado, quint16(portaAnterior), kFiosNaoConfiavel, tratador(true))
-            && !(portaAnterior && naoConfiavel.preparar(autoassinado, 0, kFiosNaoConfiavel, tratador(true)))) {
+        if (!naoConfiavel.preparar(autoassinado, quint16(portaAnterior), kFiosNaoConfiavel, tratador(true)) &&
+            !(portaAnterior && naoConfiavel.preparar(autoassinado, 0, kFiosNaoConfiavel, tratador(true)))) {
             principal.servidor.reset();
             erro = QStringLiteral("could not listen on 127.0.0.1 for the untrusted image host");
             return false;
@@ -408,8 +409,8 @@ struct Simulador::Impl {
         }
         aParar = false;
         // Before the first request: playable addresses and images need the ports.
-        const QString base = opcoes.baseMedia.isEmpty() ? QStringLiteral("https://127.0.0.1:%1").arg(principal.porta)
-                                                        : opcoes.baseMedia;
+        const QString base =
+            opcoes.baseMedia.isEmpty() ? QStringLiteral("https://127.0.0.1:%1").arg(principal.porta) : opcoes.baseMedia;
         const QString baseNaoConfiavel = QStringLiteral("https://127.0.0.1:%1").arg(naoConfiavel.porta);
         if (!catalogo.gerado() || catalogo.baseMedia() != base || naoConfiavel.porta != portaAnterior)
             catalogo.gerar(opcoes.escala, servico.agora(), base, baseNaoConfiavel);
@@ -439,7 +440,8 @@ struct Simulador::Impl {
 
     // A JSON answer with markup in its texts, when asked for.
     Resposta comMarcacao(Resposta r) const {
-        if (opcoes.marcacao && r.tipo.startsWith("application/json")) r.corpo = marcacao::aplicar(r.corpo, urlMarcacao(QStringLiteral("/marcacao.png")));
+        if (opcoes.marcacao && r.tipo.startsWith("application/json"))
+            r.corpo = marcacao::aplicar(r.corpo, urlMarcacao(QStringLiteral("/marcacao.png")));
         return r;
     }
 };
@@ -462,7 +464,8 @@ QString Simulador::segredo() const { return d->opcoes.segredo; }
 
 void Simulador::roteiro(const QString& caminho, Resposta resposta) {
     const bool verificar = resposta.verificar;
-    roteiro(caminho, [r = std::move(resposta)](const Pedido&) { return std::optional<Resposta>(r); }, verificar);
+    roteiro(
+        caminho, [r = std::move(resposta)](const Pedido&) { return std::optional<Resposta>(r); }, verificar);
 }
 
 void Simulador::roteiro(const QString& caminho, TratadorRoteiro tratador, bool verificar) {
@@ -532,4 +535,4 @@ QString Simulador::urlAlocacaoVpn() const { return urlBase(); }
 Catalogo& Simulador::catalogo() { return d->catalogo; }
 Atualizacoes& Simulador::atualizacoes() { return d->atualizacoes; }
 
-} // namespace velora::sim
+}  // namespace velora::sim

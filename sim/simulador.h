@@ -90,11 +90,11 @@ using TratadorRoteiro = std::function<std::optional<Resposta>(const Pedido&)>;
 class Simulador {
 public:
     struct Opcoes {
-        QString chave;         // expected "X-Api-Key"; empty: the build settings' gateway key
-        QString segredo;       // signing secret; empty: the build settings' secret
-        QString pastaEstado;   // CA ("ca.pem", "ca-key.pem") and registry live here; empty: all in memory
-        quint16 porta = 0;     // 0: a free port
-        bool demo = false;     // seed the demo account "demo" / "velora"
+        QString chave;             // expected "X-Api-Key"; empty: the build settings' gateway key
+        QString segredo;           // signing secret; empty: the build settings' secret
+        QString pastaEstado;       // CA ("ca.pem", "ca-key.pem") and registry live here; empty: all in memory
+        quint16 porta = 0;         // 0: a free port
+        bool demo = false;         // seed the demo account "demo" / "velora"
         qint64 toleranciaS = 300;  // how far "X-VL-Ts" may be from the clock
         Escala escala;             // size of the generated catalogue
         QString baseMedia;         // scheme and host of playable addresses; empty: urlBase()
@@ -171,4 +171,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -40,8 +40,8 @@ std::optional<std::pair<QString, QString>> parDeChaves() {
     if (!k) return std::nullopt;
     unsigned char privada[32], publica[32];
     size_t np = sizeof privada, nq = sizeof publica;
-    const bool ok = EVP_PKEY_get_raw_private_key(k, privada, &np) == 1
-                    && EVP_PKEY_get_raw_public_key(k, publica, &nq) == 1 && np == 32 && nq == 32;
+    const bool ok = EVP_PKEY_get_raw_private_key(k, privada, &np) == 1 &&
+                    EVP_PKEY_get_raw_public_key(k, publica, &nq) == 1 && np == 32 && nq == 32;
     EVP_PKEY_free(k);
     if (!ok) return std::nullopt;
     return std::pair{QString::fromLatin1(QByteArray(reinterpret_cast<char*>(privada), 32).toBase64()),
@@ -59,7 +59,7 @@ qint64 agoraMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace
+}  // namespace
 
 SaidaTunel::SaidaTunel(QString executavel)
     : executavel_(executavel.isEmpty() ? executavelPadrao() : std::move(executavel)) {}
@@ -86,18 +86,22 @@ void DefinicaoVpn::aplicar(Servico& servico, const QString& utilizador) const {
 }
 
 void SaidaTunel::registar(Rotas& rotas, SaidaTunel& saida, Servico& servico) {
-    rotas.acrescentar(QStringLiteral("/api/v1/vpn/alloc"),
-                      {{"GET"}, ConjuntoCabecalhos::Nenhum, [s = &saida](const Pedido& p, auto*) { return s->alocar(p); }});
+    rotas.acrescentar(
+        QStringLiteral("/api/v1/vpn/alloc"),
+        {{"GET"}, ConjuntoCabecalhos::Nenhum, [s = &saida](const Pedido& p, auto*) { return s->alocar(p); }});
     // Not part of the service: switches an account's VPN settings while the demo runs.
-    rotas.acrescentar(QStringLiteral("/sim/vpn"), {{"POST"}, ConjuntoCabecalhos::Chave, [sv = &servico](const Pedido& p, auto*) {
-        const QString utilizador = p.parametro(QStringLiteral("user"));
-        const auto d = DefinicaoVpn::ler(p.parametro(QStringLiteral("setting")));
-        if (!sv->temConta(utilizador)) return Resposta::erro(404, QStringLiteral("unknown account"));
-        if (!d) return Resposta::erro(400, QStringLiteral("setting: inativa or MODE[:VOUCHER]"));
-        d->aplicar(*sv, utilizador);
-        return Resposta::json(200, compacto({{"user", utilizador}, {"active", d->ativa}, {"mode", d->modo},
-                                             {"voucher", d->voucher}}));
-    }});
+    rotas.acrescentar(
+        QStringLiteral("/sim/vpn"),
+        {{"POST"}, ConjuntoCabecalhos::Chave, [sv = &servico](const Pedido& p, auto*) {
+             const QString utilizador = p.parametro(QStringLiteral("user"));
+             const auto d = DefinicaoVpn::ler(p.parametro(QStringLiteral("setting")));
+             if (!sv->temConta(utilizador)) return Resposta::erro(404, QStringLiteral("unknown account"));
+             if (!d) return Resposta::erro(400, QStringLiteral("setting: inativa or MODE[:VOUCHER]"));
+             d->aplicar(*sv, utilizador);
+             return Resposta::json(
+                 200,
+                 compacto({{"user", utilizador}, {"active", d->ativa}, {"mode", d->modo}, {"voucher", d->voucher}}));
+         }});
 }
 
 Resposta SaidaTunel::alocar(const Pedido& p) {
@@ -105,9 +109,10 @@ Resposta SaidaTunel::alocar(const Pedido& p) {
     if (sn.isEmpty()) return Resposta::erro(400, QStringLiteral("falta device_id"));
     const QString voucher = p.parametro(QStringLiteral("voucher"));
     if (voucher == kVoucherSemInterface)
-        return Resposta::json(200, compacto({{"peer_conf", QStringLiteral("[Peer]\nPublicKey = %1\nEndpoint = 127.0.0.1:9\n"
-                                                                          "AllowedIPs = 0.0.0.0/0\n")
-                                                               .arg(QString(44 - 1, u'A') + u'=')}}));
+        return Resposta::json(200,
+                              compacto({{"peer_conf", QStringLiteral("[Peer]\nPublicKey = %1\nEndpoint = 127.0.0.1:9\n"
+                                                                     "AllowedIPs = 0.0.0.0/0\n")
+                                                          .arg(QString(44 - 1, u'A') + u'=')}}));
     if (voucher == kVoucherLista)
         return Resposta::json(200, QByteArrayLiteral(R"([{"peer_conf":"[Interface]\nPrivateKey = x\n"}])"));
     if (voucher == kVoucherNulo) return Resposta::json(200, QByteArrayLiteral(R"({"peer_conf":null})"));
@@ -294,4 +299,4 @@ void SaidaTunel::pararSemLock() {
     lido_.clear();
 }
 
-} // namespace velora::sim
+}  // namespace velora::sim

@@ -96,12 +96,12 @@ public:
 private:
     struct Dispositivo {
         QString privada, publica, partilhada;  // base64
-        QString endereco;                       // "10.77.x.y/32"
+        QString endereco;                      // "10.77.x.y/32"
     };
 
-    bool arrancar(QString* erro);           // needs the lock
+    bool arrancar(QString* erro);                           // needs the lock
     bool acrescentar(const Dispositivo& d, QString* erro);  // needs the lock
-    std::optional<QByteArray> linha(QString* erro);          // needs the lock
+    std::optional<QByteArray> linha(QString* erro);         // needs the lock
     void pararSemLock();
 
     std::mutex m_;
@@ -116,4 +116,4 @@ private:
     std::atomic<int> atrasoLentoMs_{20000};
 };
 
-} // namespace velora::sim
+}  // namespace velora::sim

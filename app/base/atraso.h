@@ -15,7 +15,8 @@ public:
     virtual void cancelar() = 0;
 
     // Runs `acao` once after `espera` on the user-interface thread.
-    using Fabrica = std::function<std::unique_ptr<Atraso>(std::chrono::milliseconds espera, std::function<void()> acao)>;
+    using Fabrica =
+        std::function<std::unique_ptr<Atraso>(std::chrono::milliseconds espera, std::function<void()> acao)>;
     [[nodiscard]] static std::unique_ptr<Atraso> criar(std::chrono::milliseconds espera, std::function<void()> acao);
     // Unset: a QTimer.
     static inline Fabrica fabrica;

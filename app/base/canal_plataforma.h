@@ -20,7 +20,7 @@ public:
     // The same on another of the runner's named channels (its services beside
     // the platform channel, such as the wake lock).
     [[nodiscard]] static QCoro::Task<canal::Resposta> invocarEm(QByteArray nomeCanal, QString metodo,
-                                                               QVariant argumento = {});
+                                                                QVariant argumento = {});
 };
 
 }  // namespace velora

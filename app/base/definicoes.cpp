@@ -9,10 +9,10 @@ namespace velora {
 namespace {
 
 Definicoes compiladas() {
-    Definicoes d{QString::fromUtf8(config::gatewayUrl),  QString::fromUtf8(config::gatewayKey),
-                 QString::fromUtf8(config::signingSecret), QString::fromUtf8(config::vpnAllocUrl),
-                 QString::fromUtf8(config::youtubeHost), QString::fromUtf8(config::tmdbHost),
-                 QString::fromUtf8(config::extraCaFile), QString::fromUtf8(config::downloadDomain),
+    Definicoes d{QString::fromUtf8(config::gatewayUrl),     QString::fromUtf8(config::gatewayKey),
+                 QString::fromUtf8(config::signingSecret),  QString::fromUtf8(config::vpnAllocUrl),
+                 QString::fromUtf8(config::youtubeHost),    QString::fromUtf8(config::tmdbHost),
+                 QString::fromUtf8(config::extraCaFile),    QString::fromUtf8(config::downloadDomain),
                  QString::fromUtf8(config::updatePublicKey)};
 #ifdef VELORA_TEST_SEAMS
     auto trocar = [](QString& campo, const char* variavel) {

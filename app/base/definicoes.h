@@ -14,8 +14,8 @@ struct Definicoes {
     QString vpnAllocUrl;
     QString youtubeHost;
     QString tmdbHost;
-    QString extraCaFile;    // extra trusted CA (demo and test builds only)
-    QString downloadDomain; // the trusted domain of update installers
+    QString extraCaFile;       // extra trusted CA (demo and test builds only)
+    QString downloadDomain;    // the trusted domain of update installers
     QString chaveAtualizacao;  // the Ed25519 public key (hex) that signs updates
 
     [[nodiscard]] static const Definicoes& atual();

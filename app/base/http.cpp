@@ -65,9 +65,9 @@ QNetworkReply* enviar(const Pedido& p) {
     // Our own deadline covers the whole answer; Qt's timer only sees inactivity.
     req.setTransferTimeout(0);
     // Manual: Qt hands a 3xx back as the answer (falhaDe refuses it) and sends nothing further.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     p.seguirRedirecionamentos ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                               : QNetworkRequest::ManualRedirectPolicy);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, p.seguirRedirecionamentos
+                                                                   ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                   : QNetworkRequest::ManualRedirectPolicy);
     // No compressed answers: Qt would inflate them before the bound sees them
     // (a few kilobytes of gzip become gigabytes), and its own bomb check can
     // leave the reply hanging until the deadline. A header of our own also

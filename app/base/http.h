@@ -49,9 +49,9 @@ struct Pedido {
 
 struct Resposta {
     int status = 0;
-    QByteArray corpo;       // raw bytes as received
-    QByteArray corpoUtf8;   // the body as UTF-8 (the raw bytes when already UTF-8)
-    QByteArray tipo;        // Content-Type as sent
+    QByteArray corpo;      // raw bytes as received
+    QByteArray corpoUtf8;  // the body as UTF-8 (the raw bytes when already UTF-8)
+    QByteArray tipo;       // Content-Type as sent
     Cabecalhos cabecalhos;
     [[nodiscard]] QString texto() const { return QString::fromUtf8(corpoUtf8); }
 };
@@ -78,8 +78,7 @@ inline const QString kRespostaGrande = QStringLiteral("resposta demasiado grande
 // When `parar` answers true (the consumer has refused the body), the rest is
 // not fetched and the request fails (Rede).
 [[nodiscard]] QCoro::Task<Resultado> pedirEmPartes(Pedido p, std::function<void(QByteArray)> parte,
-                                                    std::function<bool()> cheio = {},
-                                                    std::function<bool()> parar = {});
+                                                   std::function<bool()> cheio = {}, std::function<bool()> parar = {});
 
 // A binary body too large to keep, handed over as it arrives (the updater's
 // installer). No charset and no bound of its own: the consumer bounds it. Two
@@ -101,10 +100,9 @@ struct Inicio {
 };
 // `aoComecar` sees how the answer began before any byte of the body and may
 // refuse the body (false); `parte` gets the body's pieces in order (at most
-// 256 KiB each, so that taking one is quick on the interface thread) and may refuse the rest (false). Refusing aborts the
-// exchange, and the result is then the answer as it began, not a failure: the
-// caller knows why it refused. A redirect is never followed; it reaches
-// `aoComecar` as its status. Failures: Prazo for either limit, Rede for a
+// 256 KiB each, so that taking one is quick on the interface thread) and may refuse the rest (false). Refusing aborts
+// the exchange, and the result is then the answer as it began, not a failure: the caller knows why it refused. A
+// redirect is never followed; it reaches `aoComecar` as its status. Failures: Prazo for either limit, Rede for a
 // network error, also one that cuts the body short.
 [[nodiscard]] QCoro::Task<Resultado> descarregar(Descarga d, std::function<bool(const Inicio&)> aoComecar,
                                                  std::function<bool(const QByteArray&)> parte);

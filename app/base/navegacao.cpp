@@ -34,7 +34,6 @@ void Navegacao::empurrar(Pagina pagina, const QVariantMap& args) {
     emit instancia()->empurrarPedido(nome(pagina), args);
 }
 
-
 void Navegacao::responderDialogo(int id, const QVariant& resultado) {
     m_respostas.insert(id, resultado);
     emit dialogoRespondido(id, resultado);

@@ -28,8 +28,8 @@ public:
     static Navegacao* instancia();
     static Navegacao* create(QQmlEngine*, QJSEngine*);
 
-    static void substituir(Pagina pagina);       // replaces the current page
-    static void substituirTudo(Pagina pagina);   // clears the stack first
+    static void substituir(Pagina pagina);      // replaces the current page
+    static void substituirTudo(Pagina pagina);  // clears the stack first
     static void empurrar(Pagina pagina, const QVariantMap& args = {});
     // A modal dialog of the kind `dialogo.tipo`, laid out by Dialogos.qml.
     // Gives true for its main button, false for the other one, and none when

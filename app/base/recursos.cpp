@@ -20,8 +20,7 @@ QString recursoEmpacotado(const QString& chave) {
     const QDir pasta(pastaDaBiblioteca());
     const QString naArvore = QDir::cleanPath(pasta.absoluteFilePath(QStringLiteral("../assets/") + chave));
     if (QFileInfo::exists(naArvore)) return naArvore;
-    return QDir::cleanPath(
-        pasta.absoluteFilePath(QStringLiteral(VELORA_REL_APPLIB_PARA_ASSETS "/") + chave));
+    return QDir::cleanPath(pasta.absoluteFilePath(QStringLiteral(VELORA_REL_APPLIB_PARA_ASSETS "/") + chave));
 }
 
 }  // namespace velora

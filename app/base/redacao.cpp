@@ -36,7 +36,8 @@ QString texto(const QString& t) {
     // The user and password of an address of any other scheme (udp, srt, mms,
     // ones not known yet); the rest of the address still helps to read the event.
     static const RE utilizadorDeEndereco = padrao(QStringLiteral(R"(\b([a-z][a-z0-9+.\-]*://)[^\s/?#"\x27<>]+@)"));
-    static const RE authCitado = padrao(QLatin1Char('(') + kRotuloAuth + kSeparador + kAspa + kEsquemaAuth + kDentroDasAspas);
+    static const RE authCitado =
+        padrao(QLatin1Char('(') + kRotuloAuth + kSeparador + kAspa + kEsquemaAuth + kDentroDasAspas);
     static const RE auth = padrao(QLatin1Char('(') + kRotuloAuth + kSeparador + kEsquemaAuth + kSolto);
     static const RE credCitada = padrao(QLatin1Char('(') + kRotulo + kSeparador + kAspa + kDentroDasAspas);
     static const RE cred = padrao(QLatin1Char('(') + kRotulo + kSeparador + kSolto);

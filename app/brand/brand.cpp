@@ -104,10 +104,8 @@ void Brand::aplicarMapa(const QJsonObject& o) {
 }
 
 void Brand::pintar() {
-    if (acento)
-        Fx::aplicarAcento(*acento);
-    else
-        Fx::reporAcentoDoSistema();
+    if (acento) Fx::aplicarAcento(*acento);
+    else Fx::reporAcentoDoSistema();
 }
 
 QByteArray Brand::conteudo() {

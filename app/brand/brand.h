@@ -68,8 +68,8 @@ public:
     // none; true when the logo on screen changed.
     static QCoro::Task<bool> tratarLogo();
 
-    [[nodiscard]] static QString ficheiro();       // "brand.json"
-    [[nodiscard]] static QString ficheiroLogo();   // "brand_logo.img"
+    [[nodiscard]] static QString ficheiro();      // "brand.json"
+    [[nodiscard]] static QString ficheiroLogo();  // "brand_logo.img"
 
     // The name where the product names itself, whole.
     [[nodiscard]] static QString nomeOuProduto() { return nome.value_or(QStringLiteral("Velora")); }

@@ -91,8 +91,8 @@ QColor Fx::legivel(const QColor& c) {
 void Fx::aplicarAcento(const QColor& cor) {
     accent = legivel(cor).toRgb();
     onAccent = lum(accent) > 0.42 ? QColor(Qt::black) : QColor(Qt::white);
-    accentDeep = QColor::fromRgbF(accent.redF() * 0.55f, accent.greenF() * 0.55f, accent.blueF() * 0.55f,
-                                  accent.alphaF());
+    accentDeep =
+        QColor::fromRgbF(accent.redF() * 0.55f, accent.greenF() * 0.55f, accent.blueF() * 0.55f, accent.alphaF());
     aplicarPaleta();
     emit g_notificador()->mudou();
 }

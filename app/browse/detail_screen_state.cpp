@@ -15,9 +15,9 @@ namespace {
 QVariantMap episodioParaQml(const XtEpisode& e) {
     QString linha = QStringLiteral("Episódio ") + QString::number(e.episodeNum);
     if (!e.duration.isEmpty()) linha += QStringLiteral("  ·  ") + e.duration;
-    return {{QStringLiteral("title"), e.title},   {QStringLiteral("episodeNum"), e.episodeNum},
-            {QStringLiteral("url"), e.url},       {QStringLiteral("id"), e.id},
-            {QStringLiteral("plot"), e.plot},     {QStringLiteral("image"), e.image},
+    return {{QStringLiteral("title"), e.title},       {QStringLiteral("episodeNum"), e.episodeNum},
+            {QStringLiteral("url"), e.url},           {QStringLiteral("id"), e.id},
+            {QStringLiteral("plot"), e.plot},         {QStringLiteral("image"), e.image},
             {QStringLiteral("duration"), e.duration}, {QStringLiteral("linha"), linha}};
 }
 
@@ -53,10 +53,8 @@ QCoro::Task<> DetailScreenState::carregarInfo() {
     QPointer self(this);
     const QString id = m_item.id;
     VodInfo info;
-    if (isSeries())
-        info = co_await Gateway::seriesInfo(id);
-    else
-        info = co_await Gateway::vodInfo(id);
+    if (isSeries()) info = co_await Gateway::seriesInfo(id);
+    else info = co_await Gateway::vodInfo(id);
     if (!self) co_return;
     m_info = std::move(info);
     emit infoChanged();
@@ -93,9 +91,9 @@ bool DetailScreenState::permitido(const QString& url) {
     const Definicoes& d = Definicoes::atual();
     // The runner's opener accepts https to these two hosts only; this is the
     // narrower rule of the page (exact prefixes, an id of safe characters).
-    const QRegularExpression padrao(QStringLiteral("\\Ahttps://(?:%1/watch\\?v=|%2/movie/)[A-Za-z0-9_-]+\\z")
-                                        .arg(QRegularExpression::escape(d.youtubeHost),
-                                             QRegularExpression::escape(d.tmdbHost)));
+    const QRegularExpression padrao(
+        QStringLiteral("\\Ahttps://(?:%1/watch\\?v=|%2/movie/)[A-Za-z0-9_-]+\\z")
+            .arg(QRegularExpression::escape(d.youtubeHost), QRegularExpression::escape(d.tmdbHost)));
     return padrao.match(url).hasMatch();
 }
 
@@ -128,21 +126,21 @@ QString DetailScreenState::dataPt(const QString& texto) {
     const qlonglong mes = inteiro(partes[1]);
     const qlonglong dia = inteiro(partes[2]);
     if (mes < 1 || mes > 12 || dia < 1) return texto;
-    return QString::number(dia) + QStringLiteral(" de ") + QString::fromUtf8(kMeses[mes - 1]) + QStringLiteral(" de ")
-           + partes[0];
+    return QString::number(dia) + QStringLiteral(" de ") + QString::fromUtf8(kMeses[mes - 1]) + QStringLiteral(" de ") +
+           partes[0];
 }
 
 QString DetailScreenState::lingua(const QString& codigo) {
     static const QHash<QString, QString> kNomes = {
-        {QStringLiteral("por"), QStringLiteral("Português")}, {QStringLiteral("pt"), QStringLiteral("Português")},
+        {QStringLiteral("por"), QStringLiteral("Português")},      {QStringLiteral("pt"), QStringLiteral("Português")},
         {QStringLiteral("pob"), QStringLiteral("Português (BR)")}, {QStringLiteral("eng"), QStringLiteral("Inglês")},
-        {QStringLiteral("en"), QStringLiteral("Inglês")},     {QStringLiteral("spa"), QStringLiteral("Espanhol")},
-        {QStringLiteral("es"), QStringLiteral("Espanhol")},   {QStringLiteral("fre"), QStringLiteral("Francês")},
-        {QStringLiteral("fra"), QStringLiteral("Francês")},   {QStringLiteral("ger"), QStringLiteral("Alemão")},
-        {QStringLiteral("deu"), QStringLiteral("Alemão")},    {QStringLiteral("ita"), QStringLiteral("Italiano")},
-        {QStringLiteral("rus"), QStringLiteral("Russo")},     {QStringLiteral("jpn"), QStringLiteral("Japonês")},
-        {QStringLiteral("chi"), QStringLiteral("Chinês")},    {QStringLiteral("ara"), QStringLiteral("Árabe")},
-        {QStringLiteral("hin"), QStringLiteral("Hindi")},     {QStringLiteral("kor"), QStringLiteral("Coreano")},
+        {QStringLiteral("en"), QStringLiteral("Inglês")},          {QStringLiteral("spa"), QStringLiteral("Espanhol")},
+        {QStringLiteral("es"), QStringLiteral("Espanhol")},        {QStringLiteral("fre"), QStringLiteral("Francês")},
+        {QStringLiteral("fra"), QStringLiteral("Francês")},        {QStringLiteral("ger"), QStringLiteral("Alemão")},
+        {QStringLiteral("deu"), QStringLiteral("Alemão")},         {QStringLiteral("ita"), QStringLiteral("Italiano")},
+        {QStringLiteral("rus"), QStringLiteral("Russo")},          {QStringLiteral("jpn"), QStringLiteral("Japonês")},
+        {QStringLiteral("chi"), QStringLiteral("Chinês")},         {QStringLiteral("ara"), QStringLiteral("Árabe")},
+        {QStringLiteral("hin"), QStringLiteral("Hindi")},          {QStringLiteral("kor"), QStringLiteral("Coreano")},
     };
     const auto it = kNomes.constFind(codigo.toLower());
     return it != kNomes.cend() ? *it : codigo.toUpper();
@@ -185,9 +183,10 @@ QVariantList DetailScreenState::linhas() const {
         if (valor.isEmpty()) return;
         const QString r8 = QString::fromUtf8(rotulo);
         // "html": the line as styled text, the gateway's value escaped.
-        r.append(QVariantMap{{QStringLiteral("rotulo"), r8},
-                             {QStringLiteral("valor"), valor},
-                             {QStringLiteral("html"), QStringLiteral("<b>") + r8 + QStringLiteral(": </b>") + valor.toHtmlEscaped()}});
+        r.append(QVariantMap{
+            {QStringLiteral("rotulo"), r8},
+            {QStringLiteral("valor"), valor},
+            {QStringLiteral("html"), QStringLiteral("<b>") + r8 + QStringLiteral(": </b>") + valor.toHtmlEscaped()}});
     };
     linha("Elenco", m_info->cast);
     linha("Realização", m_info->director);
@@ -201,8 +200,8 @@ QVariantList DetailScreenState::linhas() const {
 }
 
 bool DetailScreenState::temExtras() const {
-    return m_info && (!m_info->trailer.isEmpty() || !m_info->tmdbId.isEmpty() || m_info->bitrate > 0
-                      || !m_info->container.isEmpty());
+    return m_info && (!m_info->trailer.isEmpty() || !m_info->tmdbId.isEmpty() || m_info->bitrate > 0 ||
+                      !m_info->container.isEmpty());
 }
 
 QString DetailScreenState::trailerUrl() const {

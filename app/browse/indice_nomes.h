@@ -22,8 +22,8 @@ public:
     [[nodiscard]] qsizetype tamanho() const { return m_inicios.size(); }
 
 private:
-    QString m_nomes;            // folded names, each followed by the separator
-    QList<qint32> m_inicios;    // where each item's name starts in m_nomes
+    QString m_nomes;          // folded names, each followed by the separator
+    QList<qint32> m_inicios;  // where each item's name starts in m_nomes
 };
 
 }  // namespace velora

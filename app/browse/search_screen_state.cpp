@@ -71,7 +71,8 @@ QCoro::Task<> SearchScreenState::procurar() {
         auto trabalho = emFundo([fontes = m_fontes, q = m_consulta] {
             Achados a;
             for (int i = 0; i < 3; ++i)
-                for (const qint32 k : fontes->indices[i].procurar(q, kPorGrupo)) a.grupos[i].append(fontes->listas[i][k]);
+                for (const qint32 k : fontes->indices[i].procurar(q, kPorGrupo))
+                    a.grupos[i].append(fontes->listas[i][k]);
             return a;
         });
         achados = co_await trabalho;

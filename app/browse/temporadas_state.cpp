@@ -35,8 +35,8 @@ QString TemporadasState::cabecalho() const {
     const QVariantMap t = atual();
     if (t.isEmpty()) return {};
     const qsizetype n = t.value(QStringLiteral("episodios")).toList().size();
-    return t.value(QStringLiteral("nome")).toString() + QStringLiteral(" · ") + QString::number(n)
-           + (n == 1 ? QStringLiteral(" episódio") : QStringLiteral(" episódios"));
+    return t.value(QStringLiteral("nome")).toString() + QStringLiteral(" · ") + QString::number(n) +
+           (n == 1 ? QStringLiteral(" episódio") : QStringLiteral(" episódios"));
 }
 
 QVariantList TemporadasState::episodios() const { return atual().value(QStringLiteral("episodios")).toList(); }

@@ -26,9 +26,9 @@ public:
     // Offset plus a movement, clamped between 0 and the furthest offset.
     Q_INVOKABLE static double alvo(double offset, double distancia, double maximo);
 
-    static constexpr double kLimiar = 4;     // points from an end before its arrow shows
-    static constexpr double kPasso = 280;    // an arrow click's distance
-    static constexpr int kDuracaoMs = 220;   // its ease-out
+    static constexpr double kLimiar = 4;            // points from an end before its arrow shows
+    static constexpr double kPasso = 280;           // an arrow click's distance
+    static constexpr int kDuracaoMs = 220;          // its ease-out
     static constexpr double kPixeisPorDegrau = 60;  // one notch of a mouse wheel
     Q_PROPERTY(double passo READ passo CONSTANT)
     Q_PROPERTY(int duracao READ duracao CONSTANT)

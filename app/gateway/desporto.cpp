@@ -4,13 +4,12 @@
 #include "base/json_leniente.h"
 #include "pedido.h"
 
-
 namespace velora {
 
 QCoro::Task<Resultado<QJsonArray>> Gateway::sports() {
     const QString serial = co_await deviceSn();
-    const auto r = co_await pedido::get("/api/v1/sports?sn=" + componente(serial), Operacao::Sports,
-                                        pedido::Cabecalhos::SoChave);
+    const auto r =
+        co_await pedido::get("/api/v1/sports?sn=" + componente(serial), Operacao::Sports, pedido::Cabecalhos::SoChave);
     if (!r.ok()) co_return r.falha();
     if (r->status != 200) co_return falhaXt(r->status);
     co_return lerSports(r->corpoUtf8);

@@ -16,15 +16,15 @@ QCoro::Task<VodInfo> Gateway::vodInfo(QString id) {
 }
 
 QCoro::Task<VodInfo> Gateway::seriesInfo(QString id) {
-    const auto corpo = co_await pedido::getJson("/api/v1/xt?action=get_series_info&series_id=" + componente(id),
-                                                Operacao::SeriesInfo);
+    const auto corpo =
+        co_await pedido::getJson("/api/v1/xt?action=get_series_info&series_id=" + componente(id), Operacao::SeriesInfo);
     if (!corpo) co_return VodInfo::empty();
     co_return VodInfo::deSerie(*corpo).value_or(VodInfo::empty());
 }
 
 QCoro::Task<Resultado<QList<XtTemporada>>> Gateway::temporadas(QString seriesId) {
-    const auto r =
-        co_await pedido::get("/api/v1/xt?action=get_series_info&series_id=" + componente(seriesId), Operacao::Temporadas);
+    const auto r = co_await pedido::get("/api/v1/xt?action=get_series_info&series_id=" + componente(seriesId),
+                                        Operacao::Temporadas);
     if (!r.ok()) {
         Falha f = r.falha();
         co_return f;
@@ -61,8 +61,8 @@ QList<XtTemporada> Gateway::lerTemporadas(const QJsonObject& corpo) {
     }
     // QMap keeps them ascending; the specials go last when there is more than one.
     if (temporadas.size() > 1) {
-        const auto especiais = std::find_if(temporadas.begin(), temporadas.end(),
-                                            [](const XtTemporada& t) { return t.number == 0; });
+        const auto especiais =
+            std::find_if(temporadas.begin(), temporadas.end(), [](const XtTemporada& t) { return t.number == 0; });
         if (especiais != temporadas.end()) {
             XtTemporada t = std::move(*especiais);
             temporadas.erase(especiais);

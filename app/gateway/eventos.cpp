@@ -77,8 +77,8 @@ void Gateway::eventoGuardado(QString tipo, QVariantMap dados) {
         return;
     }
     if (!aoHaverSessao)
-        aoHaverSessao = QObject::connect(Sessao::instancia(), &Sessao::temSessaoChanged, Sessao::instancia(),
-                                         enviarGuardados);
+        aoHaverSessao =
+            QObject::connect(Sessao::instancia(), &Sessao::temSessaoChanged, Sessao::instancia(), enviarGuardados);
     if (porEnviar.size() >= kEventosGuardados) porEnviar.removeFirst();
     porEnviar.append({std::move(tipo), std::move(dados)});
 }

@@ -17,8 +17,8 @@ const QStringList kMarcadores = {QStringLiteral("..."), QStringLiteral("POR_PREE
 bool urlUtil(const QString& url) {
     const QUrl u(url, QUrl::StrictMode);
     const QString host = u.host().toLower();
-    return u.isValid() && u.scheme() == QLatin1String("https") && !host.isEmpty() &&
-           host != QLatin1String("invalid") && !host.endsWith(QLatin1String(".invalid"));
+    return u.isValid() && u.scheme() == QLatin1String("https") && !host.isEmpty() && host != QLatin1String("invalid") &&
+           !host.endsWith(QLatin1String(".invalid"));
 }
 
 }  // namespace
@@ -40,13 +40,9 @@ void Gateway::exigirSegredos() {
 
 QString Gateway::base() { return Definicoes::atual().gatewayUrl; }
 
-QString Gateway::erroStatus(int status) {
-    return QStringLiteral("O painel respondeu %1.").arg(status);
-}
+QString Gateway::erroStatus(int status) { return QStringLiteral("O painel respondeu %1.").arg(status); }
 
-QString Gateway::erroLigacao(const QString& erro) {
-    return QStringLiteral("Sem ligação ao painel (%1).").arg(erro);
-}
+QString Gateway::erroLigacao(const QString& erro) { return QStringLiteral("Sem ligação ao painel (%1).").arg(erro); }
 
 Falha Gateway::falhaLigacao(const Falha& falha) {
     Falha f = falha;
@@ -54,9 +50,7 @@ Falha Gateway::falhaLigacao(const Falha& falha) {
     return f;
 }
 
-Falha Gateway::falhaXt(int status) {
-    return Falha::estado(status, QStringLiteral("HTTP %1").arg(status));
-}
+Falha Gateway::falhaXt(int status) { return Falha::estado(status, QStringLiteral("HTTP %1").arg(status)); }
 
 QByteArray Gateway::caminhoXt(const QString& action, const Params& params) {
     QByteArray caminho = "/api/v1/xt?action=" + action.toUtf8();

@@ -50,8 +50,24 @@ public:
 
     // Every request the app makes, for its time-out and the bound of its answer.
     enum class Operacao {
-        Hello, Login, Heartbeat, Release, Xt, NowNext, DayEpg, CatchupUrl, VodInfo, SeriesInfo,
-        Temporadas, Event, PerfilAtivo, RetomaDe, GuardarRetoma, CheckUpdate, Sports, VpnAlloc,
+        Hello,
+        Login,
+        Heartbeat,
+        Release,
+        Xt,
+        NowNext,
+        DayEpg,
+        CatchupUrl,
+        VodInfo,
+        SeriesInfo,
+        Temporadas,
+        Event,
+        PerfilAtivo,
+        RetomaDe,
+        GuardarRetoma,
+        CheckUpdate,
+        Sports,
+        VpnAlloc,
     };
     [[nodiscard]] static std::chrono::milliseconds prazo(Operacao op);
     // The most bytes its answer's body may have (http::Pedido::limite).
@@ -61,13 +77,14 @@ public:
     static void exigirSegredos();  // throws ErroEstado
     // The key and secret must not be placeholders, and the base URL must be a
     // real https address (a ".invalid" host is the release default).
-    static void verificarSegredos(const QString& chave, const QString& segredo,
-                                  const QString& url = QStringLiteral("https://gateway.velora.tv"));  // throws ErroEstado
-    [[nodiscard]] static QString base();  // gateway base URL
+    static void verificarSegredos(
+        const QString& chave, const QString& segredo,
+        const QString& url = QStringLiteral("https://gateway.velora.tv"));  // throws ErroEstado
+    [[nodiscard]] static QString base();                                    // gateway base URL
 
     // ---- header sets ----------------------------------------------------
-    [[nodiscard]] static http::Cabecalhos h();                       // session headers
-    [[nodiscard]] static http::Cabecalhos assina(const QUrl& url);   // X-VL-Ts, X-VL-Sig
+    [[nodiscard]] static http::Cabecalhos h();                      // session headers
+    [[nodiscard]] static http::Cabecalhos assina(const QUrl& url);  // X-VL-Ts, X-VL-Sig
     [[nodiscard]] static http::Cabecalhos chaveAssinada(const QUrl& url);
     [[nodiscard]] static http::Cabecalhos soChave();
     [[nodiscard]] static QString assinatura(const QString& mensagem);  // lower-case hex HMAC-SHA-256
@@ -217,7 +234,7 @@ public:
     [[nodiscard]] static QString tituloEp(const QJsonValue& titulo, qint64 numero);
 
     // Resume positions per profile (retoma.cpp). Positions are milliseconds.
-    [[nodiscard]] static QCoro::Task<QString> perfilAtivo();  // asked once; "default" on failure
+    [[nodiscard]] static QCoro::Task<QString> perfilAtivo();      // asked once; "default" on failure
     [[nodiscard]] static const std::optional<QString>& perfil();  // once known
     [[nodiscard]] static QCoro::Task<QString> chaveRetoma(QString id);
     [[nodiscard]] static QCoro::Task<std::optional<qint64>> retomaDe(QString id);  // only above 10 s

@@ -80,12 +80,10 @@ EpgEntry Gateway::lerEpg(const QJsonObject& o, bool diaInteiro) {
 QCoro::Task<NowNext> Gateway::nowNext(QString streamId) {
     if (const auto guardado = epgCache.procurar(streamId)) co_return *guardado;
     NowNext nn;
-    const auto corpo = co_await pedido::getJson("/api/v1/xt?action=get_short_epg&stream_id=" + componente(streamId) +
-                                              "&limit=2",
-                                          Operacao::NowNext);
+    const auto corpo = co_await pedido::getJson(
+        "/api/v1/xt?action=get_short_epg&stream_id=" + componente(streamId) + "&limit=2", Operacao::NowNext);
     if (corpo) {
-        if (const auto entradas = lerGuia(*corpo, false); entradas && !entradas->isEmpty())
-            nn.now = entradas->first();
+        if (const auto entradas = lerGuia(*corpo, false); entradas && !entradas->isEmpty()) nn.now = entradas->first();
     }
     // A failure is kept too: the channel is not asked again during the process.
     epgCache.guardar(streamId, nn);
@@ -93,8 +91,8 @@ QCoro::Task<NowNext> Gateway::nowNext(QString streamId) {
 }
 
 QCoro::Task<QList<EpgEntry>> Gateway::dayEpg(QString streamId) {
-    const auto corpo = co_await pedido::getJson("/api/v1/xt?action=get_simple_data_table&stream_id=" + componente(streamId),
-                                          Operacao::DayEpg);
+    const auto corpo = co_await pedido::getJson(
+        "/api/v1/xt?action=get_simple_data_table&stream_id=" + componente(streamId), Operacao::DayEpg);
     QList<EpgEntry> entradas;
     if (corpo) entradas = lerGuia(*corpo, true).value_or(entradas);
     co_return entradas;
@@ -105,8 +103,8 @@ QCoro::Task<std::optional<QString>> Gateway::catchupUrl(QString streamId, EpgEnt
     const qint64 duracao =
         entrada.startTs > 0 && entrada.startTs < entrada.stopTs ? (entrada.stopTs - entrada.startTs) / 60 : 0;
     if (inicio.isEmpty() || duracao <= 0) co_return std::nullopt;
-    const auto r = co_await pedido::get("/api/v1/stream?type=timeshift&id=" + componente(streamId) + "&start=" +
-                                            componente(inicio) + "&duration=" + QByteArray::number(duracao),
+    const auto r = co_await pedido::get("/api/v1/stream?type=timeshift&id=" + componente(streamId) +
+                                            "&start=" + componente(inicio) + "&duration=" + QByteArray::number(duracao),
                                         Operacao::CatchupUrl);
     if (!r.ok() || r->status != 200) co_return std::nullopt;
     co_return lerReplay(r->corpoUtf8);

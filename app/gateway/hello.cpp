@@ -55,8 +55,7 @@ QCoro::Task<Resultado<void>> Gateway::connect(bool silencioso) {
     if (status == 404) {
         if (silencioso) co_return Falha::precisaLogin();
         const QString doHardware = co_await snDoHardware();
-        if (doHardware == serial || doHardware.endsWith(QStringLiteral("-0000-0000")))
-            co_return Falha::precisaLogin();
+        if (doHardware == serial || doHardware.endsWith(QStringLiteral("-0000-0000"))) co_return Falha::precisaLogin();
         // The stored serial is unknown to the panel but the hardware one may be
         // (the file was replaced or came from another machine): recover it.
         const auto rec =

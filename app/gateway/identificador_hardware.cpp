@@ -6,8 +6,8 @@
 namespace velora {
 
 std::optional<QString> IdentificadorHardware::extrair(const QString& texto) {
-    static const QRegularExpression re(
-        QStringLiteral("^([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[0-9A-Fa-f]{32})$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[0-9A-Fa-f]{32})$"));
     const auto m = re.match(texto.trimmed());
     if (!m.hasMatch()) return std::nullopt;
     const QString id = m.captured(1).toLower();

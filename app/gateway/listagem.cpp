@@ -66,9 +66,7 @@ std::optional<QString> texto(Elemento v) {
 
 inline bool presente(const std::optional<Elemento>& e) { return e && !e->is_null(); }
 
-inline QString textoOuVazio(const std::optional<Elemento>& e) {
-    return e ? texto(*e).value_or(QString()) : QString();
-}
+inline QString textoOuVazio(const std::optional<Elemento>& e) { return e ? texto(*e).value_or(QString()) : QString(); }
 
 // The value's text form in UTF-8: a JSON text as simdjson holds it, anything
 // else through texto() into `outro`.
@@ -104,16 +102,28 @@ XtItem item(simdjson::dom::object o, const QString& kind, std::string_view chave
     for (const auto campo : o) {
         const std::string_view k = campo.key;
         switch (k.size()) {
-        case 4: if (k == "name") nome = campo.value; break;
+        case 4:
+            if (k == "name") nome = campo.value;
+            break;
         case 5:
             if (k == "added") adicionado = campo.value;
             else if (k == "cover") capa = campo.value;
             break;
-        case 6: if (k == "vl_url") url = campo.value; break;
-        case 9: if (k == chaveId) id = campo.value; break;
-        case 10: if (k == "tv_archive") arquivo = campo.value; break;
-        case 11: if (k == "stream_icon") icone = campo.value; break;
-        case 13: if (k == "last_modified") modificado = campo.value; break;
+        case 6:
+            if (k == "vl_url") url = campo.value;
+            break;
+        case 9:
+            if (k == chaveId) id = campo.value;
+            break;
+        case 10:
+            if (k == "tv_archive") arquivo = campo.value;
+            break;
+        case 11:
+            if (k == "stream_icon") icone = campo.value;
+            break;
+        case 13:
+            if (k == "last_modified") modificado = campo.value;
+            break;
         default: break;
         }
     }
@@ -128,8 +138,8 @@ XtItem item(simdjson::dom::object o, const QString& kind, std::string_view chave
     if (presente(adicionado)) it.added = inteiroDeTexto(*adicionado);
     else if (presente(modificado)) it.added = inteiroDeTexto(*modificado);
     if (arquivo) {
-        it.tvArchive = arquivo->is_string() ? arquivo->get_string().value_unsafe() == "1"
-                                            : texto(*arquivo) == QLatin1String("1");
+        it.tvArchive =
+            arquivo->is_string() ? arquivo->get_string().value_unsafe() == "1" : texto(*arquivo) == QLatin1String("1");
     }
     return it;
 }
@@ -156,10 +166,10 @@ struct LeitorListagem::Impl {
     std::string chaveId;
 
     Estado estado = Estado::Inicio;
-    std::string guardado;    // bytes not consumed yet: an unfinished element, or a body that is not a list
-    size_t pos = 0;          // next byte to scan, relative to the bytes at hand
-    size_t inicioElem = 0;   // start of the element being scanned
-    int prof = 0;            // nesting inside that element
+    std::string guardado;   // bytes not consumed yet: an unfinished element, or a body that is not a list
+    size_t pos = 0;         // next byte to scan, relative to the bytes at hand
+    size_t inicioElem = 0;  // start of the element being scanned
+    int prof = 0;           // nesting inside that element
     bool emTexto = false;
     bool escape = false;
     qsizetype contados = 0;      // elements found so far
@@ -215,14 +225,24 @@ struct LeitorListagem::Impl {
         while (p < fim) {
             switch (estado) {
             case Estado::Inicio:
-                if (branco(*p)) { ++p; break; }
-                if (*p == '[') { estado = Estado::AposAbrir; ++p; break; }
+                if (branco(*p)) {
+                    ++p;
+                    break;
+                }
+                if (*p == '[') {
+                    estado = Estado::AposAbrir;
+                    ++p;
+                    break;
+                }
                 estado = Estado::Outro;  // some other JSON value, or none: judged at the end
                 p = fim;
                 break;
             case Estado::AposAbrir:
             case Estado::AposVirgula:
-                if (branco(*p)) { ++p; break; }
+                if (branco(*p)) {
+                    ++p;
+                    break;
+                }
                 if (*p == '{') {
                     estado = Estado::NoElemento;
                     inicioElem = size_t(p - base);
@@ -231,7 +251,11 @@ struct LeitorListagem::Impl {
                     ++p;
                     break;
                 }
-                if (*p == ']' && estado == Estado::AposAbrir) { estado = Estado::Fim; ++p; break; }
+                if (*p == ']' && estado == Estado::AposAbrir) {
+                    estado = Estado::Fim;
+                    ++p;
+                    break;
+                }
                 return falhar(*p == ']' || *p == ',' ? kNaoJson : kNaoObjeto);
             case Estado::NoElemento:
                 while (p < fim) {
@@ -256,18 +280,29 @@ struct LeitorListagem::Impl {
                 }
                 break;
             case Estado::AposElemento:
-                if (branco(*p)) { ++p; break; }
-                if (*p == ',') { estado = Estado::AposVirgula; ++p; break; }
-                if (*p == ']') { estado = Estado::Fim; ++p; break; }
+                if (branco(*p)) {
+                    ++p;
+                    break;
+                }
+                if (*p == ',') {
+                    estado = Estado::AposVirgula;
+                    ++p;
+                    break;
+                }
+                if (*p == ']') {
+                    estado = Estado::Fim;
+                    ++p;
+                    break;
+                }
                 return falhar(kNaoJson);
             case Estado::Fim:
-                if (branco(*p)) { ++p; break; }
+                if (branco(*p)) {
+                    ++p;
+                    break;
+                }
                 return falhar(kNaoJson);
-            case Estado::Outro:
-                p = fim;
-                break;
-            case Estado::Erro:
-                return false;
+            case Estado::Outro: p = fim; break;
+            case Estado::Erro: return false;
             }
         }
         pos = size_t(p - base);
@@ -355,8 +390,7 @@ struct LeitorListagem::Impl {
     ResultadoListagem terminar() {
         ResultadoListagem r;
         switch (estado) {
-        case Estado::Fim:
-            break;
+        case Estado::Fim: break;
         case Estado::Outro: {
             // Valid JSON that is not a list gives an empty list; anything else fails.
             const size_t n = guardado.size();
@@ -369,8 +403,7 @@ struct LeitorListagem::Impl {
             categorias.clear();
             break;
         }
-        case Estado::Erro:
-            break;
+        case Estado::Erro: break;
         default:
             erro = kNaoJson;  // empty, or cut short
             break;

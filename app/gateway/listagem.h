@@ -23,9 +23,9 @@
 namespace velora {
 
 struct ResultadoListagem {
-    QList<XtItem> itens;       // for Forma::Itens
-    QList<XtCat> categorias;   // for Forma::Categorias
-    QString erro;              // empty when the listing was read
+    QList<XtItem> itens;      // for Forma::Itens
+    QList<XtCat> categorias;  // for Forma::Categorias
+    QString erro;             // empty when the listing was read
     [[nodiscard]] bool ok() const { return erro.isEmpty(); }
 };
 

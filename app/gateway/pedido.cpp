@@ -29,15 +29,24 @@ struct Prazo {
     qint64 bytes;
 };
 constexpr Prazo kPrazos[] = {
-    {Gateway::Operacao::Hello, 20s, 256 * KiB},        {Gateway::Operacao::Login, 25s, 256 * KiB},
-    {Gateway::Operacao::Heartbeat, 12s, 256 * KiB},    {Gateway::Operacao::Release, 8s, 256 * KiB},
-    {Gateway::Operacao::Xt, 25s, 64 * MiB},            {Gateway::Operacao::NowNext, 15s, 1 * MiB},
-    {Gateway::Operacao::DayEpg, 20s, 8 * MiB},         {Gateway::Operacao::CatchupUrl, 15s, 256 * KiB},
-    {Gateway::Operacao::VodInfo, 20s, 8 * MiB},        {Gateway::Operacao::SeriesInfo, 20s, 8 * MiB},
-    {Gateway::Operacao::Temporadas, 25s, 8 * MiB},     {Gateway::Operacao::Event, 12s, 256 * KiB},
-    {Gateway::Operacao::PerfilAtivo, 12s, 256 * KiB},  {Gateway::Operacao::RetomaDe, 12s, 256 * KiB},
-    {Gateway::Operacao::GuardarRetoma, 12s, 256 * KiB}, {Gateway::Operacao::CheckUpdate, 15s, 256 * KiB},
-    {Gateway::Operacao::Sports, 12s, 1 * MiB},         {Gateway::Operacao::VpnAlloc, 15s, 256 * KiB},
+    {Gateway::Operacao::Hello, 20s, 256 * KiB},
+    {Gateway::Operacao::Login, 25s, 256 * KiB},
+    {Gateway::Operacao::Heartbeat, 12s, 256 * KiB},
+    {Gateway::Operacao::Release, 8s, 256 * KiB},
+    {Gateway::Operacao::Xt, 25s, 64 * MiB},
+    {Gateway::Operacao::NowNext, 15s, 1 * MiB},
+    {Gateway::Operacao::DayEpg, 20s, 8 * MiB},
+    {Gateway::Operacao::CatchupUrl, 15s, 256 * KiB},
+    {Gateway::Operacao::VodInfo, 20s, 8 * MiB},
+    {Gateway::Operacao::SeriesInfo, 20s, 8 * MiB},
+    {Gateway::Operacao::Temporadas, 25s, 8 * MiB},
+    {Gateway::Operacao::Event, 12s, 256 * KiB},
+    {Gateway::Operacao::PerfilAtivo, 12s, 256 * KiB},
+    {Gateway::Operacao::RetomaDe, 12s, 256 * KiB},
+    {Gateway::Operacao::GuardarRetoma, 12s, 256 * KiB},
+    {Gateway::Operacao::CheckUpdate, 15s, 256 * KiB},
+    {Gateway::Operacao::Sports, 12s, 1 * MiB},
+    {Gateway::Operacao::VpnAlloc, 15s, 256 * KiB},
 };
 
 // Tests shrink every time-out by this factor (TesteGateway), so that no test
@@ -79,8 +88,7 @@ http::Cabecalhos Gateway::assina(const QUrl& url) {
     // Exactly the path and query that go on the request line.
     QString alvo = url.path(QUrl::FullyEncoded);
     if (url.hasQuery()) alvo += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
-    return {{"X-VL-Ts", ts.toLatin1()},
-            {"X-VL-Sig", assinatura(ts + QLatin1Char('.') + alvo).toLatin1()}};
+    return {{"X-VL-Ts", ts.toLatin1()}, {"X-VL-Sig", assinatura(ts + QLatin1Char('.') + alvo).toLatin1()}};
 }
 
 http::Cabecalhos Gateway::chaveAssinada(const QUrl& url) { return soChave() + assina(url); }
@@ -104,10 +112,10 @@ http::Pedido montar(QByteArrayView caminho, Gateway::Operacao op, Cabecalhos cab
     p.metodo = std::move(metodo);
     p.url = QUrl::fromEncoded(Gateway::base().toUtf8().append(caminho));
     switch (cabecalhos) {
-        case Cabecalhos::Sessao: p.cabecalhos = Gateway::h(); break;
-        // A fresh signature for every address: a request sent again is signed again.
-        case Cabecalhos::ChaveAssinada: p.cabecalhos = Gateway::chaveAssinada(p.url); break;
-        case Cabecalhos::SoChave: p.cabecalhos = Gateway::soChave(); break;
+    case Cabecalhos::Sessao: p.cabecalhos = Gateway::h(); break;
+    // A fresh signature for every address: a request sent again is signed again.
+    case Cabecalhos::ChaveAssinada: p.cabecalhos = Gateway::chaveAssinada(p.url); break;
+    case Cabecalhos::SoChave: p.cabecalhos = Gateway::soChave(); break;
     }
     if (corpoJson) {
         p.cabecalhos.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));

@@ -4,7 +4,6 @@
 #include "pedido.h"
 #include "base/reinicio.h"
 
-
 namespace velora {
 namespace {
 
@@ -39,7 +38,8 @@ QCoro::Task<QString> Gateway::perfilAtivo() {
 QString Gateway::lerPerfil(const QJsonValue& corpo) {
     QString id;
     const QJsonValue config = corpo.toObject().value(QLatin1String("config"));
-    if (corpo.isObject() && config.isObject()) id = json::textoOu(config.toObject(), QStringLiteral("activeId")).trimmed();
+    if (corpo.isObject() && config.isObject())
+        id = json::textoOu(config.toObject(), QStringLiteral("activeId")).trimmed();
     if (id.isEmpty()) id = QStringLiteral("default");
     return id;
 }
@@ -53,7 +53,8 @@ QCoro::Task<QString> Gateway::chaveRetoma(QString id) {
 
 QCoro::Task<std::optional<qint64>> Gateway::retomaDe(QString id) {
     const QString chave = co_await chaveRetoma(id);
-    const auto corpo = co_await pedido::getJson("/api/v1/resume?id=" + componente(chave, Codificacao::ComponenteUri), Operacao::RetomaDe);
+    const auto corpo = co_await pedido::getJson("/api/v1/resume?id=" + componente(chave, Codificacao::ComponenteUri),
+                                                Operacao::RetomaDe);
     std::optional<qint64> posicao;
     if (corpo) posicao = lerRetoma(*corpo);
     co_return posicao;

@@ -28,8 +28,8 @@ Gateway::NomeDeRecurso& nomeDeRecurso() {
 
 QCoro::Task<Resultado<void>> Gateway::login(QString utilizador, QString password) {
     const QString serial = co_await deviceSn();
-    const QByteArray caminho = "/api/v1/pc/login?device_id=" + serial.toUtf8() + "&username=" +
-                               componente(utilizador) + "&password=" + componente(password) + "&platform=macos";
+    const QByteArray caminho = "/api/v1/pc/login?device_id=" + serial.toUtf8() + "&username=" + componente(utilizador) +
+                               "&password=" + componente(password) + "&platform=macos";
     const auto r = co_await pedido::get(caminho, Operacao::Login, pedido::Cabecalhos::ChaveAssinada);
     if (!r.ok()) co_return falhaLigacao(r.falha());
     if (r->status == 401) co_return Falha::estado(401, QStringLiteral("Utilizador ou password errados."));

@@ -16,8 +16,7 @@ void ChannelRowState::aoMinuto() {
     emit progressoChanged();
     // The programme shown has ended when the cache let go of it: ask again,
     // keeping the old line until the next programme arrives.
-    if (m_agora && m_agora->now && !m_bilhete && !m_canalId.isEmpty() && !Gateway::nowNextGuardado(m_canalId))
-        pedir();
+    if (m_agora && m_agora->now && !m_bilhete && !m_canalId.isEmpty() && !Gateway::nowNextGuardado(m_canalId)) pedir();
 }
 
 void ChannelRowState::pedir() {
@@ -46,9 +45,7 @@ void ChannelRowState::setCanalId(const QString& id) {
     }
 }
 
-QString ChannelRowState::inicio() const {
-    return m_agora && m_agora->now ? m_agora->now->start : QString();
-}
+QString ChannelRowState::inicio() const { return m_agora && m_agora->now ? m_agora->now->start : QString(); }
 
 QString ChannelRowState::linha() const {
     if (!m_agora) return QStringLiteral("A carregar…");
@@ -56,8 +53,6 @@ QString ChannelRowState::linha() const {
     return m_agora->now->title;
 }
 
-double ChannelRowState::progresso() const {
-    return m_agora && m_agora->now ? m_agora->now->progress() : 0.0;
-}
+double ChannelRowState::progresso() const { return m_agora && m_agora->now ? m_agora->now->progress() : 0.0; }
 
 }  // namespace velora

@@ -19,8 +19,11 @@ const QString kLive = QStringLiteral("live");
 }  // namespace
 
 DiretoState::DiretoState(QObject* parent)
-    : SecaoCarregavel(parent), m_canais(new ModeloCatalogo(this)), m_favoritos(new ModeloCatalogo(this)),
-      m_pega(new LeitorPega(this)), m_modeloGuia(new ModeloGuia(this)) {
+    : SecaoCarregavel(parent),
+      m_canais(new ModeloCatalogo(this)),
+      m_favoritos(new ModeloCatalogo(this)),
+      m_pega(new LeitorPega(this)),
+      m_modeloGuia(new ModeloGuia(this)) {
     // The favourites list is read afresh whenever the favourites change, so a
     // channel starred on the stage shows in "★ Favoritos" at once.
     connect(Favorites::instancia(), &Favorites::mudou, this, [this] {
@@ -43,11 +46,19 @@ DiretoState::~DiretoState() {
 
 void DiretoState::iniciar() {
     if (std::exchange(m_iniciado, true)) return;
-    Palco::registar([self = QPointer(this)] { if (self) self->desligarPalco(); }, this);
+    Palco::registar(
+        [self = QPointer(this)] {
+            if (self) self->desligarPalco();
+        },
+        this);
     // The media keys' next and previous zap as ↑/↓ do in the list; their stop
     // is the stage's "Parar".
-    SessaoMedia::registarDireto({[self = QPointer(this)](int passo) { if (self) self->mover(passo); },
-                                 [self = QPointer(this)] { if (self) self->parar(); }},
+    SessaoMedia::registarDireto({[self = QPointer(this)](int passo) {
+                                     if (self) self->mover(passo);
+                                 },
+                                 [self = QPointer(this)] {
+                                     if (self) self->parar();
+                                 }},
                                 this);
     init();
 }

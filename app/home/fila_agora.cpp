@@ -63,8 +63,7 @@ FilaAgora::Bilhete FilaAgora::pedir(const QString& canalId, Resposta resposta) {
     auto bilhete = std::make_shared<Resposta>(std::move(resposta));
     // Drop the withdrawn requests now and then, so the stack stays as long as
     // the rows that still wait.
-    if (s_espera.size() > 256)
-        s_espera.removeIf([](const Espera& e) { return e.bilhete.expired(); });
+    if (s_espera.size() > 256) s_espera.removeIf([](const Espera& e) { return e.bilhete.expired(); });
     s_espera.append({canalId, bilhete});
     avancar();
     return bilhete;

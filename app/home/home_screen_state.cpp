@@ -30,16 +30,16 @@ Dialogo dialogoConflito() {
     Dialogo d;
     d.tipo = Dialogo::Tipo::Conflito;
     d.titulo = QStringLiteral("O serviço está ligado noutro equipamento");
-    d.corpo = QStringLiteral("Esta conta só pode estar a ser usada num sítio de cada vez.\n\n"
-                             "Fecha a aplicação no outro equipamento para continuares aqui, ou escolhe "
-                             "\"Usar aqui\" para passar a sessão para este computador.");
+    d.corpo = QStringLiteral(
+        "Esta conta só pode estar a ser usada num sítio de cada vez.\n\n"
+        "Fecha a aplicação no outro equipamento para continuares aqui, ou escolhe "
+        "\"Usar aqui\" para passar a sessão para este computador.");
     return d;
 }
 
-constexpr int kLinhasNovidades = 4;     // names listed in the prompt
-constexpr int kNomesNotificacao = 3;    // names in the system notification
+constexpr int kLinhasNovidades = 4;   // names listed in the prompt
+constexpr int kNomesNotificacao = 3;  // names in the system notification
 }  // namespace
-
 
 HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {
     fases_arranque::marcar("home-a-criar");

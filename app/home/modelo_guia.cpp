@@ -22,9 +22,7 @@ QHash<int, QByteArray> ModeloGuia::roleNames() const {
     return {{PapelEntrada, "entrada"}, {PapelPodeRever, "podeRever"}};
 }
 
-ModeloGuia::Linha ModeloGuia::linhaDe(const EpgEntry& e) const {
-    return {entradaParaQml(e), podeRever(m_arquivo, e)};
-}
+ModeloGuia::Linha ModeloGuia::linhaDe(const EpgEntry& e) const { return {entradaParaQml(e), podeRever(m_arquivo, e)}; }
 
 void ModeloGuia::substituir(QList<EpgEntry> guia, bool arquivo) {
     const int antes = count();

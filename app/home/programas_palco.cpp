@@ -15,12 +15,9 @@ ProgramasPalco ProgramasPalco::de(const QList<EpgEntry>& guia) {
 }
 
 QVariantMap entradaParaQml(const EpgEntry& e) {
-    return {{QStringLiteral("start"), e.start},
-            {QStringLiteral("end"), e.end},
-            {QStringLiteral("title"), e.title},
-            {QStringLiteral("description"), e.description},
-            {QStringLiteral("nowPlaying"), e.nowPlaying},
-            {QStringLiteral("progresso"), e.progress()}};
+    return {{QStringLiteral("start"), e.start},           {QStringLiteral("end"), e.end},
+            {QStringLiteral("title"), e.title},           {QStringLiteral("description"), e.description},
+            {QStringLiteral("nowPlaying"), e.nowPlaying}, {QStringLiteral("progresso"), e.progress()}};
 }
 
 }  // namespace velora

@@ -8,8 +8,8 @@ struct Definicao {
     const char* icone;  // Material Icons ligature
 };
 constexpr Definicao kSecoes[Secoes::Quantas] = {
-    {"Direto", "live_tv"},          {"Guia", "calendar_month"},  {"Filmes", "movie"},
-    {"Séries", "video_library"},   {"Resultados", "scoreboard"}, {"Rádio", "radio"},
+    {"Direto", "live_tv"},       {"Guia", "calendar_month"},   {"Filmes", "movie"},
+    {"Séries", "video_library"}, {"Resultados", "scoreboard"}, {"Rádio", "radio"},
 };
 
 }  // namespace

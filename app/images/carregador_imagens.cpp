@@ -170,12 +170,14 @@ void CarregadorImagens::pedir(const std::shared_ptr<PedidoImagem>& pedido) {
         pedido->concluir(*imagem, QString());
         return;
     }
-    QMetaObject::invokeMethod(this, [this, pedido] { iniciar(pedido); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, pedido] { iniciar(pedido); }, Qt::QueuedConnection);
 }
 
 void CarregadorImagens::cancelar(const std::shared_ptr<PedidoImagem>& pedido) {
     if (!pedido->cancelar()) return;
-    QMetaObject::invokeMethod(this, [this, pedido] { largar(pedido); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, pedido] { largar(pedido); }, Qt::QueuedConnection);
 }
 
 void CarregadorImagens::esquecer(const QString& endereco) { m_memoria->esquecer(chave(endereco)); }
@@ -197,7 +199,8 @@ void CarregadorImagens::iniciar(const std::shared_ptr<PedidoImagem>& pedido) {
     }
     const QUrl url(pedido->endereco);
     const QString esquema = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (esquema != QLatin1String("https") && esquema != QLatin1String("http"))) {
+    if (!url.isValid() || url.host().isEmpty() ||
+        (esquema != QLatin1String("https") && esquema != QLatin1String("http"))) {
         pedido->concluir(QImage(), kEnderecoInvalido);
         return;
     }

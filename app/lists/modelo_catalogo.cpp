@@ -94,8 +94,8 @@ QVariant ModeloCatalogo::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ModeloCatalogo::roleNames() const {
-    return {{PapelId, "itemId"},       {PapelKind, "kind"},           {PapelNome, "nome"},
-            {PapelIcone, "icone"},     {PapelUrl, "url"},             {PapelAdicionado, "adicionado"},
+    return {{PapelId, "itemId"},       {PapelKind, "kind"},        {PapelNome, "nome"},
+            {PapelIcone, "icone"},     {PapelUrl, "url"},          {PapelAdicionado, "adicionado"},
             {PapelArquivo, "arquivo"}, {PapelFavorito, "favorito"}};
 }
 
@@ -199,8 +199,7 @@ const QList<qint32>* ModeloCatalogo::ordenacao(const QList<XtItem>& itens, const
         std::iota(r.begin(), r.end(), 0);
         if (guardada == &ordens.novos)
             std::stable_sort(r.begin(), r.end(), [&](qint32 a, qint32 b) { return itens[a].added > itens[b].added; });
-        else
-            std::stable_sort(r.begin(), r.end(), [&](qint32 a, qint32 b) { return itens[a].added < itens[b].added; });
+        else std::stable_sort(r.begin(), r.end(), [&](qint32 a, qint32 b) { return itens[a].added < itens[b].added; });
         *guardada = std::move(r);
     }
     return &**guardada;
@@ -238,7 +237,8 @@ QList<qint32> ModeloCatalogo::vista(const QList<XtItem>& itens, const ConsultaCa
     };
     if (dentroDe) std::for_each(dentroDe->cbegin(), dentroDe->cend(), juntar);
     else if (ordem) std::for_each(ordem->cbegin(), ordem->cend(), juntar);
-    else for (qint32 i = 0; i < itens.size(); ++i) juntar(i);
+    else
+        for (qint32 i = 0; i < itens.size(); ++i) juntar(i);
     return r;
 }
 
@@ -259,12 +259,12 @@ QCoro::Task<bool> ModeloCatalogo::mostrar(std::optional<QList<XtItem>> itens, Co
     // Typing one more character narrows the view already shown: only its rows
     // need looking at, in the order they are in.
     std::optional<QList<qint32>> dentroDe;
-    if (!nova && m_linhas && consulta.ordem == m_consulta.ordem && !m_consulta.filtro.isEmpty()
-        && consulta.filtro.toLower().contains(m_consulta.filtro.toLower()))
+    if (!nova && m_linhas && consulta.ordem == m_consulta.ordem && !m_consulta.filtro.isEmpty() &&
+        consulta.filtro.toLower().contains(m_consulta.filtro.toLower()))
         dentroDe = m_linhas;
 
-    const bool identidade = consulta.filtro.isEmpty() && consulta.ordem != QLatin1String("nome")
-                            && consulta.ordem != QLatin1String("novos") && consulta.ordem != QLatin1String("antigos");
+    const bool identidade = consulta.filtro.isEmpty() && consulta.ordem != QLatin1String("nome") &&
+                            consulta.ordem != QLatin1String("novos") && consulta.ordem != QLatin1String("antigos");
     if (identidade) {
         aplicar(std::move(nova), std::nullopt, std::move(consulta));
         co_return true;

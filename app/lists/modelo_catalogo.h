@@ -105,8 +105,7 @@ public:
     // `ordens`, when given, keeps the sorted orders of `itens` from one call to
     // the next. Safe on any thread.
     [[nodiscard]] static QList<qint32> vista(const QList<XtItem>& itens, const ConsultaCatalogo& consulta,
-                                             const QList<qint32>* dentroDe = nullptr,
-                                             OrdensDaLista* ordens = nullptr);
+                                             const QList<qint32>* dentroDe = nullptr, OrdensDaLista* ordens = nullptr);
     // The sorted order `ordem` of `itens` (computed into `ordens` once), or
     // null for the gateway's order.
     [[nodiscard]] static const QList<qint32>* ordenacao(const QList<XtItem>& itens, const QString& ordem,

@@ -13,8 +13,8 @@ struct EpgEntry {
     QString title;        // decoded (Gateway::dec)
     QString description;  // decoded
     bool nowPlaying = false;
-    QString startRaw;     // the gateway's start text as given (day guide only)
-    qint64 startTs = 0;   // seconds since 1970-01-01 UTC (day guide only; 0 when unknown)
+    QString startRaw;    // the gateway's start text as given (day guide only)
+    qint64 startTs = 0;  // seconds since 1970-01-01 UTC (day guide only; 0 when unknown)
     qint64 stopTs = 0;
 
     // Share of the programme already shown, 0 to 1, by the local clock (the

@@ -24,7 +24,8 @@ std::optional<OfertaAtualizacao> OfertaAtualizacao::deResposta(const QJsonObject
     o.version = textoOuNull(resposta, QStringLiteral("version"));
     o.url = textoOuNull(resposta, QStringLiteral("url"));
     o.notes = json::textoOu(resposta, QStringLiteral("notes"));
-    if (!json::ausente(resposta, QStringLiteral("sha256"))) o.sha256 = json::texto(resposta.value(QStringLiteral("sha256")));
+    if (!json::ausente(resposta, QStringLiteral("sha256")))
+        o.sha256 = json::texto(resposta.value(QStringLiteral("sha256")));
     return o;
 }
 

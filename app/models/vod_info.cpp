@@ -95,17 +95,14 @@ QString XtTemporada::nome() const {
     return number == 0 ? QStringLiteral("Especiais") : QStringLiteral("Temporada %1").arg(number);
 }
 
-QString XtTemporada::ficha() const {
-    return number == 0 ? QStringLiteral("Esp.") : QStringLiteral("T%1").arg(number);
-}
+QString XtTemporada::ficha() const { return number == 0 ? QStringLiteral("Esp.") : QStringLiteral("T%1").arg(number); }
 
 QStringList VodInfo::subLangs(const QJsonValue& subtitles) {
     QStringList r;
     if (!subtitles.isArray()) return r;
     for (const QJsonValue& e : subtitles.toArray()) {
-        const QString lingua = (e.isObject() ? json::textoOu(e.toObject(), QStringLiteral("language"))
-                                             : json::texto(e))
-                                   .trimmed();
+        const QString lingua =
+            (e.isObject() ? json::textoOu(e.toObject(), QStringLiteral("language")) : json::texto(e)).trimmed();
         if (!lingua.isEmpty() && !r.contains(lingua)) r.append(lingua);
     }
     return r;

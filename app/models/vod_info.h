@@ -23,11 +23,11 @@ struct VodInfo {
     QString country;
     QString originalName;
     QString releaseDate;
-    QString trailer;      // the trailer's video id
+    QString trailer;  // the trailer's video id
     QString tmdbId;
     QStringList subtitles;
-    qint64 bitrate = 0;   // kilobits per second
-    QString container;    // from "movie_data", not "info"
+    qint64 bitrate = 0;  // kilobits per second
+    QString container;   // from "movie_data", not "info"
 
     [[nodiscard]] static VodInfo empty() { return {}; }
     // From a whole answer of the details request; none when the answer has an
@@ -45,13 +45,13 @@ struct VodInfo {
 };
 
 struct XtEpisode {
-    QString title;          // cleaned (tituloEp)
+    QString title;  // cleaned (tituloEp)
     qint64 episodeNum = 0;
-    QString url;            // the playable address ("vl_url")
+    QString url;  // the playable address ("vl_url")
     QString id;
     QString plot;
     QString image;
-    QString duration;       // "<n> min", or empty
+    QString duration;  // "<n> min", or empty
 
     [[nodiscard]] static XtEpisode fromJson(const QJsonObject& o);
     // Readers of single fields: "<n> min" or empty;
@@ -64,7 +64,7 @@ struct XtEpisode {
 };
 
 struct XtTemporada {
-    qint64 number = 0;      // 0 is the specials season
+    qint64 number = 0;          // 0 is the specials season
     QList<XtEpisode> episodes;  // ascending by episode number
 
     [[nodiscard]] QString nome() const;   // "Temporada 2", or "Especiais"

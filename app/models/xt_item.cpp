@@ -7,8 +7,8 @@ namespace velora {
 XtItem XtItem::fromJson(const QString& kind, const QJsonObject& o) {
     XtItem it;
     it.kind = kind;
-    it.id = json::texto(o.value(kind == QLatin1String("series") ? QLatin1String("series_id")
-                                                                  : QLatin1String("stream_id")));
+    it.id =
+        json::texto(o.value(kind == QLatin1String("series") ? QLatin1String("series_id") : QLatin1String("stream_id")));
     it.name = json::textoOu(o, QStringLiteral("name"));
     // An empty "stream_icon" means no icon; "cover" only stands in when
     // "stream_icon" is absent or null.
@@ -22,12 +22,9 @@ XtItem XtItem::fromJson(const QString& kind, const QJsonObject& o) {
 }
 
 QVariantMap XtItem::paraQml() const {
-    return {{QStringLiteral("kind"), kind},
-            {QStringLiteral("id"), id},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("icon"), icon().value_or(QString())},
-            {QStringLiteral("url"), url()},
-            {QStringLiteral("added"), added},
+    return {{QStringLiteral("kind"), kind},          {QStringLiteral("id"), id},
+            {QStringLiteral("name"), name},          {QStringLiteral("icon"), icon().value_or(QString())},
+            {QStringLiteral("url"), url()},          {QStringLiteral("added"), added},
             {QStringLiteral("tvArchive"), tvArchive}};
 }
 
@@ -36,7 +33,8 @@ XtItem XtItem::deQml(const QVariantMap& m) {
     it.kind = m.value(QStringLiteral("kind")).toString();
     it.id = m.value(QStringLiteral("id")).toString();
     it.name = m.value(QStringLiteral("name")).toString();
-    it.setEnderecos(m.value(QStringLiteral("icon")).toString().toUtf8(), m.value(QStringLiteral("url")).toString().toUtf8());
+    it.setEnderecos(m.value(QStringLiteral("icon")).toString().toUtf8(),
+                    m.value(QStringLiteral("url")).toString().toUtf8());
     it.added = m.value(QStringLiteral("added")).toLongLong();
     it.tvArchive = m.value(QStringLiteral("tvArchive")).toBool();
     return it;
@@ -79,7 +77,8 @@ XtCat XtCat::fromJson(const QJsonObject& o) {
 QVariantList categoriasParaQml(const QList<XtCat>& categorias) {
     QVariantList r;
     r.reserve(categorias.size());
-    for (const XtCat& c : categorias) r.append(QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("nome"), c.name}});
+    for (const XtCat& c : categorias)
+        r.append(QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("nome"), c.name}});
     return r;
 }
 

@@ -15,11 +15,11 @@ namespace velora {
 // One catalogue entry: a live channel or radio station ("live"), a film
 // ("movie") or a series ("series").
 struct XtItem {
-    QString kind;                // the kind that was asked for; not in the JSON
-    QString id;                  // "series_id" for series, "stream_id" otherwise
+    QString kind;  // the kind that was asked for; not in the JSON
+    QString id;    // "series_id" for series, "stream_id" otherwise
     QString name;
-    qint64 added = 0;            // seconds since 1970-01-01 UTC, 0 when unknown
-    bool tvArchive = false;      // the channel can replay past programmes
+    qint64 added = 0;        // seconds since 1970-01-01 UTC, 0 when unknown
+    bool tvArchive = false;  // the channel can replay past programmes
 
 private:
     // Where the icon ends in m_enderecos (below). Declared here, it fills the

@@ -178,7 +178,8 @@ ContentNotifications::Marcas ContentNotifications::ler(const QByteArray& bytes) 
 }
 
 QByteArray ContentNotifications::codificar(qint64 lastSeen, qint64 lastAnnounced) {
-    return json::objetoOrdenado({{QStringLiteral("lastSeen"), lastSeen}, {QStringLiteral("lastAnnounced"), lastAnnounced}});
+    return json::objetoOrdenado(
+        {{QStringLiteral("lastSeen"), lastSeen}, {QStringLiteral("lastAnnounced"), lastAnnounced}});
 }
 
 }  // namespace velora

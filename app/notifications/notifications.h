@@ -25,7 +25,7 @@ public:
     static ContentNotifications* instancia();
     static ContentNotifications* create(QQmlEngine*, QJSEngine*);
 
-    static constexpr int kMaximo = 60;               // new items kept, newest first
+    static constexpr int kMaximo = 60;  // new items kept, newest first
     static constexpr qint64 kSemanaS = 7 * 24 * 3600;
     // How far ahead of this device's clock the service's dates (and marks taken
     // from them) may run before they are taken for wrong.

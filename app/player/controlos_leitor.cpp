@@ -4,7 +4,8 @@
 namespace velora {
 
 namespace {
-[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { ControlosLeitor::espera = std::chrono::milliseconds(3000); });
+[[maybe_unused]] const bool seamsRepostos =
+    Reinicio::registar([] { ControlosLeitor::espera = std::chrono::milliseconds(3000); });
 }  // namespace
 
 ControlosLeitor::ControlosLeitor(QObject* parent) : QObject(parent) {

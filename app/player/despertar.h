@@ -16,7 +16,6 @@ public:
     explicit Despertar(Leitor* leitor);
     ~Despertar() override;
 
-
 private:
     void seguir();
 

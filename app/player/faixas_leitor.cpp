@@ -59,7 +59,8 @@ QVariantList menu(const Leitor& leitor, bool audio) {
 
 QString nomeAtual(const Leitor& leitor, bool audio) {
     for (const QVariant& e : menu(leitor, audio))
-        if (e.toMap().value(QStringLiteral("atual")).toBool()) return e.toMap().value(QStringLiteral("nome")).toString();
+        if (e.toMap().value(QStringLiteral("atual")).toBool())
+            return e.toMap().value(QStringLiteral("nome")).toString();
     return {};
 }
 

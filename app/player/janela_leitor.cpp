@@ -19,7 +19,8 @@ void JanelaLeitor::ligarJanela(QQuickWindow* janela) {
     if (janela == m_janela) return;
     disconnect(m_visibilidade);
     m_janela = janela;
-    if (m_janela) m_visibilidade = connect(m_janela, &QWindow::visibilityChanged, this, &JanelaLeitor::aoMudarVisibilidade);
+    if (m_janela)
+        m_visibilidade = connect(m_janela, &QWindow::visibilityChanged, this, &JanelaLeitor::aoMudarVisibilidade);
 }
 
 void JanelaLeitor::aoMudarVisibilidade(QWindow::Visibility v) {

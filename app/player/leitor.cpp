@@ -10,7 +10,8 @@
 namespace velora {
 
 namespace {
-[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { Leitor::esperaVista = std::chrono::milliseconds(3000); });
+[[maybe_unused]] const bool seamsRepostos =
+    Reinicio::registar([] { Leitor::esperaVista = std::chrono::milliseconds(3000); });
 }  // namespace
 namespace {
 
@@ -27,7 +28,8 @@ QVariant deNo(const mpv_node& no) {
     }
     case MPV_FORMAT_NODE_MAP: {
         QVariantMap m;
-        for (int i = 0; i < no.u.list->num; ++i) m.insert(QString::fromUtf8(no.u.list->keys[i]), deNo(no.u.list->values[i]));
+        for (int i = 0; i < no.u.list->num; ++i)
+            m.insert(QString::fromUtf8(no.u.list->keys[i]), deNo(no.u.list->values[i]));
         return m;
     }
     default: return {};
@@ -41,7 +43,6 @@ QVariantMap faixa(const QVariantMap& t) {
             {QStringLiteral("titulo"), t.value(QStringLiteral("title")).toString()},
             {QStringLiteral("lingua"), t.value(QStringLiteral("lang")).toString()}};
 }
-
 
 }  // namespace
 
@@ -60,7 +61,8 @@ Leitor::Leitor(QObject* parent) : QObject(parent), m_motor(std::make_shared<Moto
         h,
         [](void* c) {
             auto* l = static_cast<Leitor*>(c);
-            if (!l->m_drenagemPedida.exchange(true)) QMetaObject::invokeMethod(l, &Leitor::drenar, Qt::QueuedConnection);
+            if (!l->m_drenagemPedida.exchange(true))
+                QMetaObject::invokeMethod(l, &Leitor::drenar, Qt::QueuedConnection);
         },
         this);
 }
@@ -79,8 +81,8 @@ Leitor::~Leitor() {
         auto estado = it.value();
         estado->resposta = Resposta{MPV_ERROR_UNINITIALIZED, {}};
         if (estado->retomar)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h = estado->retomar] { h.resume(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h = estado->retomar] { h.resume(); }, Qt::QueuedConnection);
     }
 }
 
@@ -177,7 +179,9 @@ Leitor::Espera Leitor::procurar(qint64 posicaoMs) {
     return comando({QStringLiteral("seek"), segundos, QStringLiteral("absolute")});
 }
 
-Leitor::Espera Leitor::definirVolume(double volume) { return escrever(nomeMpv(PropMpv::Volume), qBound(0.0, volume, 100.0)); }
+Leitor::Espera Leitor::definirVolume(double volume) {
+    return escrever(nomeMpv(PropMpv::Volume), qBound(0.0, volume, 100.0));
+}
 
 void Leitor::setPausa(bool pausa) {
     if (pausa != m_pausa) escrever(nomeMpv(PropMpv::Pausa), pausa);
@@ -218,8 +222,8 @@ void Leitor::responder(quint64 id, Resposta resposta) {
     // Resumed on a later turn, never inside the drain: the waiting coroutine
     // may send more requests or close the screen.
     if (estado->retomar)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [h = estado->retomar] { h.resume(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h = estado->retomar] { h.resume(); }, Qt::QueuedConnection);
 }
 
 void Leitor::tratar(const mpv_event& e) {
@@ -228,9 +232,7 @@ void Leitor::tratar(const mpv_event& e) {
         propriedadeMudou(PropMpv(e.reply_userdata), *static_cast<const mpv_event_property*>(e.data));
         break;
     case MPV_EVENT_SET_PROPERTY_REPLY:
-    case MPV_EVENT_COMMAND_REPLY:
-        responder(e.reply_userdata, Resposta{e.error, {}});
-        break;
+    case MPV_EVENT_COMMAND_REPLY: responder(e.reply_userdata, Resposta{e.error, {}}); break;
     case MPV_EVENT_GET_PROPERTY_REPLY: {
         const auto* p = static_cast<const mpv_event_property*>(e.data);
         QVariant valor;
@@ -240,7 +242,8 @@ void Leitor::tratar(const mpv_event& e) {
     }
     case MPV_EVENT_LOG_MESSAGE: {
         const auto* m = static_cast<const mpv_event_log_message*>(e.data);
-        m_ultimoErro = QStringLiteral("[%1] %2").arg(QString::fromUtf8(m->prefix), QString::fromUtf8(m->text).trimmed());
+        m_ultimoErro =
+            QStringLiteral("[%1] %2").arg(QString::fromUtf8(m->prefix), QString::fromUtf8(m->text).trimmed());
         qCDebug(lcPlayer) << "motor:" << m_ultimoErro;
         emit erro(m_ultimoErro);
         break;
@@ -263,7 +266,8 @@ void Leitor::propriedadeMudou(PropMpv qual, const mpv_event_property& p) {
     const bool tem = p.format != MPV_FORMAT_NONE && p.data;
     const double dbl = (tem && p.format == MPV_FORMAT_DOUBLE) ? *static_cast<double*>(p.data) : 0.0;
     const bool flag = tem && p.format == MPV_FORMAT_FLAG && *static_cast<int*>(p.data) != 0;
-    const QString texto = (tem && p.format == MPV_FORMAT_STRING) ? QString::fromUtf8(*static_cast<char**>(p.data)) : QString();
+    const QString texto =
+        (tem && p.format == MPV_FORMAT_STRING) ? QString::fromUtf8(*static_cast<char**>(p.data)) : QString();
     const auto mudar = [this](auto& membro, const auto& valor, void (Leitor::*sinal)()) {
         if (membro == valor) return;
         membro = valor;

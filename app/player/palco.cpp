@@ -65,17 +65,18 @@ void Palco::depoisDoProximoQuadro(std::function<void()> f) {
         if (r) r->deleteLater();
         f();
     };
-    (*ligacoes)[0] = QObject::connect(janela.data(), &QQuickWindow::afterSynchronizing, janela.data(),
-                                      [sincronizado] { sincronizado->store(true); }, Qt::DirectConnection);
+    (*ligacoes)[0] = QObject::connect(
+        janela.data(), &QQuickWindow::afterSynchronizing, janela.data(), [sincronizado] { sincronizado->store(true); },
+        Qt::DirectConnection);
     // frameSwapped comes from the render thread: the flag is read there, for
     // that frame, and the work is queued back to ours.
     QQuickWindow* w = janela.data();
-    (*ligacoes)[1] = QObject::connect(w, &QQuickWindow::frameSwapped, w,
-                                      [w, sincronizado, correr] {
-                                          if (sincronizado->load())
-                                              QMetaObject::invokeMethod(w, correr, Qt::QueuedConnection);
-                                      },
-                                      Qt::DirectConnection);
+    (*ligacoes)[1] = QObject::connect(
+        w, &QQuickWindow::frameSwapped, w,
+        [w, sincronizado, correr] {
+            if (sincronizado->load()) QMetaObject::invokeMethod(w, correr, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     QObject::connect(reserva, &QTimer::timeout, reserva, correr);
     reserva->start(esperaFrame);
 }

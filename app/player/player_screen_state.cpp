@@ -18,7 +18,8 @@
 namespace velora {
 
 namespace {
-[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { PlayerScreenState::esperaCarga = std::chrono::milliseconds(10000); });
+[[maybe_unused]] const bool seamsRepostos =
+    Reinicio::registar([] { PlayerScreenState::esperaCarga = std::chrono::milliseconds(10000); });
 }  // namespace
 namespace {
 
@@ -143,7 +144,9 @@ void PlayerScreenState::alternarPausa() { m_player->setPausa(!m_player->pausa())
 
 void PlayerScreenState::saltar(bool atras) { m_player->procurar(teclas::alvoSalto(m_player->posicaoMs(), atras)); }
 
-void PlayerScreenState::procurarSegundos(double segundos) { m_player->procurar(qint64(std::max(segundos, 0.0) * 1000.0)); }
+void PlayerScreenState::procurarSegundos(double segundos) {
+    m_player->procurar(qint64(std::max(segundos, 0.0) * 1000.0));
+}
 
 void PlayerScreenState::definirVolume(double volume) {
     // Turning the sound up or down means the viewer wants to hear it.
@@ -254,7 +257,8 @@ QCoro::Task<> PlayerScreenState::openWithVpn() {
         const Leitor::Resposta posto = co_await p->setPropriedade(kVf, filtro);
         if (!eu) co_return;
         if (!posto.ok()) {
-            const QString texto = QStringLiteral("vf bwdif falhou: ") + QString::fromUtf8(mpv_error_string(posto.codigo));
+            const QString texto =
+                QStringLiteral("vf bwdif falhou: ") + QString::fromUtf8(mpv_error_string(posto.codigo));
             erroDoLeitor(texto);  // reported like any error of the engine
         }
         const Leitor::Resposta lido = co_await p->propriedade(kVf);

@@ -10,15 +10,15 @@
 namespace velora {
 
 enum class PropMpv : std::uint64_t {
-    Posicao = 1,   // "time-pos", seconds
-    Duracao,       // "duration", seconds
-    Pausa,         // "pause"
-    Volume,        // "volume", 0 to 100 (the engine allows more; we never set more)
-    Faixas,        // "track-list"
-    FaixaAudio,    // "aid": a track id, "auto" or "no"
-    FaixaLegendas, // "sid"
-    Ocioso,        // "idle-active": nothing loaded
-    ACarregar,     // "paused-for-cache": waiting for the network
+    Posicao = 1,    // "time-pos", seconds
+    Duracao,        // "duration", seconds
+    Pausa,          // "pause"
+    Volume,         // "volume", 0 to 100 (the engine allows more; we never set more)
+    Faixas,         // "track-list"
+    FaixaAudio,     // "aid": a track id, "auto" or "no"
+    FaixaLegendas,  // "sid"
+    Ocioso,         // "idle-active": nothing loaded
+    ACarregar,      // "paused-for-cache": waiting for the network
 };
 
 struct DefinicaoProp {

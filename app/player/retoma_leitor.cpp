@@ -7,7 +7,8 @@
 namespace velora {
 
 namespace {
-[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { RetomaLeitor::periodo = std::chrono::milliseconds(15000); });
+[[maybe_unused]] const bool seamsRepostos =
+    Reinicio::registar([] { RetomaLeitor::periodo = std::chrono::milliseconds(15000); });
 }  // namespace
 
 void RetomaLeitor::comecar(const QString& id) {

@@ -60,8 +60,7 @@ bool gravarCapa(const QImage& imagem, const QString& caminho) {
     QDir().mkpath(QFileInfo(caminho).absolutePath());
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly) || !imagem.save(&f, "PNG") || !f.commit()) return false;
-    const QFileInfoList todas =
-        QDir(pastaCapas()).entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Time);
+    const QFileInfoList todas = QDir(pastaCapas()).entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Time);
     for (qsizetype i = SessaoMedia::kMaximoCapas; i < todas.size(); ++i) QFile::remove(todas[i].filePath());
     return true;
 }
@@ -214,8 +213,7 @@ void PublicacaoMedia::tratar(const ControlosMedia::Comando& c) {
         if (!m_ecra->embutido()) emit m_ecra->voltarPedido();
         else if (SessaoMedia::diretoRegistado() && s_direto.parar) s_direto.parar();
     } else if (n == QLatin1String("next") || n == QLatin1String("previous")) {
-        if (m_ecra->embutido() && SessaoMedia::diretoRegistado())
-            s_direto.mover(n == QLatin1String("next") ? 1 : -1);
+        if (m_ecra->embutido() && SessaoMedia::diretoRegistado()) s_direto.mover(n == QLatin1String("next") ? 1 : -1);
     } else if (n == QLatin1String("seek")) {
         if (!m_ecra->live() && p->duracaoMs() > 0 && c.valor) p->procurar(std::max<qint64>(0, *c.valor));
     } else if (n == QLatin1String("volume")) {

@@ -73,7 +73,7 @@ private:
 
     PlayerScreenState* m_ecra;
     qint64 m_faixa;
-    QString m_canal;       // the live channel whose programme is asked for
+    QString m_canal;  // the live channel whose programme is asked for
     QString m_programa;
     QString m_capaPedida;  // the logo's or poster's address
     QString m_capa;        // its local file

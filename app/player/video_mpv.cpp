@@ -146,7 +146,9 @@ private:
         // Called from the engine's threads; the bridge queues it to the item.
         mpv_render_context_set_update_callback(
             m_contexto,
-            [](void* p) { QMetaObject::invokeMethod(static_cast<PonteVideo*>(p), &PonteVideo::novoFrame, Qt::QueuedConnection); },
+            [](void* p) {
+                QMetaObject::invokeMethod(static_cast<PonteVideo*>(p), &PonteVideo::novoFrame, Qt::QueuedConnection);
+            },
             m_ponte.get());
         m_motor->comContexto = true;
         QMetaObject::invokeMethod(m_ponte.get(), &PonteVideo::contextoCriado, Qt::QueuedConnection);

@@ -78,7 +78,8 @@ void botaoRecuar() {
 int glifosEmFalta(const QString& texto, const QFont& fonte) {
     QTextLayout disposicao(texto, fonte);
     disposicao.beginLayout();
-    while (disposicao.createLine().isValid()) {}
+    while (disposicao.createLine().isValid()) {
+    }
     disposicao.endLayout();
     int n = 0;
     for (const QGlyphRun& r : disposicao.glyphRuns())
@@ -145,8 +146,8 @@ QString executar(const QString& linha) {
     }
     if (comando == QLatin1String("janela")) {
         const QRect g = g_janela->geometry();
-        return QStringLiteral("ok %1 %2 %3 %4 ").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
-               + QString::fromLatin1(QMetaEnum::fromType<QWindow::Visibility>().valueToKey(g_janela->visibility()));
+        return QStringLiteral("ok %1 %2 %3 %4 ").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()) +
+               QString::fromLatin1(QMetaEnum::fromType<QWindow::Visibility>().valueToKey(g_janela->visibility()));
     }
     if (comando == QLatin1String("titulo")) return QStringLiteral("ok ") + g_janela->title();
     if (comando == QLatin1String("foco")) return foco();
@@ -173,13 +174,11 @@ QString executar(const QString& linha) {
         return QStringLiteral("ok");
     }
     if (comando == QLatin1String("tecla")) {
-        static const QHash<QString, int> teclas{{QStringLiteral("Return"), Qt::Key_Return},
-                                                {QStringLiteral("Tab"), Qt::Key_Tab},
-                                                {QStringLiteral("Escape"), Qt::Key_Escape},
-                                                {QStringLiteral("Up"), Qt::Key_Up},
-                                                {QStringLiteral("Down"), Qt::Key_Down},
-                                                {QStringLiteral("F"), Qt::Key_F},
-                                                {QStringLiteral("Space"), Qt::Key_Space}};
+        static const QHash<QString, int> teclas{
+            {QStringLiteral("Return"), Qt::Key_Return}, {QStringLiteral("Tab"), Qt::Key_Tab},
+            {QStringLiteral("Escape"), Qt::Key_Escape}, {QStringLiteral("Up"), Qt::Key_Up},
+            {QStringLiteral("Down"), Qt::Key_Down},     {QStringLiteral("F"), Qt::Key_F},
+            {QStringLiteral("Space"), Qt::Key_Space}};
         if (!teclas.contains(resto)) return QStringLiteral("erro tecla desconhecida");
         QString texto;
         if (resto == QLatin1String("Return")) texto = QStringLiteral("\r");
@@ -194,10 +193,15 @@ QString executar(const QString& linha) {
     if (!item) return QStringLiteral("erro não encontrado: ") + nome;
     if (comando == QLatin1String("texto")) return QStringLiteral("ok ") + item->property("text").toString();
     if (comando == QLatin1String("glifosEmFalta"))
-        return QStringLiteral("ok %1").arg(glifosEmFalta(resto.section(QLatin1Char(' '), 1), item->property("font").value<QFont>()));
+        return QStringLiteral("ok %1").arg(
+            glifosEmFalta(resto.section(QLatin1Char(' '), 1), item->property("font").value<QFont>()));
     if (comando == QLatin1String("retangulo")) {
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        return QStringLiteral("ok %1 %2 %3 %4").arg(qRound(r.x())).arg(qRound(r.y())).arg(qRound(r.width())).arg(qRound(r.height()));
+        return QStringLiteral("ok %1 %2 %3 %4")
+            .arg(qRound(r.x()))
+            .arg(qRound(r.y()))
+            .arg(qRound(r.width()))
+            .arg(qRound(r.height()));
     }
     if (comando == QLatin1String("propriedade"))
         return QStringLiteral("ok ") + item->property(resto.section(QLatin1Char(' '), 1, 1).toUtf8()).toString();

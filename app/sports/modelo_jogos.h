@@ -19,8 +19,16 @@ class ModeloJogos : public QAbstractListModel {
 
 public:
     enum Papel {
-        Quando = Qt::UserRole + 1, AoVivo, Terminado, Competicao, CasaNome, CasaEmblema, ForaNome, ForaEmblema,
-        Placar, Canais,
+        Quando = Qt::UserRole + 1,
+        AoVivo,
+        Terminado,
+        Competicao,
+        CasaNome,
+        CasaEmblema,
+        ForaNome,
+        ForaEmblema,
+        Placar,
+        Canais,
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -11,7 +11,8 @@
 namespace velora {
 
 namespace {
-[[maybe_unused]] const bool seamsRepostos = Reinicio::registar([] { SportsSectionState::periodo = std::chrono::milliseconds(60000); });
+[[maybe_unused]] const bool seamsRepostos =
+    Reinicio::registar([] { SportsSectionState::periodo = std::chrono::milliseconds(60000); });
 }  // namespace
 namespace {
 

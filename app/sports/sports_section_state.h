@@ -86,7 +86,7 @@ private:
     QTimer m_temporizador;
     int m_visiveisEmCurso = 0;
     int m_emCurso = 0;
-    quint64 m_mostrada = 0;   // the load whose answer is on screen
+    quint64 m_mostrada = 0;  // the load whose answer is on screen
     bool m_iniciado = false;
 };
 

@@ -124,7 +124,8 @@ void Updater::limparAntigos(const QString& manter) {
     const QDir pasta(AppPaths::updates());
     const QFileInfoList ficheiros = pasta.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& f : ficheiros) {
-        if (f.fileName() == QLatin1String("pronta.json") || f.absoluteFilePath() == QFileInfo(manter).absoluteFilePath())
+        if (f.fileName() == QLatin1String("pronta.json") ||
+            f.absoluteFilePath() == QFileInfo(manter).absoluteFilePath())
             continue;
         if (!QFile::remove(f.absoluteFilePath())) return;  // the first error ends the cleaning
     }
@@ -151,12 +152,14 @@ QCoro::Task<std::optional<QString>> Updater::descarregar(OfertaAtualizacao ofert
 
     if (const auto f = lerFicha()) {
         const QString ficheiroPronto = json::texto(f->value(QStringLiteral("ficheiro")));
-        if (json::texto(f->value(QStringLiteral("versao"))) == versao && completo(ficheiroPronto)) co_return std::nullopt;
+        if (json::texto(f->value(QStringLiteral("versao"))) == versao && completo(ficheiroPronto))
+            co_return std::nullopt;
     }
 
     // A folder that cannot be made is a disk failure like any other.
     if (!QDir().mkpath(AppPaths::updates())) co_return kFalhaTransferencia;
-    const QString alvo = AppPaths::updates() + QStringLiteral("/Velora-") + versaoSegura(versao) + QStringLiteral(".zip");
+    const QString alvo =
+        AppPaths::updates() + QStringLiteral("/Velora-") + versaoSegura(versao) + QStringLiteral(".zip");
     const QString parcial = alvo + QStringLiteral(".part");
     QFile::remove(parcial);
 
@@ -228,7 +231,9 @@ QCoro::Task<std::optional<QString>> Updater::descarregar(OfertaAtualizacao ofert
     if (!sha256.isEmpty()) membros.append({QStringLiteral("sha256"), sha256});
     // Written and flushed to disk on a worker: after hundreds of megabytes of
     // installer the flush can take longer than a frame.
-    auto gravarFicha = [caminho = ficha(), bytes = json::objetoOrdenado(membros)] { return ficheiro::gravar(caminho, bytes); };
+    auto gravarFicha = [caminho = ficha(), bytes = json::objetoOrdenado(membros)] {
+        return ficheiro::gravar(caminho, bytes);
+    };
     const bool gravada = co_await emFundo(std::move(gravarFicha));
     if (!gravada) co_return kFalhaTransferencia;
     qCDebug(lcUpdater) << "atualização" << versao << "pronta";

@@ -64,15 +64,16 @@ bool extrairZip(const QString& zip, const QString& destino, QString* erro, qint6
     std::unique_ptr<archive, LerArquivo> leitor(archive_read_new());
     archive_read_support_format_zip(leitor.get());
     if (archive_read_open_filename(leitor.get(), QFile::encodeName(zip).constData(), 1 << 20) != ARCHIVE_OK)
-        return falhar(QStringLiteral("não abre o arquivo: %1").arg(QString::fromUtf8(archive_error_string(leitor.get()))));
+        return falhar(
+            QStringLiteral("não abre o arquivo: %1").arg(QString::fromUtf8(archive_error_string(leitor.get()))));
 
     std::unique_ptr<archive, EscreverDisco> disco(archive_write_disk_new());
     // Each entry's own path was checked above and is written under the stage
     // as an absolute path (libarchive's own absolute-path refusal would
     // refuse that too); it still refuses ".." and writing through a link.
     archive_write_disk_set_options(disco.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME |
-                                                    ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                    ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
+                                                    ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                    ARCHIVE_EXTRACT_NO_OVERWRITE);
 
     qint64 total = 0;
     bool vazio = true;
@@ -80,7 +81,9 @@ bool extrairZip(const QString& zip, const QString& destino, QString* erro, qint6
         archive_entry* e = nullptr;
         const int r = archive_read_next_header(leitor.get(), &e);
         if (r == ARCHIVE_EOF) break;
-        if (r != ARCHIVE_OK) return falhar(QStringLiteral("arquivo inválido: %1").arg(QString::fromUtf8(archive_error_string(leitor.get()))));
+        if (r != ARCHIVE_OK)
+            return falhar(
+                QStringLiteral("arquivo inválido: %1").arg(QString::fromUtf8(archive_error_string(leitor.get()))));
         vazio = false;
         const char* nomeUtf8 = archive_entry_pathname_utf8(e);
         const QString caminho = QString::fromUtf8(nomeUtf8 ? nomeUtf8 : archive_entry_pathname(e));
@@ -99,7 +102,8 @@ bool extrairZip(const QString& zip, const QString& destino, QString* erro, qint6
         archive_entry_set_pathname_utf8(e, QDir(raiz).filePath(caminho).toUtf8().constData());
 
         if (archive_write_header(disco.get(), e) != ARCHIVE_OK)
-            return falhar(QStringLiteral("não extrai %1: %2").arg(caminho, QString::fromUtf8(archive_error_string(disco.get()))));
+            return falhar(
+                QStringLiteral("não extrai %1: %2").arg(caminho, QString::fromUtf8(archive_error_string(disco.get()))));
         if (tipo == AE_IFREG) {
             const void* bloco = nullptr;
             size_t tamanho = 0;

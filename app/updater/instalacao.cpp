@@ -146,8 +146,7 @@ std::optional<QString> Updater::prontaParaInstalar() {
         return std::nullopt;
     }
     const QFileInfo zip(ficheiro);
-    if (versao.isEmpty() || tentativas >= kTentativas ||
-        !ficheiro.startsWith(AppPaths::updates() + QLatin1Char('/')) ||
+    if (versao.isEmpty() || tentativas >= kTentativas || !ficheiro.startsWith(AppPaths::updates() + QLatin1Char('/')) ||
         !ficheiro.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive) || !zip.isFile() || zip.size() < kMinimo)
         return std::nullopt;
     return ficheiro;
@@ -179,8 +178,8 @@ void Updater::contarTentativa() {
     }
     if (!ficheiro::gravar(ficha(), json::objetoOrdenado(*membros))) return;
     if (tentativas > 2)
-        evento(QStringLiteral("pc_update_desistiu"), {{QStringLiteral("versao"), versao},
-                                                     {QStringLiteral("tentativas"), tentativas}});
+        evento(QStringLiteral("pc_update_desistiu"),
+               {{QStringLiteral("versao"), versao}, {QStringLiteral("tentativas"), tentativas}});
 }
 
 void Updater::reportarResultadoDaTroca() {
@@ -227,7 +226,8 @@ QCoro::Task<bool> Updater::instalarAgora(bool relancar) {
         co_return false;
     }
 
-    const QString esperado = ficha ? json::texto(ficha->value(QStringLiteral("sha256"))).trimmed().toLower() : QString();
+    const QString esperado =
+        ficha ? json::texto(ficha->value(QStringLiteral("sha256"))).trimmed().toLower() : QString();
     if (!esperado.isEmpty()) {
         auto calcular = [caminhoZip] { return manifesto::sha256DeFicheiro(caminhoZip); };
         const QByteArray digesto = co_await emFundo(std::move(calcular));

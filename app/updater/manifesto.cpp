@@ -73,9 +73,8 @@ std::optional<QByteArray> lerPequeno(const QString& caminho, qint64 maximo) {
 
 bool hexValido(const QString& t, int n) {
     if (t.size() != n) return false;
-    return std::all_of(t.begin(), t.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-    });
+    return std::all_of(t.begin(), t.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
 }  // namespace
@@ -156,7 +155,7 @@ QByteArray serializar(const QList<Entrada>& entradas, const QByteArray& chavePub
 
 bool gerarChave(const QString& caminhoPem) {
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
-                                                                     EVP_PKEY_CTX_free);
+                                                                    EVP_PKEY_CTX_free);
     EVP_PKEY* bruta = nullptr;
     if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &bruta) != 1) return false;
     const Chave k(bruta);
@@ -214,8 +213,7 @@ Veredicto verificar(const QString& pasta, const QString& chaveConfiavelHex) {
     const QString chaveHex = m.value(QStringLiteral("chave")).toString();
     if (m.value(QStringLiteral("formato")).toInt() != kFormato || !hexValido(chaveHex, 64)) return Veredicto::Invalido;
     const QByteArray chave = QByteArray::fromHex(chaveHex.toLatin1());
-    if (!verificarAssinatura(chave, *bytes, QByteArray::fromHex(assinaturaHex->trimmed())))
-        return Veredicto::Invalido;
+    if (!verificarAssinatura(chave, *bytes, QByteArray::fromHex(assinaturaHex->trimmed()))) return Veredicto::Invalido;
 
     // The folder as it is must be exactly what was signed: the same entries,
     // and the manifest exactly as this build writes them.

@@ -24,9 +24,9 @@ inline const QString kFicheiro = QStringLiteral("share/velora/manifesto.json");
 inline const QString kAssinatura = QStringLiteral("share/velora/manifesto.sig");
 
 struct Entrada {
-    QString caminho;      // relative, "/"-separated
-    QString ligacao;      // a link's target as written; empty for a file
-    QByteArray sha256;    // a file's digest, lower-case hex
+    QString caminho;    // relative, "/"-separated
+    QString ligacao;    // a link's target as written; empty for a file
+    QByteArray sha256;  // a file's digest, lower-case hex
     bool executavel = false;
     friend bool operator==(const Entrada&, const Entrada&) = default;
 };
@@ -51,8 +51,8 @@ struct Entrada {
 
 enum class Veredicto {
     Valido,
-    Invalido,   // no manifest, a bad signature, or a file missing, extra or changed
-    OutraChave, // valid, but signed by a key that is not the trusted one
+    Invalido,    // no manifest, a bad signature, or a file missing, extra or changed
+    OutraChave,  // valid, but signed by a key that is not the trusted one
 };
 
 // Checks the folder against its manifest, then the signer against the trusted

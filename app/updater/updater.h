@@ -95,14 +95,14 @@ public:
 
     // ---- the outside, through hooks tests may replace -------------------
     struct Comando {
-        QString programa;      // absolute path
+        QString programa;  // absolute path
         QStringList argumentos;
-        bool destacado = false;  // started on its own, outliving the app; not waited for
+        bool destacado = false;                   // started on its own, outliving the app; not waited for
         std::chrono::milliseconds limite{10000};  // a waited command is killed after this
     };
     struct SaidaComando {
-        int estado = -1;       // exit status; -1 when it could not start, crashed or ran out of time
-        QByteArray saida;      // standard output
+        int estado = -1;   // exit status; -1 when it could not start, crashed or ran out of time
+        QByteArray saida;  // standard output
     };
     using ExecutorComando = std::function<QCoro::Task<SaidaComando>(Comando)>;
     // Every outside program of the install runs through this; unset, runComandoReal.

@@ -20,19 +20,20 @@ QCoro::Task<> FailsafeVpn::setupVpnFailsafe() {
         const MacVpn::Resultado r = co_await MacVpn::up(serial, voucher);
         Q_UNUSED(r);
         QVariantMap dados;
-        dados.insert(QStringLiteral("ev"), MacVpn::connected() ? QStringLiteral("auto_up") : QStringLiteral("auto_fail"));
+        dados.insert(QStringLiteral("ev"),
+                     MacVpn::connected() ? QStringLiteral("auto_up") : QStringLiteral("auto_fail"));
         dados.insert(QStringLiteral("mode"), QStringLiteral("always"));
         Gateway::event(QStringLiteral("vpn"), dados);
     }
-    MacVpn::startWatchdog(
-        [] { return Gateway::deviceSn(); },
-        // The voucher as the latest hello stored it, at each reconnection.
-        [] { return Gateway::definicoesVpn().voucher.value_or(QString()); },
-        [](bool ok) {
-            QVariantMap dados;
-            dados.insert(QStringLiteral("ev"), ok ? QStringLiteral("reconnect_ok") : QStringLiteral("reconnect_fail"));
-            Gateway::event(QStringLiteral("vpn"), dados);
-        });
+    MacVpn::startWatchdog([] { return Gateway::deviceSn(); },
+                          // The voucher as the latest hello stored it, at each reconnection.
+                          [] { return Gateway::definicoesVpn().voucher.value_or(QString()); },
+                          [](bool ok) {
+                              QVariantMap dados;
+                              dados.insert(QStringLiteral("ev"),
+                                           ok ? QStringLiteral("reconnect_ok") : QStringLiteral("reconnect_fail"));
+                              Gateway::event(QStringLiteral("vpn"), dados);
+                          });
 }
 
 }  // namespace velora

@@ -33,9 +33,7 @@ std::optional<QByteArray> digestDoFicheiro(const QString& caminho) {
     return h.result().toHex();
 }
 
-bool tornarExecutavel(const QString& caminho) {
-    return ::chmod(QFile::encodeName(caminho).constData(), 0700) == 0;
-}
+bool tornarExecutavel(const QString& caminho) { return ::chmod(QFile::encodeName(caminho).constData(), 0700) == 0; }
 
 }  // namespace
 
@@ -99,7 +97,8 @@ std::optional<QString> instalarExecutavel(const QString& executavel, const QStri
         QFile::remove(executavel);
     }
     QFile f(pacote);
-    if (!f.open(QIODevice::ReadOnly)) return erroFicheiro(QStringLiteral("não foi possível ler o wireproxy incluído"), pacote);
+    if (!f.open(QIODevice::ReadOnly))
+        return erroFicheiro(QStringLiteral("não foi possível ler o wireproxy incluído"), pacote);
     const std::optional<QByteArray> programa = gunzip(f.readAll(), kMaximoExecutavel);
     if (!programa) return erroFormato(QStringLiteral("wireproxy incluído está corrompido"));
     if (QCryptographicHash::hash(*programa, QCryptographicHash::Sha256).toHex() != digest)

@@ -10,10 +10,10 @@
 namespace velora::instalacao {
 
 struct Pedido {
-    QString executavel;  // "wireproxy" in the support folder
+    QString executavel;    // "wireproxy" in the support folder
     QString configuracao;  // "vpn.conf" there
-    QString pacote;  // the packaged gzip copy
-    QByteArray digest;  // expected SHA-256 of the executable, lower-case hex
+    QString pacote;        // the packaged gzip copy
+    QByteArray digest;     // expected SHA-256 of the executable, lower-case hex
     QByteArray textoConf;
 };
 

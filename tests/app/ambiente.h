@@ -41,7 +41,7 @@ public:
         Rede::confiarCa(sim->caPem());
         Reinicio::tudo();
         TesteGateway::definirEscalaPrazos(1.0);
-        TesteGateway::definirFonteHardware([] () -> QCoro::Task<std::optional<QString>> { co_return kIdHardware; });
+        TesteGateway::definirFonteHardware([]() -> QCoro::Task<std::optional<QString>> { co_return kIdHardware; });
     }
     ~Ambiente() {
         // Drop the client's kept-alive connections first, or the simulator waits

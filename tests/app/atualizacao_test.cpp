@@ -42,7 +42,8 @@ bool escreverFicheiro(const QString& caminho, const QByteArray& conteudo, bool e
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size()) return false;
     f.close();
-    if (executavel) f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    if (executavel)
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
     return true;
 }
 
@@ -61,9 +62,11 @@ QString pastaApp(const QString& raiz, const QByteArray& exe = "#!/bin/sh\nprintf
 // the write bits otherwise.
 bool bloquear(const QString& caminho, bool sim) {
     if (::geteuid() == 0)
-        return QProcess::execute(QStringLiteral("chattr"), {sim ? QStringLiteral("+i") : QStringLiteral("-i"), caminho}) == 0;
+        return QProcess::execute(QStringLiteral("chattr"),
+                                 {sim ? QStringLiteral("+i") : QStringLiteral("-i"), caminho}) == 0;
     QFile::Permissions p = QFile(caminho).permissions();
-    const auto escrita = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const auto escrita =
+        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return QFile::setPermissions(caminho, sim ? p & ~escrita : p | QFileDevice::WriteOwner | QFileDevice::WriteUser);
 }
 
@@ -72,7 +75,9 @@ QStringList nomesEm(const QString& pasta) {
 }
 
 // Every entry under a folder, with its digest: what "untouched" means.
-QList<manifesto::Entrada> conteudo(const QString& pasta) { return manifesto::listar(pasta).value_or(QList<manifesto::Entrada>{}); }
+QList<manifesto::Entrada> conteudo(const QString& pasta) {
+    return manifesto::listar(pasta).value_or(QList<manifesto::Entrada>{});
+}
 
 // A test's world for the install: the simulator offering archives made from
 // a stand-in folder, an install folder with a blank in its path holding the
@@ -80,9 +85,9 @@ QList<manifesto::Entrada> conteudo(const QString& pasta) { return manifesto::lis
 struct Instalacao {
     Ambiente a;
     QTemporaryDir raiz;
-    QString fonte;       // the new version's folder the simulator archives
-    QString instalacao;  // the folder that holds the installed app
-    QString app;         // <instalacao>/Velora
+    QString fonte;                       // the new version's folder the simulator archives
+    QString instalacao;                  // the folder that holds the installed app
+    QString app;                         // <instalacao>/Velora
     QList<Updater::Comando> destacados;  // the swap script's starts, stood in for
 
     explicit Instalacao(const QByteArray& exeNovo = "#!/bin/sh\nprintf '  0.0.12 \\n'\n") {
@@ -176,7 +181,8 @@ private slots:
     void verificacaoPedeComIdentificadorCodificado() {
         Ambiente a;
         // An identifier that would break the query if it went in raw.
-        TesteGateway::definirFonteHardware([]() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("a b&c=d#e"); });
+        TesteGateway::definirFonteHardware(
+            []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("a b&c=d#e"); });
         QVERIFY(a.sim->atualizacoes().oferecer(Oferta::Nenhuma));
         QVERIFY(!esperar(Gateway::checkUpdate()));
         const auto pedidos = a.pedidos(QStringLiteral("/api/v1/pc/update"));
@@ -195,10 +201,17 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QVariantMap>("esperada");  // empty: no offer
-        QTest::newRow("completa") << 200 << QByteArray("{\"update\":true,\"version\":\"0.0.12\",\"url\":\"https:\\/\\/d/x.zip\",\"notes\":\"n\",\"sha256\":\"AB\"}")
-                                  << QVariantMap{{"version", "0.0.12"}, {"url", "https://d/x.zip"}, {"notes", "n"}, {"sha256", "AB"}};
-        QTest::newRow("nulos e ausentes") << 200 << QByteArray(R"({"update":true,"version":null,"notes":null,"sha256":null})")
-                                          << QVariantMap{{"version", "null"}, {"url", "null"}, {"notes", ""}};
+        QTest::newRow("completa") << 200
+                                  << QByteArray(
+                                         "{\"update\":true,\"version\":\"0.0.12\",\"url\":\"https:\\/\\/d/"
+                                         "x.zip\",\"notes\":\"n\",\"sha256\":\"AB\"}")
+                                  << QVariantMap{{"version", "0.0.12"},
+                                                 {"url", "https://d/x.zip"},
+                                                 {"notes", "n"},
+                                                 {"sha256", "AB"}};
+        QTest::newRow("nulos e ausentes")
+            << 200 << QByteArray(R"({"update":true,"version":null,"notes":null,"sha256":null})")
+            << QVariantMap{{"version", "null"}, {"url", "null"}, {"notes", ""}};
         QTest::newRow("numeros em texto") << 200 << QByteArray(R"({"update":true,"version":12,"url":"u"})")
                                           << QVariantMap{{"version", "12"}, {"url", "u"}, {"notes", ""}};
         QTest::newRow("update false") << 200 << QByteArray(R"({"update":false,"version":"1"})") << QVariantMap{};
@@ -265,8 +278,10 @@ private slots:
         QTest::addColumn<QString>("evento");
         QTest::addColumn<bool>("transferiu");  // the installer was asked for
         QTest::newRow("versao atual") << Oferta::VersaoAtual << Updater::kDadosInvalidos << "" << false;
-        QTest::newRow("nao confiavel") << Oferta::NaoConfiavel << Updater::kSemInstalador << "pc_update_recusada" << false;
-        QTest::newRow("redirecao") << Oferta::Redirecao << "O servidor respondeu 302." << "" << false;
+        QTest::newRow("nao confiavel") << Oferta::NaoConfiavel << Updater::kSemInstalador << "pc_update_recusada"
+                                       << false;
+        QTest::newRow("redirecao") << Oferta::Redirecao << "O servidor respondeu 302."
+                                   << "" << false;
         QTest::newRow("pequena declarada") << Oferta::Pequena << Updater::kTamanhoInvalido << "" << true;
         QTest::newRow("grande declarada") << Oferta::Grande << Updater::kTamanhoInvalido << "" << true;
         QTest::newRow("nao zip") << Oferta::NaoZip << Updater::kPacoteInvalido << "pc_update_corrompida" << true;
@@ -291,8 +306,7 @@ private slots:
             const QJsonObject dados = eventos(t.a, evento).value(0);
             if (evento == QLatin1String("pc_update_recusada"))
                 QCOMPARE(dados.value("motivo").toString(), QStringLiteral("formato_macos_invalido"));
-            else
-                QCOMPARE(dados.value("versao").toString(), kNova);
+            else QCOMPARE(dados.value("versao").toString(), kNova);
         }
     }
 
@@ -300,10 +314,16 @@ private slots:
         QTest::addColumn<QString>("versao");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("sha");
-        QTest::newRow("sem versao") << " " << "https://127.0.0.1/x.zip" << "";
-        QTest::newRow("sem endereco") << "1.0" << "" << "";
-        QTest::newRow("63 digitos") << "1.0" << "https://127.0.0.1/x.zip" << QString(63, u'a');
-        QTest::newRow("nao hex") << "1.0" << "https://127.0.0.1/x.zip" << QString(64, u'g');
+        QTest::newRow("sem versao") << " "
+                                    << "https://127.0.0.1/x.zip"
+                                    << "";
+        QTest::newRow("sem endereco") << "1.0"
+                                      << ""
+                                      << "";
+        QTest::newRow("63 digitos") << "1.0"
+                                    << "https://127.0.0.1/x.zip" << QString(63, u'a');
+        QTest::newRow("nao hex") << "1.0"
+                                 << "https://127.0.0.1/x.zip" << QString(64, u'g');
     }
     void descargaDadosInvalidos() {
         QFETCH(QString, versao);
@@ -312,7 +332,8 @@ private slots:
         Ambiente a;
         std::optional<QString> s;
         if (!sha.isEmpty()) s = sha;
-        QCOMPARE(esperar(Updater::descarregar(ofertaDe(versao, url, s))), std::optional<QString>(Updater::kDadosInvalidos));
+        QCOMPARE(esperar(Updater::descarregar(ofertaDe(versao, url, s))),
+                 std::optional<QString>(Updater::kDadosInvalidos));
         QVERIFY(!QFileInfo::exists(AppPaths::updates()));
     }
 
@@ -341,7 +362,9 @@ private slots:
         case 0: r.status = 404; break;
         case 1: r.nuncaResponder = true; break;
         case 2:  // some bytes, then a pace of one byte a second
-            r.pecas = [](qint64 enviados) { return enviados == 0 ? QByteArray("PK") + QByteArray(4000, 'x') : QByteArray(1000, 'x'); };
+            r.pecas = [](qint64 enviados) {
+                return enviados == 0 ? QByteArray("PK") + QByteArray(4000, 'x') : QByteArray(1000, 'x');
+            };
             r.bytesPorSegundo = 1;
             r.avancoBytes = 4002;
             break;
@@ -350,14 +373,18 @@ private slots:
             QVERIFY(escreverFicheiro(r.ficheiro, "PK" + QByteArray(Updater::kMinimo - 3, 'z')));
             r.semComprimento = true;
             break;
-        case 4: r.corpo = "PK"; r.corpoGerado = Updater::kMinimo; break;
+        case 4:
+            r.corpo = "PK";
+            r.corpoGerado = Updater::kMinimo;
+            break;
         }
         a.sim->roteiro(caminho, r);
         const auto o = ofertaDe(kNova, a.sim->urlBase() + caminho);
         const auto resultado = esperar(Updater::descarregar(o));
         QCOMPARE(resultado.value_or(QString()), texto);
         if (texto.isEmpty()) {
-            QCOMPARE(nomesEm(AppPaths::updates()), (QStringList{QStringLiteral("Velora-0.0.12.zip"), QStringLiteral("pronta.json")}));
+            QCOMPARE(nomesEm(AppPaths::updates()),
+                     (QStringList{QStringLiteral("Velora-0.0.12.zip"), QStringLiteral("pronta.json")}));
         } else {
             QVERIFY(nomesEm(AppPaths::updates()).isEmpty());
         }
@@ -383,11 +410,14 @@ private slots:
         QCOMPARE(esperar(Updater::descarregar(*o)), std::nullopt);
 
         const QString zip = AppPaths::updates() + QStringLiteral("/Velora-0.0.12.zip");
-        QCOMPARE(nomesEm(AppPaths::updates()), (QStringList{QStringLiteral("Velora-0.0.12.zip"), QStringLiteral("pronta.json"), QStringLiteral("subpasta")}));
+        QCOMPARE(nomesEm(AppPaths::updates()),
+                 (QStringList{QStringLiteral("Velora-0.0.12.zip"), QStringLiteral("pronta.json"),
+                              QStringLiteral("subpasta")}));
         QCOMPARE(lerFicheiro(zip), lerFicheiro(t.a.sim->atualizacoes().pacote()));
         QCOMPARE(lerFicheiro(Updater::ficha()),
                  QStringLiteral(R"({"versao":"0.0.12","ficheiro":"%1","tentativas":0,"sha256":"%2"})")
-                     .arg(zip, *o->sha256).toUtf8());
+                     .arg(zip, *o->sha256)
+                     .toUtf8());
         QTRY_COMPARE(eventos(t.a, QStringLiteral("pc_update_descarregada")).size(), 1);
         QCOMPARE(eventos(t.a, QStringLiteral("pc_update_descarregada"))[0].value("versao").toString(), kNova);
 
@@ -400,7 +430,8 @@ private slots:
         Instalacao t;
         QVERIFY(t.a.sim->atualizacoes().oferecer(Oferta::Valida));
         const QString sha = QString::fromLatin1(manifesto::sha256DeFicheiro(t.a.sim->atualizacoes().pacote()));
-        const auto o = ofertaDe(QStringLiteral(" 1.2 beta/x "), t.a.sim->urlBase() + QStringLiteral("/transferencias/Velora.zip"), sha.toUpper());
+        const auto o = ofertaDe(QStringLiteral(" 1.2 beta/x "),
+                                t.a.sim->urlBase() + QStringLiteral("/transferencias/Velora.zip"), sha.toUpper());
         QCOMPARE(esperar(Updater::descarregar(o)), std::nullopt);
         const QJsonObject f = *Updater::lerFicha();
         QCOMPARE(f.value("versao").toString(), QStringLiteral("1.2 beta/x"));
@@ -416,10 +447,13 @@ private slots:
         const auto o = esperar(Gateway::checkUpdate());
         QVERIFY(o);
         std::optional<QString> r1 = QStringLiteral("?"), r2 = QStringLiteral("?");
-        auto corrida = [](OfertaAtualizacao of, std::optional<QString>* r) -> QCoro::Task<> { *r = co_await Updater::descarregar(of); };
+        auto corrida = [](OfertaAtualizacao of, std::optional<QString>* r) -> QCoro::Task<> {
+            *r = co_await Updater::descarregar(of);
+        };
         auto a1 = corrida(*o, &r1);
         auto a2 = corrida(*o, &r2);
-        QTRY_VERIFY(r1 != std::optional<QString>(QStringLiteral("?")) && r2 != std::optional<QString>(QStringLiteral("?")));
+        QTRY_VERIFY(r1 != std::optional<QString>(QStringLiteral("?")) &&
+                    r2 != std::optional<QString>(QStringLiteral("?")));
         QCOMPARE(r1, std::nullopt);
         QCOMPARE(r2, std::nullopt);
         QCOMPARE(t.a.pedidos(QStringLiteral("/transferencias/Velora.zip")).size(), 1);
@@ -441,11 +475,16 @@ private slots:
     void pastaDaApp_data() {
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("pasta");
-        QTest::newRow("pasta da app") << "/opt/x y/Velora/bin/Velora" << "/opt/x y/Velora";
-        QTest::newRow("arvore de compilacao") << "/src/build/demo/bin/Velora" << "";
-        QTest::newRow("pacote do sistema") << "/usr/bin/Velora" << "";
-        QTest::newRow("outro executavel") << "/opt/Velora/bin/velora" << "";
-        QTest::newRow("nome parecido") << "/opt/MinhaVelora/bin/Velora" << "";
+        QTest::newRow("pasta da app") << "/opt/x y/Velora/bin/Velora"
+                                      << "/opt/x y/Velora";
+        QTest::newRow("arvore de compilacao") << "/src/build/demo/bin/Velora"
+                                              << "";
+        QTest::newRow("pacote do sistema") << "/usr/bin/Velora"
+                                           << "";
+        QTest::newRow("outro executavel") << "/opt/Velora/bin/velora"
+                                          << "";
+        QTest::newRow("nome parecido") << "/opt/MinhaVelora/bin/Velora"
+                                       << "";
     }
     void pastaDaApp() {
         QFETCH(QString, exe);
@@ -517,7 +556,8 @@ private slots:
         f.remove("sha256");
         QVERIFY(escreverFicheiro(Updater::ficha(), QJsonDocument(f).toJson(QJsonDocument::Compact)));
         QVERIFY(!esperar(Updater::instalarAgora()));
-        QTRY_COMPARE(eventos(t.a, QStringLiteral("pc_update_corrompida")).value(0).value("motivo").toString(), QStringLiteral("extracao"));
+        QTRY_COMPARE(eventos(t.a, QStringLiteral("pc_update_corrompida")).value(0).value("motivo").toString(),
+                     QStringLiteral("extracao"));
         QCOMPARE(nomesEm(t.instalacao), QStringList{QStringLiteral("Velora")});
     }
 
@@ -540,8 +580,8 @@ private slots:
         const Updater::Comando& c = t.destacados[0];
         const QString swap = AppPaths::updates() + QStringLiteral("/swap.sh");
         QCOMPARE(c.programa, QStringLiteral("/bin/sh"));
-        QCOMPARE(c.argumentos, (QStringList{swap, QString::number(QCoreApplication::applicationPid()), t.app, t.estagio(),
-                                            relancar ? QStringLiteral("1") : QStringLiteral("0")}));
+        QCOMPARE(c.argumentos, (QStringList{swap, QString::number(QCoreApplication::applicationPid()), t.app,
+                                            t.estagio(), relancar ? QStringLiteral("1") : QStringLiteral("0")}));
         QCOMPARE(lerFicheiro(swap), lerFicheiro(recursoEmpacotado(QStringLiteral("tool/swap.sh"))));
         QCOMPARE(manifesto::verificar(t.estagio() + QStringLiteral("/Velora"), Definicoes::atual().chaveAtualizacao),
                  manifesto::Veredicto::Valido);
@@ -612,8 +652,10 @@ private slots:
         QTest::addColumn<bool>("pronta");
         QTest::addColumn<bool>("pastaFica");
         QTest::newRow("pronta") << QByteArray(R"({"versao":"0.0.12","ficheiro":"$Z","tentativas":0})") << true << true;
-        QTest::newRow("versao atual apaga tudo") << QByteArray(R"({"versao":"0.0.11","ficheiro":"$Z"})") << false << false;
-        QTest::newRow("fora da pasta") << QByteArray(R"({"versao":"0.0.12","ficheiro":"/tmp/Velora.zip"})") << false << true;
+        QTest::newRow("versao atual apaga tudo")
+            << QByteArray(R"({"versao":"0.0.11","ficheiro":"$Z"})") << false << false;
+        QTest::newRow("fora da pasta") << QByteArray(R"({"versao":"0.0.12","ficheiro":"/tmp/Velora.zip"})") << false
+                                       << true;
         QTest::newRow("nao zip") << QByteArray(R"({"versao":"0.0.12","ficheiro":"$Z.part"})") << false << true;
         QTest::newRow("sem versao") << QByteArray(R"({"ficheiro":"$Z"})") << false << true;
         QTest::newRow("nao objeto") << QByteArray(R"(["$Z"])") << false << true;
@@ -636,18 +678,32 @@ private slots:
     void resultadoDaTroca_data() {
         QTest::addColumn<QByteArray>("resultado");
         QTest::addColumn<bool>("comFicha");
-        QTest::addColumn<QString>("tipo");     // the event, or empty
+        QTest::addColumn<QString>("tipo");  // the event, or empty
         QTest::addColumn<QString>("versao");
         QTest::addColumn<QString>("motivo");
         QTest::addColumn<bool>("estagiosVao");
-        QTest::newRow("ok") << QByteArray(R"({"resultado":"ok"})") << true << "pc_update_sucesso" << "0.0.12" << "" << true;
-        QTest::newRow("ok sem ficha") << QByteArray(R"({"resultado":"ok"})") << false << "pc_update_sucesso" << "0.0.11" << "" << true;
+        QTest::newRow("ok") << QByteArray(R"({"resultado":"ok"})") << true << "pc_update_sucesso"
+                            << "0.0.12"
+                            << "" << true;
+        QTest::newRow("ok sem ficha") << QByteArray(R"({"resultado":"ok"})") << false << "pc_update_sucesso"
+                                      << "0.0.11"
+                                      << "" << true;
         QTest::newRow("rollback") << QByteArray(R"({"resultado":"rollback","motivo":"mover_falhou"})") << true
-                                  << "pc_update_corrompida" << "0.0.12" << "swap_rollback: mover_falhou" << true;
-        QTest::newRow("erro sem motivo") << QByteArray(R"({"resultado":"erro"})") << true << "pc_update_corrompida" << "0.0.12" << "swap_erro: " << true;
-        QTest::newRow("outro") << QByteArray(R"({"resultado":"talvez"})") << true << "" << "" << "" << true;
-        QTest::newRow("nao objeto") << QByteArray(R"(["ok"])") << true << "" << "" << "" << false;
-        QTest::newRow("lixo") << QByteArray("{\"resul") << true << "" << "" << "" << false;
+                                  << "pc_update_corrompida"
+                                  << "0.0.12"
+                                  << "swap_rollback: mover_falhou" << true;
+        QTest::newRow("erro sem motivo") << QByteArray(R"({"resultado":"erro"})") << true << "pc_update_corrompida"
+                                         << "0.0.12"
+                                         << "swap_erro: " << true;
+        QTest::newRow("outro") << QByteArray(R"({"resultado":"talvez"})") << true << ""
+                               << ""
+                               << "" << true;
+        QTest::newRow("nao objeto") << QByteArray(R"(["ok"])") << true << ""
+                                    << ""
+                                    << "" << false;
+        QTest::newRow("lixo") << QByteArray("{\"resul") << true << ""
+                              << ""
+                              << "" << false;
     }
     void resultadoDaTroca() {
         QFETCH(QByteArray, resultado);
@@ -678,7 +734,9 @@ private slots:
         }
         QCOMPARE(QFileInfo::exists(AppPaths::updates()), tipo != QLatin1String("pc_update_sucesso"));
         QStringList resto{QStringLiteral(".VeloraUpdate-ficheiro"), QStringLiteral("Velora")};
-        if (!estagiosVao) resto = QStringList{QStringLiteral(".VeloraUpdate-123"), QStringLiteral(".VeloraUpdate-anterior-9")} + resto;
+        if (!estagiosVao)
+            resto =
+                QStringList{QStringLiteral(".VeloraUpdate-123"), QStringLiteral(".VeloraUpdate-anterior-9")} + resto;
         QCOMPARE(nomesEm(t.instalacao), resto);
     }
 
@@ -688,11 +746,16 @@ private slots:
         QTest::addColumn<QByteArray>("resultado");
         QTest::addColumn<bool>("trocou");
         QTest::newRow("troca") << 0 << QByteArray(R"({"resultado":"ok"})") << true;
-        QTest::newRow("nova nao entra: repoe") << 1 << QByteArray(R"({"resultado":"rollback","motivo":"mover_falhou"})") << false;
-        QTest::newRow("instalada presa") << 2 << QByteArray(R"({"resultado":"erro","motivo":"afastar_falhou"})") << false;
-        QTest::newRow("app nao termina") << 3 << QByteArray(R"({"resultado":"erro","motivo":"app_nao_terminou"})") << false;
-        QTest::newRow("estagio noutra pasta") << 4 << QByteArray(R"({"resultado":"erro","motivo":"argumentos"})") << false;
-        QTest::newRow("pasta com outro nome") << 5 << QByteArray(R"({"resultado":"erro","motivo":"argumentos"})") << false;
+        QTest::newRow("nova nao entra: repoe")
+            << 1 << QByteArray(R"({"resultado":"rollback","motivo":"mover_falhou"})") << false;
+        QTest::newRow("instalada presa") << 2 << QByteArray(R"({"resultado":"erro","motivo":"afastar_falhou"})")
+                                         << false;
+        QTest::newRow("app nao termina") << 3 << QByteArray(R"({"resultado":"erro","motivo":"app_nao_terminou"})")
+                                         << false;
+        QTest::newRow("estagio noutra pasta")
+            << 4 << QByteArray(R"({"resultado":"erro","motivo":"argumentos"})") << false;
+        QTest::newRow("pasta com outro nome")
+            << 5 << QByteArray(R"({"resultado":"erro","motivo":"argumentos"})") << false;
         QTest::newRow("sem nova") << 6 << QByteArray(R"({"resultado":"erro","motivo":"nova_em_falta"})") << false;
     }
     void trocaScript() {
@@ -760,15 +823,17 @@ private slots:
         QTemporaryDir raiz;
         const QString atualizacoes = raiz.filePath(QStringLiteral("atualizacao"));
         QVERIFY(QDir().mkpath(atualizacoes));
-        QVERIFY(QFile::copy(recursoEmpacotado(QStringLiteral("tool/swap.sh")), atualizacoes + QStringLiteral("/swap.sh")));
+        QVERIFY(
+            QFile::copy(recursoEmpacotado(QStringLiteral("tool/swap.sh")), atualizacoes + QStringLiteral("/swap.sh")));
         const QString instalacao = raiz.filePath(QStringLiteral("Apps"));
         const QString app = pastaApp(instalacao, "#!/bin/sh\necho 0.0.11\n");
         const QString marca = raiz.filePath(QStringLiteral("reaberta"));
         pastaApp(instalacao + QStringLiteral("/.VeloraUpdate-5"),
                  QStringLiteral("#!/bin/sh\necho \"$0\" > '%1'\n").arg(marca).toUtf8());
         QProcess sh;
-        sh.start(QStringLiteral("/bin/sh"), {atualizacoes + QStringLiteral("/swap.sh"), QStringLiteral("999999999"), app,
-                                              instalacao + QStringLiteral("/.VeloraUpdate-5"), QStringLiteral("1")});
+        sh.start(QStringLiteral("/bin/sh"),
+                 {atualizacoes + QStringLiteral("/swap.sh"), QStringLiteral("999999999"), app,
+                  instalacao + QStringLiteral("/.VeloraUpdate-5"), QStringLiteral("1")});
         QVERIFY(sh.waitForFinished(30000));
         QTRY_COMPARE(lerFicheiro(marca).trimmed(), (app + QStringLiteral("/bin/Velora")).toUtf8());
     }

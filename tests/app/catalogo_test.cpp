@@ -79,10 +79,11 @@ QByteArray listagemDificil(int n) {
     for (int i = 0; i < n; ++i) {
         if (i) b += ",\n ";
         // (Plain literals: moc misreads some raw strings.)
-        b += QStringLiteral("{\"num\":%1,\"name\":\"Filme \\\"%1\\\" [{]} \\\\ \\/ \\u00e9 \u00e7\u00e3 \U0001F3AC\","
-                            "\"stream_id\":%1,\"stream_icon\":\"http:\\/\\/x\\/%1.png\","
-                            "\"extra\":{\"a\":[1,{\"b\":\"}]\"}],\"c\":null},"
-                            "\"added\":\"%2\",\"tv_archive\":%3,\"vl_url\":\"https://h/movie/u/p/%1.mp4\"}")
+        b += QStringLiteral(
+                 "{\"num\":%1,\"name\":\"Filme \\\"%1\\\" [{]} \\\\ \\/ \\u00e9 \u00e7\u00e3 \U0001F3AC\","
+                 "\"stream_id\":%1,\"stream_icon\":\"http:\\/\\/x\\/%1.png\","
+                 "\"extra\":{\"a\":[1,{\"b\":\"}]\"}],\"c\":null},"
+                 "\"added\":\"%2\",\"tv_archive\":%3,\"vl_url\":\"https://h/movie/u/p/%1.mp4\"}")
                  .arg(i)
                  .arg(1700000000 + i)
                  .arg(i % 2)
@@ -130,7 +131,8 @@ private slots:
         linha("sem icon", m, R"({"stream_id":1})", item("1"));
         linha("vl_url", m, R"({"stream_id":1,"vl_url":"https:\/\/h\/movie\/1.mp4"})",
               item("1", {}, {}, "https://h/movie/1.mp4"));
-        linha("icon e vl_url com acentos", m, R"({"stream_id":1,"stream_icon":"https://h/\u00e7.png","vl_url":"h/ã 1"})",
+        linha("icon e vl_url com acentos", m,
+              R"({"stream_id":1,"stream_icon":"https://h/\u00e7.png","vl_url":"h/ã 1"})",
               item("1", {}, QStringLiteral("https://h/ç.png"), QStringLiteral("h/ã 1")));
         linha("icon e vl_url numeros", m, R"({"stream_id":1,"stream_icon":5,"vl_url":6.5})", item("1", {}, "5", "6.5"));
         linha("added numero", m, R"({"stream_id":1,"added":1700000000})", item("1", {}, {}, {}, 1700000000));
@@ -171,11 +173,16 @@ private slots:
     void enderecosDoItem_data() {
         QTest::addColumn<QString>("icone");
         QTest::addColumn<QString>("url");
-        QTest::newRow("ambos") << "https://h/i.png" << "https://h/1.mp4";
-        QTest::newRow("sem icon") << "" << "https://h/1.mp4";
-        QTest::newRow("sem url") << "https://h/i.png" << "";
-        QTest::newRow("nenhum") << "" << "";
-        QTest::newRow("fora do BMP") << QStringLiteral("h/\U0001F3AC\u00e7") << (QStringLiteral("h/\u00e3") + QChar(0) + QStringLiteral("x"));
+        QTest::newRow("ambos") << "https://h/i.png"
+                               << "https://h/1.mp4";
+        QTest::newRow("sem icon") << ""
+                                  << "https://h/1.mp4";
+        QTest::newRow("sem url") << "https://h/i.png"
+                                 << "";
+        QTest::newRow("nenhum") << ""
+                                << "";
+        QTest::newRow("fora do BMP") << QStringLiteral("h/\U0001F3AC\u00e7")
+                                     << (QStringLiteral("h/\u00e3") + QChar(0) + QStringLiteral("x"));
     }
     void enderecosDoItem() {
         QFETCH(QString, icone);
@@ -264,7 +271,8 @@ private slots:
         QVERIFY(qt);
         QCOMPARE(qt->size(), 300);
         QCOMPARE(qt->at(7).name, QStringLiteral("Filme \"7\" [{]} \\ / é çã 🎬"));
-        for (qsizetype pedaco : {0, 1, 2, 3, 5, 64, 4093, 1 << 20}) QCOMPARE(rapido(QStringLiteral("movie"), corpo, pedaco), qt);
+        for (qsizetype pedaco : {0, 1, 2, 3, 5, 64, 4093, 1 << 20})
+            QCOMPARE(rapido(QStringLiteral("movie"), corpo, pedaco), qt);
     }
 
     // A body cut short anywhere fails; it never gives a partial list.
@@ -290,10 +298,12 @@ private slots:
         QTest::addColumn<QString>("ficheiro");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("forma");
-        const QList<std::tuple<QString, QString, Forma>> acoes{
-            {"get_live_streams", "live", Forma::Itens},        {"get_vod_streams", "movie", Forma::Itens},
-            {"get_series", "series", Forma::Itens},            {"get_live_categories", "live", Forma::Categorias},
-            {"get_vod_categories", "movie", Forma::Categorias}, {"get_series_categories", "series", Forma::Categorias}};
+        const QList<std::tuple<QString, QString, Forma>> acoes{{"get_live_streams", "live", Forma::Itens},
+                                                               {"get_vod_streams", "movie", Forma::Itens},
+                                                               {"get_series", "series", Forma::Itens},
+                                                               {"get_live_categories", "live", Forma::Categorias},
+                                                               {"get_vod_categories", "movie", Forma::Categorias},
+                                                               {"get_series_categories", "series", Forma::Categorias}};
         for (const auto& [acao, kind, forma] : acoes)
             for (const QString& f : paineis(acao)) QTest::newRow(qPrintable(f)) << f << kind << int(forma);
     }
@@ -329,16 +339,18 @@ private slots:
     // Spot checks of what SOURCES.md says is odd about them.
     void paineisReaisPormenores() {
         EXIGIR_PAINEIS();
-        const auto iris = *rapido(QStringLiteral("live"), lerPainel(QStringLiteral("get_live_streams.tellytv-iris.json")));
+        const auto iris =
+            *rapido(QStringLiteral("live"), lerPainel(QStringLiteral("get_live_streams.tellytv-iris.json")));
         QCOMPARE(iris[0].id, QStringLiteral("303879"));  // an int in the JSON
         QCOMPARE(iris[0].icon(), QStringLiteral("http://picon.helixhosting.ninja/30950.png"));
         QCOMPARE(iris[0].added, 1532728123);
         QVERIFY(!iris[0].tvArchive);
         QVERIFY(iris[1].tvArchive);
         QCOMPARE(iris[3].icon(), std::nullopt);  // "stream_icon":""
-        QCOMPARE(iris[4].name, QString());     // "name":"" and "category_id":null
+        QCOMPARE(iris[4].name, QString());       // "name":"" and "category_id":null
 
-        const auto series = *rapido(QStringLiteral("series"), lerPainel(QStringLiteral("get_series.tellytv-iris.json")));
+        const auto series =
+            *rapido(QStringLiteral("series"), lerPainel(QStringLiteral("get_series.tellytv-iris.json")));
         QCOMPARE(series[0].id, QStringLiteral("2"));
         QVERIFY(series[0].icon() && series[0].icon()->startsWith(QStringLiteral("https://m.media-amazon.com/")));
         QCOMPARE(series[0].added, 1534278981);  // from "last_modified"
@@ -353,10 +365,11 @@ private slots:
     void itemsPedeAAcaoCertaEComVlUrl() {
         Ambiente a;
         TesteGateway::definirToken(a.contaComDispositivo());
-        const QList<std::tuple<QString, QString, QString>> casos{{"live", "*", "action=get_live_streams"},
-                                                                {"movie", "7 a&b", "action=get_vod_streams&category_id=7+a%26b"},
-                                                                {"series", "9", "action=get_series&category_id=9"},
-                                                                {"outro", "*", "action=get_series"}};
+        const QList<std::tuple<QString, QString, QString>> casos{
+            {"live", "*", "action=get_live_streams"},
+            {"movie", "7 a&b", "action=get_vod_streams&category_id=7+a%26b"},
+            {"series", "9", "action=get_series&category_id=9"},
+            {"outro", "*", "action=get_series"}};
         for (const auto& [kind, cat, query] : casos) {
             a.sim->limparRegisto();
             QVERIFY(esperar(Gateway::items(kind, cat)).ok());
@@ -369,7 +382,8 @@ private slots:
         QCOMPARE(filmes.size(), sim::Escala{}.filmes);
         for (const XtItem& f : filmes) {
             QCOMPARE(f.kind, QStringLiteral("movie"));
-            QCOMPARE(f.url(), a.sim->catalogo().urlFilme(f.id, f.url().endsWith(QLatin1String(".mkv")) ? "mkv" : "mp4"));
+            QCOMPARE(f.url(),
+                     a.sim->catalogo().urlFilme(f.id, f.url().endsWith(QLatin1String(".mkv")) ? "mkv" : "mp4"));
         }
     }
 
@@ -389,13 +403,17 @@ private slots:
 
         // One film renamed: a list of its own, which is then the one shared.
         QByteArray corpo = QJsonDocument(QJsonArray::fromVariantList([&] {
-            QVariantList l;
-            for (const XtItem& f : primeira)
-                l << QVariantMap{{"stream_id", f.id}, {"name", f.name}, {"stream_icon", f.icon().value_or(QString())},
-                                 {"added", QString::number(f.added)}, {"vl_url", f.url()}};
-            l[0] = QVariantMap{{"stream_id", primeira[0].id}, {"name", "Outro nome"}};
-            return l;
-        }())).toJson(QJsonDocument::Compact);
+                               QVariantList l;
+                               for (const XtItem& f : primeira)
+                                   l << QVariantMap{{"stream_id", f.id},
+                                                    {"name", f.name},
+                                                    {"stream_icon", f.icon().value_or(QString())},
+                                                    {"added", QString::number(f.added)},
+                                                    {"vl_url", f.url()}};
+                               l[0] = QVariantMap{{"stream_id", primeira[0].id}, {"name", "Outro nome"}};
+                               return l;
+                           }()))
+                               .toJson(QJsonDocument::Compact);
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [corpo](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") == "get_vod_streams") return sim::Resposta::json(200, corpo);
             return std::nullopt;
@@ -437,10 +455,10 @@ private slots:
                                       << QStringLiteral("HTTP 404");
         QTest::newRow("nao e json") << 200 << QByteArray("<html>") << QByteArray("text/html") << Falha::Tipo::Formato
                                     << QString();
-        QTest::newRow("entrada que nao e objeto") << 200 << QByteArray("[{},3]") << QByteArray("application/json")
-                                                  << Falha::Tipo::Formato << QString();
-        QTest::newRow("utf-8 invalido") << 200 << QByteArray("[{\"name\":\"\xff\"}]")
-                                        << QByteArray("application/json") << Falha::Tipo::Formato << QString();
+        QTest::newRow("entrada que nao e objeto")
+            << 200 << QByteArray("[{},3]") << QByteArray("application/json") << Falha::Tipo::Formato << QString();
+        QTest::newRow("utf-8 invalido") << 200 << QByteArray("[{\"name\":\"\xff\"}]") << QByteArray("application/json")
+                                        << Falha::Tipo::Formato << QString();
         QTest::newRow("utf-8 cortado no fim") << 200 << QByteArray("[{\"name\":\"\xc3")
                                               << QByteArray("application/json") << Falha::Tipo::Formato << QString();
     }
@@ -587,24 +605,26 @@ private slots:
             cats.append(QJsonObject{{"category_id", QStringLiteral("r%1").arg(i)},
                                     {"category_name", QStringLiteral("Rádio %1").arg(i)}});
         const QByteArray corpoCats = QJsonDocument(cats).toJson(QJsonDocument::Compact);
-        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [estado, corpoCats](const sim::Pedido& p) -> std::optional<sim::Resposta> {
-            if (p.parametro(QStringLiteral("action")) == QLatin1String("get_live_categories"))
-                return sim::Resposta{.corpo = corpoCats};
-            const QString cat = p.parametro(QStringLiteral("category_id"));
-            const int agora = ++estado->emCurso;
-            for (int m = estado->maximo; agora > m && !estado->maximo.compare_exchange_weak(m, agora);) {}
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));  // so that overlapping requests would show
-            {
-                std::lock_guard g(estado->m);
-                estado->pedidas << cat;
-            }
-            --estado->emCurso;
-            if (cat == QLatin1String("r3")) return sim::Resposta{.status = 500};
-            // Each category has its own station, and r2 also lists r1's.
-            QByteArray corpo = "[{\"stream_id\":\"" + cat.toUtf8() + "-s\",\"name\":\"" + cat.toUtf8() + "\"}";
-            if (cat == QLatin1String("r2")) corpo += R"(,{"stream_id":"r1-s","name":"repetida"})";
-            return sim::Resposta{.corpo = corpo + "]"};
-        });
+        a.sim->roteiro(
+            QStringLiteral("/api/v1/xt"), [estado, corpoCats](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+                if (p.parametro(QStringLiteral("action")) == QLatin1String("get_live_categories"))
+                    return sim::Resposta{.corpo = corpoCats};
+                const QString cat = p.parametro(QStringLiteral("category_id"));
+                const int agora = ++estado->emCurso;
+                for (int m = estado->maximo; agora > m && !estado->maximo.compare_exchange_weak(m, agora);) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));  // so that overlapping requests would show
+                {
+                    std::lock_guard g(estado->m);
+                    estado->pedidas << cat;
+                }
+                --estado->emCurso;
+                if (cat == QLatin1String("r3")) return sim::Resposta{.status = 500};
+                // Each category has its own station, and r2 also lists r1's.
+                QByteArray corpo = "[{\"stream_id\":\"" + cat.toUtf8() + "-s\",\"name\":\"" + cat.toUtf8() + "\"}";
+                if (cat == QLatin1String("r2")) corpo += R"(,{"stream_id":"r1-s","name":"repetida"})";
+                return sim::Resposta{.corpo = corpo + "]"};
+            });
         const auto estacoes = valorDe(esperar(Gateway::radio()));
         QStringList esperadas;
         for (int i = 1; i <= 25; ++i) esperadas << QStringLiteral("r%1").arg(i);

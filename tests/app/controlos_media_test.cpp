@@ -49,8 +49,8 @@ struct RunnerMedia {
         }
         if (c && qstrcmp(nomeCanal, VELORA_MEDIA_CHANNEL) == 0 && c->metodo == QLatin1String("publish"))
             publicados << c->argumento;
-        QMetaObject::invokeMethod(qApp, [reply, ctx] { responder(reply, ctx, canal::Resposta::sucesso()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [reply, ctx] { responder(reply, ctx, canal::Resposta::sucesso()); }, Qt::QueuedConnection);
     }
 
     // A media key or desktop control, as the runner hands it to the app.
@@ -78,7 +78,8 @@ struct RunnerMedia {
         if (pedidoReply) {
             responder(std::exchange(pedidoReply, nullptr), pedidoCtx, canal::Resposta::naoImplementado());
             bool ouvida = false;
-            QMetaObject::invokeMethod(qApp, [&ouvida] { ouvida = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [&ouvida] { ouvida = true; }, Qt::QueuedConnection);
             (void)QTest::qWaitFor([&ouvida] { return ouvida; }, 5000);
         }
         CanalPlataforma::instalar(nullptr);
@@ -120,8 +121,7 @@ class ControlosMediaTest : public QObject {
     QString m_clip;
 
     // A player screen on the clip, opened and playing.
-    std::unique_ptr<PlayerScreenState> abrir(PlayerScreenState::Argumentos args,
-                                             std::unique_ptr<Janela>& janela) {
+    std::unique_ptr<PlayerScreenState> abrir(PlayerScreenState::Argumentos args, std::unique_ptr<Janela>& janela) {
         auto estado = std::make_unique<PlayerScreenState>();
         args.url = m_clip;
         estado->definir(args);
@@ -139,10 +139,10 @@ private slots:
         QVERIFY(m_pasta.isValid());
         m_clip = m_pasta.filePath(QStringLiteral("clip.mkv"));
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                     {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                      "testsrc=size=160x90:rate=25:duration=20", "-f", "lavfi", "-i", "sine=frequency=440:duration=20",
-                      "-c:v", "mpeg4", "-c:a", "mp2", m_clip});
+        ffmpeg.start(
+            QStringLiteral("/usr/bin/ffmpeg"),
+            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x90:rate=25:duration=20",
+             "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "mpeg4", "-c:a", "mp2", m_clip});
         QVERIFY(ffmpeg.waitForFinished(60000));
         QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
     }
@@ -155,8 +155,8 @@ private slots:
         Ambiente a;
         RunnerMedia runner;
         std::unique_ptr<Janela> j;
-        auto filme = abrir({.titulo = QStringLiteral("Um Filme"),
-                            .capa = a.sim->urlImagem(sim::ExemploImagem::Poster)}, j);
+        auto filme =
+            abrir({.titulo = QStringLiteral("Um Filme"), .capa = a.sim->urlImagem(sim::ExemploImagem::Poster)}, j);
         QTRY_COMPARE_WITH_TIMEOUT(runner.ultimo().value("status").toString(), QStringLiteral("playing"), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(runner.ultimo().contains("art"), 15000);
         const QVariantMap m = runner.ultimo();
@@ -216,8 +216,12 @@ private slots:
         // logo) come only after the screen has started.
         std::unique_ptr<Janela> j;
         auto previa = abrir({.live = true, .embutido = true}, j);
-        previa->definir({.titulo = canal.nome, .url = m_clip, .live = true, .embutido = true,
-                         .canal = QString::number(canal.id), .capa = canal.icone});
+        previa->definir({.titulo = canal.nome,
+                         .url = m_clip,
+                         .live = true,
+                         .embutido = true,
+                         .canal = QString::number(canal.id),
+                         .capa = canal.icone});
         QTRY_VERIFY_WITH_TIMEOUT(aTocar(*previa), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(runner.ultimo().contains("art"), 15000);
         QTRY_COMPARE(runner.ultimo().value("programme").toString(), agora.now->title);
@@ -306,13 +310,12 @@ private slots:
         // for missing.
         const QString local = a.casa.filePath(QStringLiteral("logo.png"));
         QImage(32, 32, QImage::Format_RGB32).save(local);
-        const QHash<QString, QString> enderecos{
-            {"sim:logo", a.sim->urlImagem(sim::ExemploImagem::Logo)},
-            {"sim:poster", a.sim->urlImagem(sim::ExemploImagem::Poster)},
-            {"sim:naoImagem", a.sim->urlImagem(sim::ExemploImagem::NaoImagem)},
-            {"sim:inexistente", a.sim->urlImagem(sim::ExemploImagem::Inexistente)},
-            {"local:file", QUrl::fromLocalFile(local).toString()},
-            {"local:path", local}};
+        const QHash<QString, QString> enderecos{{"sim:logo", a.sim->urlImagem(sim::ExemploImagem::Logo)},
+                                                {"sim:poster", a.sim->urlImagem(sim::ExemploImagem::Poster)},
+                                                {"sim:naoImagem", a.sim->urlImagem(sim::ExemploImagem::NaoImagem)},
+                                                {"sim:inexistente", a.sim->urlImagem(sim::ExemploImagem::Inexistente)},
+                                                {"local:file", QUrl::fromLocalFile(local).toString()},
+                                                {"local:path", local}};
         const QString caminho = capa(enderecos.value(endereco, endereco));
         if (!escrita) {
             QCOMPARE(caminho, QString());

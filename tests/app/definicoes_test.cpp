@@ -86,7 +86,8 @@ private slots:
         // An offer without notes says that there is a new version.
         OfertaAtualizacao semNotas;
         semNotas.version = QStringLiteral("0.0.13");
-        QCOMPARE(SettingsScreenState::dialogoAtualizacao(semNotas).corpo, QStringLiteral("Há uma nova versão disponível."));
+        QCOMPARE(SettingsScreenState::dialogoAtualizacao(semNotas).corpo,
+                 QStringLiteral("Há uma nova versão disponível."));
     }
 
     // The download tells its outcome while the page is shown, and nothing
@@ -102,7 +103,8 @@ private slots:
         {
             SettingsScreenState estado;
             esperar(estado.download(*oferta));
-            QCOMPARE(Navegacao::mensagemAtual(), QStringLiteral("Atualização pronta. O instalador vai abrir ao fechar a app."));
+            QCOMPARE(Navegacao::mensagemAtual(),
+                     QStringLiteral("Atualização pronta. O instalador vai abrir ao fechar a app."));
         }
         QVERIFY(QFileInfo::exists(Updater::ficha()));
         QVERIFY(QFile::remove(Updater::ficha()));

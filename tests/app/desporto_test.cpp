@@ -72,13 +72,13 @@ private slots:
         QTest::newRow("ao vivo sem minuto") << obj(R"({"status":"IN_PLAY"})") << QStringLiteral("A JOGAR");
         QTest::newRow("minuto 67") << obj(R"({"status":"LIVE","minute":67})") << QStringLiteral("A JOGAR · 67'");
         QTest::newRow("minuto em texto") << obj(R"({"status":"in_play","minute":"45+2"})")
-                                          << QStringLiteral("A JOGAR · 45+2'");
+                                         << QStringLiteral("A JOGAR · 45+2'");
         QTest::newRow("minuto objeto") << obj(R"({"status":"PAUSED","minute":{"m":3}})") << QStringLiteral("A JOGAR");
         QTest::newRow("intervalo") << obj(R"({"status":"halftime"})") << QStringLiteral("A JOGAR");
         QTest::newRow("hoje") << QJsonObject{{"status", "SCHEDULED"}, {"utc", hojeZ}} << QStringLiteral("Hoje 20:45");
         QTest::newRow("outro dia, com desvio") << QJsonObject{{"utc", amanhaComDesvio}} << QStringLiteral("6/3 09:05");
-        QTest::newRow("estado desconhecido") << QJsonObject{{"status", "ABANDONADO"}, {"utc", hojeZ}}
-                                              << QStringLiteral("Hoje 20:45");
+        QTest::newRow("estado desconhecido")
+            << QJsonObject{{"status", "ABANDONADO"}, {"utc", hojeZ}} << QStringLiteral("Hoje 20:45");
         QTest::newRow("estado número") << QJsonObject{{"status", 5}, {"utc", hojeZ}} << QStringLiteral("Hoje 20:45");
         QTest::newRow("data ilegível") << obj(R"({"status":"TIMED","utc":"amanhã à noite"})") << QString();
         QTest::newRow("sem data") << obj(R"({"status":"TIMED"})") << QString();
@@ -96,10 +96,10 @@ private slots:
         QTest::addColumn<QString>("casa");
         QTest::addColumn<QString>("emblema");
         QTest::addColumn<QString>("canais");
-        QTest::newRow("completo")
-            << obj("{\"score\":{\"h\":2,\"a\":1},\"home\":{\"short\":\"Benfica\",\"name\":\"SL Benfica\",\"crest\":\"https://x/b.png\"},\"chs\":[\"Sport TV 1\",\"DAZN\"]}")
-            << QStringLiteral("2 – 1") << QStringLiteral("Benfica") << QStringLiteral("https://x/b.png")
-            << QStringLiteral("Sport TV 1 · DAZN");
+        QTest::newRow("completo") << obj("{\"score\":{\"h\":2,\"a\":1},\"home\":{\"short\":\"Benfica\",\"name\":\"SL "
+                                         "Benfica\",\"crest\":\"https://x/b.png\"},\"chs\":[\"Sport TV 1\",\"DAZN\"]}")
+                                  << QStringLiteral("2 – 1") << QStringLiteral("Benfica")
+                                  << QStringLiteral("https://x/b.png") << QStringLiteral("Sport TV 1 · DAZN");
         QTest::newRow("só h") << obj(R"({"score":{"h":2},"home":{"name":"SL Benfica"}})") << QString()
                               << QStringLiteral("SL Benfica") << QString() << QString();
         QTest::newRow("golos em texto") << obj(R"({"score":{"h":"1","a":0}})") << QStringLiteral("1 – 0") << QString()
@@ -112,17 +112,18 @@ private slots:
         QTest::newRow("equipa em texto") << obj(R"({"home":"Benfica"})") << QString() << QStringLiteral("Benfica")
                                          << QString() << QString();
         QTest::newRow("equipa número") << obj(R"({"home":7})") << QString() << QString() << QString() << QString();
-        QTest::newRow("emblema ficheiro local") << obj("{\"home\":{\"crest\":\"file:///etc/passwd\"}}") << QString()
-                                                << QString() << QString() << QString();
+        QTest::newRow("emblema ficheiro local")
+            << obj("{\"home\":{\"crest\":\"file:///etc/passwd\"}}") << QString() << QString() << QString() << QString();
         QTest::newRow("emblema caminho") << obj(R"({"home":{"crest":"/etc/hostname"}})") << QString() << QString()
                                          << QString() << QString();
-        QTest::newRow("emblema qrc") << obj(R"({"home":{"crest":"qrc:/x.png"}})") << QString() << QString()
-                                     << QString() << QString();
+        QTest::newRow("emblema qrc") << obj(R"({"home":{"crest":"qrc:/x.png"}})") << QString() << QString() << QString()
+                                     << QString();
         QTest::newRow("canais com números") << obj(R"({"chs":[1,null,"DAZN 1",{}," "]})") << QString() << QString()
                                             << QString() << QStringLiteral("DAZN 1");
         QTest::newRow("canal em texto") << obj(R"({"chs":"Sport TV"})") << QString() << QString() << QString()
                                         << QStringLiteral("Sport TV");
-        QTest::newRow("canais objeto") << obj(R"({"chs":{"a":"b"}})") << QString() << QString() << QString() << QString();
+        QTest::newRow("canais objeto") << obj(R"({"chs":{"a":"b"}})") << QString() << QString() << QString()
+                                       << QString();
     }
     void cartao() {
         QFETCH(QJsonObject, jogo);
@@ -283,10 +284,11 @@ private slots:
         // The simulator holds its copy: opened here, whatever way the test ends,
         // so the simulator can stop.
         const auto abrirNoFim = qScopeGuard([comporta] { comporta->abrir(); });
-        a.sim->roteiro(QStringLiteral("/api/v1/sports"), [comporta](const sim::Pedido&) -> std::optional<sim::Resposta> {
-            comporta->esperar();
-            return std::nullopt;
-        });
+        a.sim->roteiro(QStringLiteral("/api/v1/sports"),
+                       [comporta](const sim::Pedido&) -> std::optional<sim::Resposta> {
+                           comporta->esperar();
+                           return std::nullopt;
+                       });
         const QString jogos = a.sim->urlBase() + QStringLiteral("/api/v1/sports");
         SportsSectionState::periodo = std::chrono::milliseconds(10);
         SportsSectionState s;
@@ -313,17 +315,19 @@ private slots:
         // The simulator holds its copy: opened here, whatever way the test ends,
         // so the simulator can stop.
         const auto abrirNoFim = qScopeGuard([comporta] { comporta->abrir(); });
-        a.sim->roteiro(QStringLiteral("/api/v1/sports"), [comporta](const sim::Pedido&) -> std::optional<sim::Resposta> {
-            comporta->esperar();
-            return std::nullopt;
-        });
+        a.sim->roteiro(QStringLiteral("/api/v1/sports"),
+                       [comporta](const sim::Pedido&) -> std::optional<sim::Resposta> {
+                           comporta->esperar();
+                           return std::nullopt;
+                       });
         const QString jogos = a.sim->urlBase() + QStringLiteral("/api/v1/sports");
         // Once the app's reply has finished, whatever awaited it has run.
         int respondidos = 0;
         QObject contexto;  // the connection ends with this test, however it ends
-        QObject::connect(Rede::gestor(), &QNetworkAccessManager::finished, &contexto, [&respondidos, jogos](QNetworkReply* r) {
-            if (r->url().toString().startsWith(jogos)) ++respondidos;
-        });
+        QObject::connect(Rede::gestor(), &QNetworkAccessManager::finished, &contexto,
+                         [&respondidos, jogos](QNetworkReply* r) {
+                             if (r->url().toString().startsWith(jogos)) ++respondidos;
+                         });
         SportsSectionState::periodo = std::chrono::milliseconds(10);
         auto* s = new SportsSectionState;
         s->iniciar();

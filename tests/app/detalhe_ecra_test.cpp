@@ -36,7 +36,8 @@ void abrirPagina(DetailScreenState& d, const XtItem& item) {
 
 QString rotulos(const QVariantList& linhas) {
     QStringList r;
-    for (const QVariant& l : linhas) r << l.toMap().value("rotulo").toString() + "=" + l.toMap().value("valor").toString();
+    for (const QVariant& l : linhas)
+        r << l.toMap().value("rotulo").toString() + "=" + l.toMap().value("valor").toString();
     return r.join(QLatin1Char('|'));
 }
 
@@ -58,17 +59,28 @@ private slots:
     void dataPt_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("completa") << "2019-05-07" << "7 de maio de 2019";
-        QTest::newRow("sem zeros") << "2019-5-7" << "7 de maio de 2019";
-        QTest::newRow("brancos e sinal") << "2019- +12 - 31 " << "31 de dezembro de 2019";
-        QTest::newRow("um só bocado") << "2019" << "2019";
-        QTest::newRow("mês fora") << "2019-13-01" << "2019-13-01";
-        QTest::newRow("mês zero") << "2019-00-01" << "2019-00-01";
-        QTest::newRow("dia zero") << "2019-05-00" << "2019-05-00";
-        QTest::newRow("dia não número") << "2019-05-xx" << "2019-05-xx";
-        QTest::newRow("quatro bocados") << "2019-05-07-1" << "2019-05-07-1";
-        QTest::newRow("ano guardado tal e qual") << " 2019-01-02" << "2 de janeiro de  2019";
-        QTest::newRow("vazia") << "" << "";
+        QTest::newRow("completa") << "2019-05-07"
+                                  << "7 de maio de 2019";
+        QTest::newRow("sem zeros") << "2019-5-7"
+                                   << "7 de maio de 2019";
+        QTest::newRow("brancos e sinal") << "2019- +12 - 31 "
+                                         << "31 de dezembro de 2019";
+        QTest::newRow("um só bocado") << "2019"
+                                      << "2019";
+        QTest::newRow("mês fora") << "2019-13-01"
+                                  << "2019-13-01";
+        QTest::newRow("mês zero") << "2019-00-01"
+                                  << "2019-00-01";
+        QTest::newRow("dia zero") << "2019-05-00"
+                                  << "2019-05-00";
+        QTest::newRow("dia não número") << "2019-05-xx"
+                                        << "2019-05-xx";
+        QTest::newRow("quatro bocados") << "2019-05-07-1"
+                                        << "2019-05-07-1";
+        QTest::newRow("ano guardado tal e qual") << " 2019-01-02"
+                                                 << "2 de janeiro de  2019";
+        QTest::newRow("vazia") << ""
+                               << "";
     }
     void dataPt() {
         QFETCH(QString, texto);
@@ -79,11 +91,16 @@ private slots:
     void lingua_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("POR") << "POR" << "Português";
-        QTest::newRow("en") << "en" << "Inglês";
-        QTest::newRow("pob") << "pob" << "Português (BR)";
-        QTest::newRow("desconhecido") << "xyz" << "XYZ";
-        QTest::newRow("ara") << "ara" << "Árabe";
+        QTest::newRow("POR") << "POR"
+                             << "Português";
+        QTest::newRow("en") << "en"
+                            << "Inglês";
+        QTest::newRow("pob") << "pob"
+                             << "Português (BR)";
+        QTest::newRow("desconhecido") << "xyz"
+                                      << "XYZ";
+        QTest::newRow("ara") << "ara"
+                             << "Árabe";
     }
     void lingua() {
         QFETCH(QString, codigo);
@@ -94,20 +111,34 @@ private slots:
     void nota_data() {
         QTest::addColumn<QString>("rating");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("inteiro") << "8" << "8.0";
-        QTest::newRow("duas casas") << "7.25" << "7.3";
-        QTest::newRow("uma casa") << "6.1" << "6.1";
-        QTest::newRow("brancos") << " 7 " << "7.0";
-        QTest::newRow("zero") << "0" << "";
-        QTest::newRow("negativo") << "-3" << "";
-        QTest::newRow("vírgula") << "8,5" << "";
-        QTest::newRow("expoente") << "1e1" << "";
-        QTest::newRow("expoente negativo") << "75e-1" << "";
-        QTest::newRow("só ponto") << "." << "";
-        QTest::newRow("letras") << "abc" << "";
-        QTest::newRow("vazio") << "" << "";
-        QTest::newRow("infinito") << "inf" << "";
-        QTest::newRow("não número") << "nan" << "";
+        QTest::newRow("inteiro") << "8"
+                                 << "8.0";
+        QTest::newRow("duas casas") << "7.25"
+                                    << "7.3";
+        QTest::newRow("uma casa") << "6.1"
+                                  << "6.1";
+        QTest::newRow("brancos") << " 7 "
+                                 << "7.0";
+        QTest::newRow("zero") << "0"
+                              << "";
+        QTest::newRow("negativo") << "-3"
+                                  << "";
+        QTest::newRow("vírgula") << "8,5"
+                                 << "";
+        QTest::newRow("expoente") << "1e1"
+                                  << "";
+        QTest::newRow("expoente negativo") << "75e-1"
+                                           << "";
+        QTest::newRow("só ponto") << "."
+                                  << "";
+        QTest::newRow("letras") << "abc"
+                                << "";
+        QTest::newRow("vazio") << ""
+                               << "";
+        QTest::newRow("infinito") << "inf"
+                                  << "";
+        QTest::newRow("não número") << "nan"
+                                    << "";
     }
     void nota() {
         QFETCH(QString, rating);
@@ -131,7 +162,8 @@ private slots:
         QTest::newRow("outro anfitrião por @") << yt + "/watch?v=a@evil.example" << false;
         QTest::newRow("anfitrião parecido") << "https://wwwXyoutube.com/watch?v=abc" << false;
         QTest::newRow("http") << "http://" + Definicoes::atual().youtubeHost + "/watch?v=abc" << false;
-        QTest::newRow("maiúsculas no esquema") << "HTTPS://" + Definicoes::atual().youtubeHost + "/watch?v=abc" << false;
+        QTest::newRow("maiúsculas no esquema")
+            << "HTTPS://" + Definicoes::atual().youtubeHost + "/watch?v=abc" << false;
         QTest::newRow("quebra de linha") << yt + "/watch?v=abc\n" << false;
         QTest::newRow("prefixo trocado") << yt + "/movie/abc" << false;
         QTest::newRow("não ascii") << tmdb + "/movie/ação" << false;
@@ -149,11 +181,13 @@ private slots:
         TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") != "get_vod_info") return std::nullopt;
-            return sim::Resposta::json(200, j("{'info':{'plot':'P','genre':'Drama','releasedate':'2019-05-07',"
-            "'rating':'8','cover_big':'https://img/c.jpg','director':'D','cast':'C1, <img src=x>','country':'PT',"
-            "'o_name':'O SEGREDO','youtube_trailer':'abc def','tmdb_id':'603','bitrate':'4500',"
-            "'subtitles':['POR','en','xyz'],'backdrop_path':['https://img/f.jpg']},"
-            "'movie_data':{'container_extension':'mkv'}}"));
+            return sim::Resposta::json(
+                200,
+                j("{'info':{'plot':'P','genre':'Drama','releasedate':'2019-05-07',"
+                  "'rating':'8','cover_big':'https://img/c.jpg','director':'D','cast':'C1, <img src=x>','country':'PT',"
+                  "'o_name':'O SEGREDO','youtube_trailer':'abc def','tmdb_id':'603','bitrate':'4500',"
+                  "'subtitles':['POR','en','xyz'],'backdrop_path':['https://img/f.jpg']},"
+                  "'movie_data':{'container_extension':'mkv'}}"));
         });
         DetailScreenState d;
         abrirPagina(d, itemDe("movie", "7", "O Segredo", "https://img/icon.jpg", "https://media/7.mp4"));
@@ -161,8 +195,9 @@ private slots:
         QCOMPARE(d.nota(), QStringLiteral("8.0"));
         QCOMPARE(d.sinopse(), QStringLiteral("P"));
         // The original title equal but for case is not shown.
-        QCOMPARE(rotulos(d.linhas()), QStringLiteral("Elenco=C1, <img src=x>|Realização=D|País=PT|Estreia=7 de maio de 2019|"
-                                                     "Legendas=Português, Inglês, XYZ"));
+        QCOMPARE(rotulos(d.linhas()),
+                 QStringLiteral("Elenco=C1, <img src=x>|Realização=D|País=PT|Estreia=7 de maio de 2019|"
+                                "Legendas=Português, Inglês, XYZ"));
         QVERIFY(d.temExtras());
         QCOMPARE(d.tecnicos(), (QStringList{"4500 kbps", "MKV"}));
         // The button stays, but a trailer id with a blank opens nothing.
@@ -197,8 +232,12 @@ private slots:
         d.verFilme();
         QCOMPARE(pagina.count(), 1);
         QCOMPARE(pagina.first().at(0).toString(), QStringLiteral("player"));
-        QCOMPARE(pagina.first().at(1).toMap(), (QVariantMap{{"titulo", "O Segredo"}, {"url", "https://media/7.mp4"},
-                                                            {"live", false}, {"embutido", false}, {"idRetoma", "7"}, {"capa", "https://img/icon.jpg"}}));
+        QCOMPARE(pagina.first().at(1).toMap(), (QVariantMap{{"titulo", "O Segredo"},
+                                                            {"url", "https://media/7.mp4"},
+                                                            {"live", false},
+                                                            {"embutido", false},
+                                                            {"idRetoma", "7"},
+                                                            {"capa", "https://img/icon.jpg"}}));
         // No address: nothing.
         d.play(QStringLiteral("X"), QString(), QStringLiteral("1"));
         QCOMPARE(pagina.count(), 1);
@@ -240,20 +279,22 @@ private slots:
         QFETCH(int, retido);
         Ambiente a;
         TesteGateway::definirToken(a.contaComDispositivo());
-        const QByteArray corpo = j("{'info':{'plot':'Sinopse','genre':'G','releaseDate':'2020-01-01','rating':'7.25',"
-            "'cover':'https://img/c.jpg','youtube_trailer':'abc'},'episodes':{"
-            "'1':[{'id':'e12','episode_num':'2','title':'A Série S01E02 - Regresso','vl_url':'https://m/e12.mkv',"
-            "'info':{'duration_secs':2730,'plot':'P2','movie_image':'https://img/e12.jpg'}},"
-            "{'id':'e11','episode_num':1,'title':'Piloto','vl_url':'https://m/e11.mkv','info':{}}],"
-            "'0':[{'id':'e01','episode_num':1,'title':''}],"
-            "'extra':[{'id':'e02','episode_num':2,'title':'Episode 2','info':{'duration':'01:05:30'}}]}}");
+        const QByteArray corpo =
+            j("{'info':{'plot':'Sinopse','genre':'G','releaseDate':'2020-01-01','rating':'7.25',"
+              "'cover':'https://img/c.jpg','youtube_trailer':'abc'},'episodes':{"
+              "'1':[{'id':'e12','episode_num':'2','title':'A Série S01E02 - Regresso','vl_url':'https://m/e12.mkv',"
+              "'info':{'duration_secs':2730,'plot':'P2','movie_image':'https://img/e12.jpg'}},"
+              "{'id':'e11','episode_num':1,'title':'Piloto','vl_url':'https://m/e11.mkv','info':{}}],"
+              "'0':[{'id':'e01','episode_num':1,'title':''}],"
+              "'extra':[{'id':'e02','episode_num':2,'title':'Episode 2','info':{'duration':'01:05:30'}}]}}");
         auto comporta = std::make_shared<Comporta>();
         auto vistos = std::make_shared<std::atomic<int>>(0);
-        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [comporta, retido, vistos, corpo](const sim::Pedido& p) -> std::optional<sim::Resposta> {
-            if (p.parametro("action") != "get_series_info") return std::nullopt;
-            if (vistos->fetch_add(1) == retido) comporta->esperar();
-            return sim::Resposta::json(200, corpo);
-        });
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"),
+                       [comporta, retido, vistos, corpo](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+                           if (p.parametro("action") != "get_series_info") return std::nullopt;
+                           if (vistos->fetch_add(1) == retido) comporta->esperar();
+                           return sim::Resposta::json(200, corpo);
+                       });
         DetailScreenState d;
         d.setItem(itemDe("series", "9", "A Série").paraQml());
         QSignalSpy info(&d, &DetailScreenState::infoChanged);
@@ -287,8 +328,12 @@ private slots:
         QSignalSpy pagina(Navegacao::instancia(), &Navegacao::empurrarPedido);
         d.verEpisodio(eps[1].toMap());
         QCOMPARE(pagina.count(), 1);
-        QCOMPARE(pagina.first().at(1).toMap(), (QVariantMap{{"titulo", "A Série · Regresso"}, {"url", "https://m/e12.mkv"},
-                                                            {"live", false}, {"embutido", false}, {"idRetoma", "e12"}, {"capa", ""}}));
+        QCOMPARE(pagina.first().at(1).toMap(), (QVariantMap{{"titulo", "A Série · Regresso"},
+                                                            {"url", "https://m/e12.mkv"},
+                                                            {"live", false},
+                                                            {"embutido", false},
+                                                            {"idRetoma", "e12"},
+                                                            {"capa", ""}}));
         // An episode without an address is listed but plays nothing.
         d.verEpisodio(especiais[0].toMap());
         QCOMPARE(pagina.count(), 1);
@@ -325,15 +370,15 @@ private slots:
         QTest::addColumn<QString>("cabecalho");
         QTest::addColumn<bool>("varias");
         QTest::addColumn<QString>("primeira");  // the header once only the first season is left
-        QTest::newRow("um episódio") << QVariantList{temporada("Temporada 1", "T1", 1)} << 0 << "Temporada 1 · 1 episódio" << false
-                                     << "Temporada 1 · 1 episódio";
-        QTest::newRow("três episódios") << QVariantList{temporada("Temporada 1", "T1", 3)} << 0 << "Temporada 1 · 3 episódios" << false
-                                        << "Temporada 1 · 3 episódios";
-        QTest::newRow("especiais") << QVariantList{temporada("Temporada 1", "T1", 2), temporada("Especiais", "Esp.", 2)} << 1
-                                   << "Especiais · 2 episódios" << true << "Temporada 1 · 2 episódios";
+        QTest::newRow("um episódio") << QVariantList{temporada("Temporada 1", "T1", 1)} << 0
+                                     << "Temporada 1 · 1 episódio" << false << "Temporada 1 · 1 episódio";
+        QTest::newRow("três episódios") << QVariantList{temporada("Temporada 1", "T1", 3)} << 0
+                                        << "Temporada 1 · 3 episódios" << false << "Temporada 1 · 3 episódios";
+        QTest::newRow("especiais") << QVariantList{temporada("Temporada 1", "T1", 2), temporada("Especiais", "Esp.", 2)}
+                                   << 1 << "Especiais · 2 episódios" << true << "Temporada 1 · 2 episódios";
         QTest::newRow("terceira") << QVariantList{temporada("Temporada 1", "T1", 2), temporada("Temporada 2", "T2", 4),
-                                                  temporada("Temporada 3", "T3", 5)} << 2 << "Temporada 3 · 5 episódios" << true
-                                  << "Temporada 1 · 2 episódios";
+                                                  temporada("Temporada 3", "T3", 5)}
+                                  << 2 << "Temporada 3 · 5 episódios" << true << "Temporada 1 · 2 episódios";
     }
     void cabecalhos() {
         QFETCH(QVariantList, temporadas);

@@ -48,7 +48,8 @@ private slots:
             QTest::newRow(nome) << j(corpo) << false << a;
         };
         linha("description sem plot", "{'info':{'description':' D '}}", [](VodInfo& v) { v.plot = "D"; });
-        linha("plot antes de description", "{'info':{'plot':' P ','description':'D'}}", [](VodInfo& v) { v.plot = "P"; });
+        linha("plot antes de description", "{'info':{'plot':' P ','description':'D'}}",
+              [](VodInfo& v) { v.plot = "P"; });
         linha("plot nulo passa a description", "{'info':{'plot':null,'description':'D'}}",
               [](VodInfo& v) { v.plot = "D"; });
         linha("plot vazio fica", "{'info':{'plot':'','description':'D'}}", [](VodInfo&) {});
@@ -77,8 +78,9 @@ private slots:
         linha("backdrop lista vazia", "{'info':{'backdrop_path':[]}}", [](VodInfo&) {});
         linha("backdrop texto", "{'info':{'backdrop_path':' b '}}", [](VodInfo& v) { v.backdrop = "b"; });
         linha("backdrop numero", "{'info':{'backdrop_path':5}}", [](VodInfo&) {});
-        linha("textos aparados", "{'info':{'genre':' G ','director':' Dir ','country':' PT ','o_name':' O ',"
-                                 "'youtube_trailer':' yt ','tmdb_id':924482}}",
+        linha("textos aparados",
+              "{'info':{'genre':' G ','director':' Dir ','country':' PT ','o_name':' O ',"
+              "'youtube_trailer':' yt ','tmdb_id':924482}}",
               [](VodInfo& v) {
                   v.genre = "G";
                   v.director = "Dir";
@@ -87,19 +89,25 @@ private slots:
                   v.trailer = "yt";
                   v.tmdbId = "924482";
               });
-        linha("legendas", "{'info':{'subtitles':[{'language':'pt'},{'language':'en'},{'language':'pt'},{'language':' '}]}}",
-              [](VodInfo& v) { v.subtitles = {"pt", "en"}; });
+        linha("legendas",
+              "{'info':{'subtitles':[{'language':'pt'},{'language':'en'},{'language':'pt'},{'language':' '}]}}",
+              [](VodInfo& v) {
+                  v.subtitles = {"pt", "en"};
+              });
         linha("bitrate texto", "{'info':{'bitrate':'3841'}}", [](VodInfo& v) { v.bitrate = 3841; });
         linha("bitrate nao numerico", "{'info':{'bitrate':'alta'}}", [](VodInfo&) {});
         linha("bitrate com fracao", "{'info':{'bitrate':3841.5}}", [](VodInfo&) {});
-        linha("contentor de movie_data", "{'info':{'container_extension':'avi'},'movie_data':{'container_extension':' mkv '}}",
+        linha("contentor de movie_data",
+              "{'info':{'container_extension':'avi'},'movie_data':{'container_extension':' mkv '}}",
               [](VodInfo& v) { v.container = "mkv"; });
         linha("info nula com movie_data", "{'info':null,'movie_data':{'container_extension':'mp4'}}",
               [](VodInfo& v) { v.container = "mp4"; });
         linha("sem info", "{'movie_data':{}}", [](VodInfo&) {});
         linha("corpo que e lista", "[{'info':{'plot':'P'}}]", [](VodInfo&) {});
         linha("corpo que e texto", "'P'", [](VodInfo&) {});
-        const auto falha = [](const char* nome, const char* corpo) { QTest::newRow(nome) << j(corpo) << true << Ajuste(); };
+        const auto falha = [](const char* nome, const char* corpo) {
+            QTest::newRow(nome) << j(corpo) << true << Ajuste();
+        };
         falha("info lista (painel sem o filme)", "{'info':[]}");
         falha("info texto", "{'info':'x'}");
         falha("movie_data nulo", "{'info':{'plot':'P'},'movie_data':null}");
@@ -134,8 +142,8 @@ private slots:
                    v.director = "Dir";
                    v.cast = "C";
                });
-        QTest::newRow("releasedate sem releaseDate") << j("{'info':{'releasedate':'2011-1-1'}}")
-                                                     << Ajuste([](VodInfo& v) { v.year = "2011"; });
+        QTest::newRow("releasedate sem releaseDate")
+            << j("{'info':{'releasedate':'2011-1-1'}}") << Ajuste([](VodInfo& v) { v.year = "2011"; });
         QTest::newRow("description nao serve de plot") << j("{'info':{'description':'D'}}") << Ajuste([](VodInfo&) {});
     }
     void serie() {
@@ -160,7 +168,8 @@ private slots:
         QCOMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).last().query,
                  QStringLiteral("action=get_vod_info&vod_id=1%26action%3Dx%23y"));
 
-        for (const QByteArray& corpo : {QByteArray("<html>"), QByteArray("{\"info\":{\"plot\":\"\xff\"}}"), j("{'info':[]}")}) {
+        for (const QByteArray& corpo :
+             {QByteArray("<html>"), QByteArray("{\"info\":{\"plot\":\"\xff\"}}"), j("{'info':[]}")}) {
             a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = corpo});
             QCOMPARE(esperar(Gateway::vodInfo(QStringLiteral("1"))), VodInfo::empty());
             QCOMPARE(esperar(Gateway::seriesInfo(QStringLiteral("1"))), VodInfo::empty());
@@ -231,7 +240,7 @@ private slots:
         QCOMPARE(siptv->tmdbId, QStringLiteral("924482"));
         QCOMPARE(siptv->year, QStringLiteral("2022"));
         QVERIFY(siptv->cover.contains(QStringLiteral("w600_and_h900_bestv2")));  // "cover_big" was dropped
-        QCOMPARE(siptv->container, QString());  // no "movie_data"
+        QCOMPARE(siptv->container, QString());                                   // no "movie_data"
 
         const auto xui = VodInfo::deFilme(valor(lerPainel(QStringLiteral("get_vod_info.pauli2406-anon.json"))));
         QVERIFY(xui);
@@ -252,13 +261,16 @@ private slots:
         QCOMPARE(ts[0].episodes[0].duration, QStringLiteral("51 min"));  // 3041 s
         QCOMPARE(ts[0].episodes[0].id, QStringLiteral("58839"));
 
-        const auto ekto = Gateway::lerTemporadas(valor(lerPainel(QStringLiteral("get_series_info.ektotv-anon.json"))).toObject());
+        const auto ekto =
+            Gateway::lerTemporadas(valor(lerPainel(QStringLiteral("get_series_info.ektotv-anon.json"))).toObject());
         QCOMPARE(ekto.size(), 1);
         QCOMPARE(ekto[0].episodes.size(), 2);
         QCOMPARE(ekto[0].episodes[1].episodeNum, 2);  // a text in the JSON
         QCOMPARE(ekto[0].episodes[0].title, QStringLiteral("Monday, February 24, 2025"));
 
-        QVERIFY(Gateway::lerTemporadas(valor(lerPainel(QStringLiteral("get_series_info.ektotv-notfound.json"))).toObject()).isEmpty());
+        QVERIFY(
+            Gateway::lerTemporadas(valor(lerPainel(QStringLiteral("get_series_info.ektotv-notfound.json"))).toObject())
+                .isEmpty());
         QCOMPARE(VodInfo::deSerie(valor(lerPainel(QStringLiteral("get_series_info.ektotv-notfound.json")))),
                  std::optional<VodInfo>([] {
                      VodInfo v;
@@ -276,8 +288,8 @@ private slots:
         QTest::newRow("so especiais") << j("{'0':[{}]}") << QList<qint64>{0};
         QTest::newRow("chave nao numerica vai para especiais") << j("{'extras':[{}],'1':[{}]}") << QList<qint64>{1, 0};
         QTest::newRow("chaves com o mesmo numero juntam-se") << j("{'1':[{}],'01':[{}],' 1':[{}]}") << QList<qint64>{1};
-        QTest::newRow("numericas por ordem e nao por texto") << j("{'10':[{}],'9':[{}],'2':[{}]}")
-                                                            << QList<qint64>{2, 9, 10};
+        QTest::newRow("numericas por ordem e nao por texto")
+            << j("{'10':[{}],'9':[{}],'2':[{}]}") << QList<qint64>{2, 9, 10};
         QTest::newRow("temporada sem episodios nao existe") << j("{'1':[],'2':[{}]}") << QList<qint64>{2};
         QTest::newRow("elementos que nao sao objetos") << j("{'1':[1,'x',null],'2':[{}]}") << QList<qint64>{2};
         QTest::newRow("valor que nao e lista") << j("{'1':{'a':{}},'2':[{}]}") << QList<qint64>{2};
@@ -294,14 +306,14 @@ private slots:
     }
 
     void episodios() {
-        const auto ts = temporadasDe(j(
-            "{'episodes':{'1':["
-            "{'id':'e3','episode_num':'3','title':'Serie S01E03 - Terceiro','vl_url':'u3',"
-            " 'info':{'plot':' P ','movie_image':' i ','cover_big':'c','duration_secs':'2730'}},"
-            "{'id':7,'episode_num':1,'title':null,'info':{'cover_big':'c','duration':'01:05:30'}},"
-            "{'episode_num':'x','title':'Episode 7','info':'nao e objeto'},"
-            "{'episode_num':2,'title':'Segundo','info':{'movie_image':null,'cover_big':'c2'}}"
-            "]}}"));
+        const auto ts =
+            temporadasDe(j("{'episodes':{'1':["
+                           "{'id':'e3','episode_num':'3','title':'Serie S01E03 - Terceiro','vl_url':'u3',"
+                           " 'info':{'plot':' P ','movie_image':' i ','cover_big':'c','duration_secs':'2730'}},"
+                           "{'id':7,'episode_num':1,'title':null,'info':{'cover_big':'c','duration':'01:05:30'}},"
+                           "{'episode_num':'x','title':'Episode 7','info':'nao e objeto'},"
+                           "{'episode_num':2,'title':'Segundo','info':{'movie_image':null,'cover_big':'c2'}}"
+                           "]}}"));
         QCOMPARE(ts.size(), 1);
         const auto& e = ts[0].episodes;
         QCOMPARE(e.size(), 4);

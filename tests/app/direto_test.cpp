@@ -189,13 +189,15 @@ private slots:
         const auto todos = canaisSim(a);
         const QString idA = QString::number(todos.at(6).id), idB = QString::number(todos.at(7).id);
         auto comporta = std::make_shared<Comporta>();
-        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [comporta, idA](const sim::Pedido& p) -> std::optional<sim::Resposta> {
-            if (p.parametro("action") == "get_simple_data_table" && p.parametro("stream_id") == idA) {
-                comporta->esperar();
-                return sim::Resposta::json(200, R"({"epg_listings":[{"title":"De A","start":"2024-05-01 10:00:00"}]})");
-            }
-            return std::nullopt;
-        });
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"),
+                       [comporta, idA](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+                           if (p.parametro("action") == "get_simple_data_table" && p.parametro("stream_id") == idA) {
+                               comporta->esperar();
+                               return sim::Resposta::json(
+                                   200, R"({"epg_listings":[{"title":"De A","start":"2024-05-01 10:00:00"}]})");
+                           }
+                           return std::nullopt;
+                       });
         Respostas deA(QStringLiteral("stream_id=") + idA);
         d.selecionar(6);
         QVERIFY(d.guiaEntradas().isEmpty());
@@ -219,10 +221,12 @@ private slots:
         const auto todos = canaisSim(a);
         const QString catA = todos.at(1).categoria, catB = todos.at(2).categoria;
         auto comporta = std::make_shared<Comporta>();
-        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [comporta, catA](const sim::Pedido& p) -> std::optional<sim::Resposta> {
-            if (p.parametro("action") == "get_live_streams" && p.parametro("category_id") == catA) comporta->esperar();
-            return std::nullopt;
-        });
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"),
+                       [comporta, catA](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+                           if (p.parametro("action") == "get_live_streams" && p.parametro("category_id") == catA)
+                               comporta->esperar();
+                           return std::nullopt;
+                       });
         QSignalSpy carregado(&d, &DiretoState::carregado);
         d.escolherCategoria(catA);
         d.escolherCategoria(catB);
@@ -380,10 +384,12 @@ private slots:
         QTest::addColumn<QList<qsizetype>>("aSeguir");
         const auto p = [](const char* t, bool agora = false) { return programa(QString::fromUtf8(t), agora); };
         QTest::newRow("vazio") << QList<EpgEntry>{} << -1 << QList<qsizetype>{};
-        QTest::newRow("sem marcado: o primeiro, nada a seguir") << QList{p("a"), p("b"), p("c")} << 0 << QList<qsizetype>{};
+        QTest::newRow("sem marcado: o primeiro, nada a seguir")
+            << QList{p("a"), p("b"), p("c")} << 0 << QList<qsizetype>{};
         QTest::newRow("marcado no fim") << QList{p("a"), p("b"), p("c", true)} << 2 << QList<qsizetype>{};
         QTest::newRow("dois depois") << QList{p("a"), p("b", true), p("c"), p("d")} << 1 << QList<qsizetype>{2, 3};
-        QTest::newRow("so tres") << QList{p("a", true), p("b"), p("c"), p("d"), p("e")} << 0 << QList<qsizetype>{1, 2, 3};
+        QTest::newRow("so tres") << QList{p("a", true), p("b"), p("c"), p("d"), p("e")} << 0
+                                 << QList<qsizetype>{1, 2, 3};
         QTest::newRow("o primeiro marcado") << QList{p("a"), p("b", true), p("c", true)} << 1 << QList<qsizetype>{2};
     }
     void programasDoPalco() {
@@ -402,7 +408,8 @@ private slots:
         TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") == "get_simple_data_table")
-                return sim::Resposta::json(200, R"({"epg_listings":[{"title":"Um","start":"10:00","end":"11:00"},{"title":"Dois"}]})");
+                return sim::Resposta::json(
+                    200, R"({"epg_listings":[{"title":"Um","start":"10:00","end":"11:00"},{"title":"Dois"}]})");
             return std::nullopt;
         });
         DiretoState d;
@@ -600,9 +607,10 @@ private slots:
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), [pedidos](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro("action") != "get_short_epg") return std::nullopt;
             const bool primeiro = pedidos->fetch_add(1) == 0;
-            QByteArray corpo = primeiro
-                ? R"({"epg_listings":[{"title":"Telejornal","start":"2024-05-01 20:00:00","end":"2024-05-01 21:00:00"}]})"
-                : R"({"epg_listings":[{"title":"Filme","start":"2024-05-01 21:00:00","end":"2024-05-01 23:00:00"}]})";
+            QByteArray corpo =
+                primeiro
+                    ? R"({"epg_listings":[{"title":"Telejornal","start":"2024-05-01 20:00:00","end":"2024-05-01 21:00:00"}]})"
+                    : R"({"epg_listings":[{"title":"Filme","start":"2024-05-01 21:00:00","end":"2024-05-01 23:00:00"}]})";
             return sim::Resposta{.corpo = corpo};
         });
         const QDateTime vinteEMeia(QDate::currentDate(), QTime(20, 30));

@@ -21,7 +21,8 @@ private slots:
     void snGuardado_data() {
         QTest::addColumn<QByteArray>("conteudo");
         QTest::addColumn<QString>("esperado");  // empty: derived from the hardware
-        QTest::newRow("minusculas e espacos") << QByteArray("  mac-1111-2222-aaaa \n") << QStringLiteral("MAC-1111-2222-AAAA");
+        QTest::newRow("minusculas e espacos")
+            << QByteArray("  mac-1111-2222-aaaa \n") << QStringLiteral("MAC-1111-2222-AAAA");
         QTest::newRow("prefixo WIN") << QByteArray("WIN-1111-2222-3333") << QStringLiteral("WIN-1111-2222-3333");
         QTest::newRow("grupo curto") << QByteArray("MAC-111-2222-3333") << QString();
         QTest::newRow("lixo") << QByteArray("\xff\xfe garbage") << QString();
@@ -41,7 +42,8 @@ private slots:
     void serialDoIdentificador_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("serial");
-        QTest::newRow("uuid") << QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9") << QStringLiteral("MAC-0A1B-2C3D-4E5F");
+        QTest::newRow("uuid") << QStringLiteral("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9")
+                              << QStringLiteral("MAC-0A1B-2C3D-4E5F");
         QTest::newRow("curto") << QStringLiteral("abcd12") << QStringLiteral("MAC-ABCD-0000-0000");
         QTest::newRow("vazio") << QString() << QStringLiteral("MAC-0000-0000-0000");
     }
@@ -71,9 +73,10 @@ private slots:
         QVERIFY(bloqueio.open(QIODevice::WriteOnly));  // a file where the folder should go
         bloqueio.close();
         TesteGateway::definirFonteHardware([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-        QCOMPARE(esperar(Gateway::machineId()),
-                 QString::fromLatin1(QCryptographicHash::hash(QHostInfo::localHostName().toUtf8(),
-                                                              QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(
+            esperar(Gateway::machineId()),
+            QString::fromLatin1(
+                QCryptographicHash::hash(QHostInfo::localHostName().toUtf8(), QCryptographicHash::Sha256).toHex()));
     }
 
     void identificadorLinux() {
@@ -124,7 +127,8 @@ private slots:
         QFETCH(QString, idHardware);
         Ambiente a;
         a.escrever(QStringLiteral("sn.txt"), guardado.toUtf8());
-        TesteGateway::definirFonteHardware([idHardware]() -> QCoro::Task<std::optional<QString>> { co_return idHardware; });
+        TesteGateway::definirFonteHardware(
+            [idHardware]() -> QCoro::Task<std::optional<QString>> { co_return idHardware; });
         const auto r = esperar(Gateway::connect(false));
         QVERIFY(!r.ok());
         QCOMPARE(r.tipo(), Falha::Tipo::PrecisaLogin);
@@ -141,11 +145,12 @@ private slots:
         QTest::addColumn<QString>("modo");
         QTest::newRow("ativa") << QByteArray(R"({"active":true,"voucher":12345,"mode":"always"})") << true
                                << QStringLiteral("12345") << QStringLiteral("always");
-        QTest::newRow("ativa sem campos") << QByteArray(R"({"active":true,"voucher":null})") << true << QString()
-                                          << QStringLiteral("auto");
+        QTest::newRow("ativa sem campos")
+            << QByteArray(R"({"active":true,"voucher":null})") << true << QString() << QStringLiteral("auto");
         QTest::newRow("active em texto") << QByteArray(R"({"active":"true","voucher":"v"})") << false
                                          << QStringLiteral("antes") << QStringLiteral("antes");
-        QTest::newRow("nao objeto") << QByteArray(R"([true])") << false << QStringLiteral("antes") << QStringLiteral("antes");
+        QTest::newRow("nao objeto") << QByteArray(R"([true])") << false << QStringLiteral("antes")
+                                    << QStringLiteral("antes");
         QTest::newRow("ausente") << QByteArray() << false << QStringLiteral("antes") << QStringLiteral("antes");
     }
     void campoVpnDoHello() {
@@ -182,9 +187,12 @@ private slots:
         const int estado = int(Falha::Tipo::Estado), formato = int(Falha::Tipo::Formato);
         QTest::newRow("500") << 500 << QByteArray("{}") << estado << QStringLiteral("O painel respondeu 500.");
         QTest::newRow("403") << 403 << QByteArray("") << estado << QStringLiteral("O painel respondeu 403.");
-        QTest::newRow("lista") << 200 << QByteArray("[]") << formato << QStringLiteral("Sem ligação ao painel (resposta inválida do painel).");
-        QTest::newRow("truncado") << 200 << QByteArray("{\"token\":") << formato << QStringLiteral("Sem ligação ao painel (resposta inválida do painel).");
-        QTest::newRow("com brand") << 200 << QByteArray(R"({"token":"t","name":"Ana","brand":{"name":"Marca","v":3}})") << -1 << QString();
+        QTest::newRow("lista") << 200 << QByteArray("[]") << formato
+                               << QStringLiteral("Sem ligação ao painel (resposta inválida do painel).");
+        QTest::newRow("truncado") << 200 << QByteArray("{\"token\":") << formato
+                                  << QStringLiteral("Sem ligação ao painel (resposta inválida do painel).");
+        QTest::newRow("com brand") << 200 << QByteArray(R"({"token":"t","name":"Ana","brand":{"name":"Marca","v":3}})")
+                                   << -1 << QString();
         QTest::newRow("brand nulo") << 200 << QByteArray(R"({"token":"t","brand":null})") << -1 << QString();
         QTest::newRow("brand texto") << 200 << QByteArray(R"({"token":"t","brand":"x"})") << -1 << QString();
     }
@@ -213,7 +221,8 @@ private slots:
         QTest::addColumn<QString>("caminho");
         QTest::addColumn<QByteArray>("corpo");
         QTest::newRow("hello sem token") << QStringLiteral("/api/v1/pc/hello") << QByteArray(R"({"name":"Ana"})");
-        QTest::newRow("hello token vazio") << QStringLiteral("/api/v1/pc/hello") << QByteArray(R"({"token":"","name":"Ana"})");
+        QTest::newRow("hello token vazio")
+            << QStringLiteral("/api/v1/pc/hello") << QByteArray(R"({"token":"","name":"Ana"})");
         QTest::newRow("hello token nulo") << QStringLiteral("/api/v1/pc/hello") << QByteArray(R"({"token":null})");
         QTest::newRow("login sem token") << QStringLiteral("/api/v1/pc/login") << QByteArray(R"({"name":"Ana"})");
         QTest::newRow("login token vazio") << QStringLiteral("/api/v1/pc/login") << QByteArray(R"({"token":""})");
@@ -269,12 +278,15 @@ private slots:
         QVERIFY(Gateway::forcedLogout());  // a refused login leaves the flag alone
         QVERIFY(esperar(Gateway::login(QStringLiteral("a&b=c d"), QStringLiteral("p&q=r s+"))).ok());
         const auto pedidos = a.pedidos(QStringLiteral("/api/v1/pc/login"));
-        QCOMPARE(pedidos.last().query, QStringLiteral("device_id=MAC-0A1B-2C3D-4E5F&username=a%26b%3Dc+d&password=p%26q%3Dr+s%2B&platform=macos"));
+        QCOMPARE(
+            pedidos.last().query,
+            QStringLiteral("device_id=MAC-0A1B-2C3D-4E5F&username=a%26b%3Dc+d&password=p%26q%3Dr+s%2B&platform=macos"));
         QCOMPARE(pedidos.last().parametros().size(), 4);
         QVERIFY(!Gateway::forcedLogout());
         QVERIFY(Gateway::token() && !Gateway::token()->isEmpty());
-        QTRY_VERIFY(std::any_of(a.sim->servico().eventos().cbegin(), a.sim->servico().eventos().cend(),
-                                [](const QJsonObject& e) { return e.value(QStringLiteral("type")) == QStringLiteral("login"); }));
+        QTRY_VERIFY(std::any_of(
+            a.sim->servico().eventos().cbegin(), a.sim->servico().eventos().cend(),
+            [](const QJsonObject& e) { return e.value(QStringLiteral("type")) == QStringLiteral("login"); }));
 
         a.sim->roteiro(QStringLiteral("/api/v1/pc/login"), sim::Resposta{.status = 503, .corpo = "{}"});
         const auto indisponivel = esperar(Gateway::login(QStringLiteral("x"), QStringLiteral("y")));

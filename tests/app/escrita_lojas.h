@@ -57,7 +57,9 @@ inline double volumeDe(int i) { return 11.25 + (i % 40) * 2; }
 inline QString canalDe(int i) { return QStringLiteral("canal-%1").arg(i); }
 // When the viewer last looked at the news (the clock the writer's step sets).
 inline qint64 vistoDe(int i) { return 1'700'000'000 + i; }
-inline QString snDe(int i) { return QStringLiteral("MAC-%1-0000-0000").arg(i % 0x10000, 4, 16, QLatin1Char('0')).toUpper(); }
+inline QString snDe(int i) {
+    return QStringLiteral("MAC-%1-0000-0000").arg(i % 0x10000, 4, 16, QLatin1Char('0')).toUpper();
+}
 inline bool logoutDe(int i) { return i % 3 == 0; }
 // A logo the size of a real one: each step's differs from its first bytes on.
 inline QByteArray logoDe(int i) {
@@ -80,14 +82,15 @@ inline void marcaDe(int i) {
 // "swap_result.json") join this list, and the writer's step, once the updater
 // writes them.
 inline const QStringList kFicheiros = {
-    QStringLiteral("favs.json"),     QStringLiteral("som.json"),   QStringLiteral("ultimo_canal.json"),
-    QStringLiteral("notif.json"),    QStringLiteral("brand.json"), QStringLiteral("brand_logo.img"),
-    QStringLiteral("sn.txt"),        QStringLiteral("logout.flag"),
+    QStringLiteral("favs.json"),  QStringLiteral("som.json"),    QStringLiteral("ultimo_canal.json"),
+    QStringLiteral("notif.json"), QStringLiteral("brand.json"),  QStringLiteral("brand_logo.img"),
+    QStringLiteral("sn.txt"),     QStringLiteral("logout.flag"),
 };
 
 // The content of each file after step i (none: the file is absent), given the
 // favourites after that step.
-inline std::optional<QByteArray> conteudoDe(const QString& ficheiro, int i, const QList<Favorites::Entrada>& favoritos) {
+inline std::optional<QByteArray> conteudoDe(const QString& ficheiro, int i,
+                                            const QList<Favorites::Entrada>& favoritos) {
     if (ficheiro == QLatin1String("favs.json")) return Favorites::codificar(favoritos);
     if (ficheiro == QLatin1String("som.json")) return Som::codificar(volumeDe(i));
     if (ficheiro == QLatin1String("ultimo_canal.json")) return UltimoCanal::codificar(canalDe(i));

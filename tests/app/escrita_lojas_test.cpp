@@ -51,7 +51,8 @@ private slots:
     void cleanup() { Relogio::fonte = nullptr; }
 
     void cadaFicheiroInteiroAposCadaMorte() {
-        const int mortes = qEnvironmentVariableIntValue("VELORA_MORTES") > 0 ? qEnvironmentVariableIntValue("VELORA_MORTES") : 50;
+        const int mortes =
+            qEnvironmentVariableIntValue("VELORA_MORTES") > 0 ? qEnvironmentVariableIntValue("VELORA_MORTES") : 50;
         const QString escritor = QCoreApplication::applicationDirPath() + QStringLiteral("/escritor_lojas");
         QVERIFY(QFile::exists(escritor));
 
@@ -61,7 +62,8 @@ private slots:
             // What the files hold before this run, and the favourites the writer starts from.
             QHash<QString, std::optional<QByteArray>> antes;
             for (const QString& f : kFicheiros) antes.insert(f, lerFicheiro(f));
-            const QList<Favorites::Entrada> favoritosAntes = Favorites::ler(antes.value(QStringLiteral("favs.json")).value_or(QByteArray()));
+            const QList<Favorites::Entrada> favoritosAntes =
+                Favorites::ler(antes.value(QStringLiteral("favs.json")).value_or(QByteArray()));
 
             QProcess p;
             p.setProgram(escritor);
@@ -102,8 +104,11 @@ private slots:
                 QList<std::optional<QByteArray>> aceites;
                 aceites << (ultimo >= passo ? conteudoDe(f, ultimo, favoritosDe.value(ultimo)) : antes.value(f));
                 aceites << conteudoDe(f, ultimo + 1, favoritosDe.value(ultimo + 1));
-                QVERIFY2(aceites.contains(agora),
-                         qPrintable(QStringLiteral("%1 após a morte %2 (passo %3): %4").arg(f).arg(morte).arg(ultimo + 1).arg(mostrar(agora))));
+                QVERIFY2(aceites.contains(agora), qPrintable(QStringLiteral("%1 após a morte %2 (passo %3): %4")
+                                                                 .arg(f)
+                                                                 .arg(morte)
+                                                                 .arg(ultimo + 1)
+                                                                 .arg(mostrar(agora))));
             }
             escreveram += mudou;
             verificarArranque(favoritosDe, ultimo, passo, favoritosAntes);
@@ -138,16 +143,19 @@ private:
         if (const auto ps = passoDe(QStringLiteral("som.json"))) QCOMPARE(Som::volume(), volumeDe(*ps));
 
         UltimoCanal::carregar();
-        if (const auto pu = passoDe(QStringLiteral("ultimo_canal.json"))) QCOMPARE(UltimoCanal::id().value_or(QString()), canalDe(*pu));
+        if (const auto pu = passoDe(QStringLiteral("ultimo_canal.json")))
+            QCOMPARE(UltimoCanal::id().value_or(QString()), canalDe(*pu));
 
         QCoro::waitFor(ContentNotifications::init());
-        if (const auto pn = passoDe(QStringLiteral("notif.json"))) QCOMPARE(ContentNotifications::lastSeen(), vistoDe(*pn));
+        if (const auto pn = passoDe(QStringLiteral("notif.json")))
+            QCOMPARE(ContentNotifications::lastSeen(), vistoDe(*pn));
 
         if (const auto pm = passoDe(QStringLiteral("brand.json"))) {
             Brand::carregar();
             QCOMPARE(Brand::nome.value_or(QString()), QStringLiteral("Marca %1").arg(*pm));
         }
-        if (const auto psn = passoDe(QStringLiteral("sn.txt"))) QCOMPARE(Gateway::snGuardado().value_or(QString()), snDe(*psn));
+        if (const auto psn = passoDe(QStringLiteral("sn.txt")))
+            QCOMPARE(Gateway::snGuardado().value_or(QString()), snDe(*psn));
         Relogio::fonte = nullptr;
     }
 

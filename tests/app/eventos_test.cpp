@@ -43,25 +43,41 @@ private slots:
     void limpezaDeTexto_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("http ate ao branco") << "falhou http://srv:8080/live/u/p/1.ts agora" << "falhou <url> agora";
-        QTest::newRow("https ate a aspa") << "url='https://x/y?a=1' fim" << "url='<url>' fim";
-        QTest::newRow("aspa dupla e angulo") << "\"rtmp://a/b\" <rtsp://c/d>" << "\"<url>\" <<url>>";
-        QTest::newRow("ftp em maiusculas") << "FTP://ana:segredo@host/f" << "<url>";
-        QTest::newRow("esquema desconhecido fica") << "udp://239.0.0.1:1234" << "udp://239.0.0.1:1234";
-        QTest::newRow("authorization bearer") << "Authorization: Bearer abc.def" << "Authorization: Bearer <hidden>";
+        QTest::newRow("http ate ao branco") << "falhou http://srv:8080/live/u/p/1.ts agora"
+                                            << "falhou <url> agora";
+        QTest::newRow("https ate a aspa") << "url='https://x/y?a=1' fim"
+                                          << "url='<url>' fim";
+        QTest::newRow("aspa dupla e angulo") << "\"rtmp://a/b\" <rtsp://c/d>"
+                                             << "\"<url>\" <<url>>";
+        QTest::newRow("ftp em maiusculas") << "FTP://ana:segredo@host/f"
+                                           << "<url>";
+        QTest::newRow("esquema desconhecido fica") << "udp://239.0.0.1:1234"
+                                                   << "udp://239.0.0.1:1234";
+        QTest::newRow("authorization bearer") << "Authorization: Bearer abc.def"
+                                              << "Authorization: Bearer <hidden>";
         QTest::newRow("authorization citado") << "header \"Authorization: Bearer abc\" recusado"
                                               << "header \"Authorization: Bearer <hidden> recusado";
-        QTest::newRow("auth igual") << "auth=xyz&x=1" << "auth=<hidden>&x=1";
-        QTest::newRow("AUTHORIZATION em maiusculas") << "AUTHORIZATION=BEARER k" << "AUTHORIZATION=BEARER <hidden>";
-        QTest::newRow("query com password e user") << "?password=abc&user=def;x" << "?password=<hidden>&user=<hidden>;x";
-        QTest::newRow("username e token") << "USERNAME: Ana, token=t0k" << "USERNAME: <hidden>, token=<hidden>";
-        QTest::newRow("pass") << "pass = 1234 ok" << "pass = <hidden> ok";
-        QTest::newRow("caminho sem esquema") << "a abrir /live/ana/segredo/123.ts" << "a abrir /live/<hidden>/<hidden>/123.ts";
-        QTest::newRow("caminho de serie em maiusculas") << "/SERIES/ana/segredo/9.mkv" << "/SERIES/<hidden>/<hidden>/9.mkv";
-        QTest::newRow("caminho sem barra final fica") << "/movie/ana/segredo" << "/movie/ana/segredo";
+        QTest::newRow("auth igual") << "auth=xyz&x=1"
+                                    << "auth=<hidden>&x=1";
+        QTest::newRow("AUTHORIZATION em maiusculas") << "AUTHORIZATION=BEARER k"
+                                                     << "AUTHORIZATION=BEARER <hidden>";
+        QTest::newRow("query com password e user") << "?password=abc&user=def;x"
+                                                   << "?password=<hidden>&user=<hidden>;x";
+        QTest::newRow("username e token") << "USERNAME: Ana, token=t0k"
+                                          << "USERNAME: <hidden>, token=<hidden>";
+        QTest::newRow("pass") << "pass = 1234 ok"
+                              << "pass = <hidden> ok";
+        QTest::newRow("caminho sem esquema") << "a abrir /live/ana/segredo/123.ts"
+                                             << "a abrir /live/<hidden>/<hidden>/123.ts";
+        QTest::newRow("caminho de serie em maiusculas") << "/SERIES/ana/segredo/9.mkv"
+                                                        << "/SERIES/<hidden>/<hidden>/9.mkv";
+        QTest::newRow("caminho sem barra final fica") << "/movie/ana/segredo"
+                                                      << "/movie/ana/segredo";
         // The secret after an authorization scheme word, not the word.
-        QTest::newRow("authorization basic") << "Authorization: Basic dXNlcjpwYXNz" << "Authorization: Basic <hidden>";
-        QTest::newRow("basic com enchimento") << "authorization=basic YWxhZGRpbjpvcGVu==; x" << "authorization=basic <hidden>; x";
+        QTest::newRow("authorization basic") << "Authorization: Basic dXNlcjpwYXNz"
+                                             << "Authorization: Basic <hidden>";
+        QTest::newRow("basic com enchimento") << "authorization=basic YWxhZGRpbjpvcGVu==; x"
+                                              << "authorization=basic <hidden>; x";
         // JSON and quoted values: the quotes stay, all they hold goes.
         QTest::newRow("json password e user") << "{\"password\":\"s3 cr\\\"et\",\"user\":\"ana\"}"
                                               << "{\"password\":\"<hidden>\",\"user\":\"<hidden>\"}";
@@ -69,23 +85,34 @@ private slots:
                                           << "\"username\" : \"<hidden>\", \"token\": \"<hidden>\"";
         QTest::newRow("json authorization") << "{\"Authorization\":\"Bearer abc.def\"}"
                                             << "{\"Authorization\":\"Bearer <hidden>\"}";
-        QTest::newRow("json numero") << "{\"pass\":1234,\"n\":1}" << "{\"pass\":<hidden>,\"n\":1}";
-        QTest::newRow("aspas simples") << "password='a b' auth='c d'" << "password='<hidden>' auth='<hidden>'";
+        QTest::newRow("json numero") << "{\"pass\":1234,\"n\":1}"
+                                     << "{\"pass\":<hidden>,\"n\":1}";
+        QTest::newRow("aspas simples") << "password='a b' auth='c d'"
+                                       << "password='<hidden>' auth='<hidden>'";
         // The user and password of an address of any scheme.
-        QTest::newRow("udp com credenciais") << "udp://ana:segredo@239.0.0.1:1234" << "udp://<hidden>@239.0.0.1:1234";
-        QTest::newRow("srt com credenciais") << "falhou srt://ana:pw@h:9000?streamid=x ok" << "falhou srt://<hidden>@h:9000?streamid=x ok";
-        QTest::newRow("mms em maiusculas") << "MMS://ana:pw@h/s" << "MMS://<hidden>@h/s";
-        QTest::newRow("esquema desconhecido") << "x-iptv+tls://ana:p@ss@h/1" << "x-iptv+tls://<hidden>@h/1";
-        QTest::newRow("rtsp com credenciais") << "rtsp://ana:pw@cam/1 caiu" << "<url> caiu";
-        QTest::newRow("passphrase srt") << "srt://h:9000?passphrase=abc&latency=200" << "srt://h:9000?passphrase=<hidden>&latency=200";
+        QTest::newRow("udp com credenciais") << "udp://ana:segredo@239.0.0.1:1234"
+                                             << "udp://<hidden>@239.0.0.1:1234";
+        QTest::newRow("srt com credenciais") << "falhou srt://ana:pw@h:9000?streamid=x ok"
+                                             << "falhou srt://<hidden>@h:9000?streamid=x ok";
+        QTest::newRow("mms em maiusculas") << "MMS://ana:pw@h/s"
+                                           << "MMS://<hidden>@h/s";
+        QTest::newRow("esquema desconhecido") << "x-iptv+tls://ana:p@ss@h/1"
+                                              << "x-iptv+tls://<hidden>@h/1";
+        QTest::newRow("rtsp com credenciais") << "rtsp://ana:pw@cam/1 caiu"
+                                              << "<url> caiu";
+        QTest::newRow("passphrase srt") << "srt://h:9000?passphrase=abc&latency=200"
+                                        << "srt://h:9000?passphrase=<hidden>&latency=200";
         // Words that only look like labels stay.
         QTest::newRow("palavras parecidas ficam") << "Token inválido; passagem de canal: 5; user agent mpv"
                                                   << "Token inválido; passagem de canal: 5; user agent mpv";
-        QTest::newRow("correio fica") << "contacto ana@exemplo.pt" << "contacto ana@exemplo.pt";
+        QTest::newRow("correio fica") << "contacto ana@exemplo.pt"
+                                      << "contacto ana@exemplo.pt";
         QTest::newRow("udp sem credenciais no meio") << "a ligar a udp://239.0.0.1:1234 com 0 erros"
                                                      << "a ligar a udp://239.0.0.1:1234 com 0 erros";
-        QTest::newRow("texto limpo") << "Sem problemas: 42 fps" << "Sem problemas: 42 fps";
-        QTest::newRow("vazio") << "" << "";
+        QTest::newRow("texto limpo") << "Sem problemas: 42 fps"
+                                     << "Sem problemas: 42 fps";
+        QTest::newRow("vazio") << ""
+                               << "";
     }
     void limpezaDeTexto() {
         QFETCH(QString, texto);
@@ -95,10 +122,11 @@ private slots:
 
     void limpezaEmListasEObjetos() {
         // (Single quotes stand for double ones: moc misreads raw strings holding "//".)
-        const QJsonValue v = QJsonDocument::fromJson(QByteArray("{'msg': 'falhou http://h/x',"
-                                                                " 'lista': ['/live/u/p/1.ts', {'fundo': ['password=1', 2]}, 5, true, null],"
-                                                                " 'http://chave/nao/muda': 1.5, 'vpn': false}")
-                                                         .replace('\'', '"'))
+        const QJsonValue v = QJsonDocument::fromJson(
+                                 QByteArray("{'msg': 'falhou http://h/x',"
+                                            " 'lista': ['/live/u/p/1.ts', {'fundo': ['password=1', 2]}, 5, true, null],"
+                                            " 'http://chave/nao/muda': 1.5, 'vpn': false}")
+                                     .replace('\'', '"'))
                                  .object();
         const QJsonObject r = Eventos::redactEventValue(v).toObject();
         QCOMPARE(r.value("msg").toString(), QStringLiteral("falhou <url>"));

@@ -19,8 +19,8 @@ namespace {
 QString hmacOpenSsl(const QByteArray& chave, const QByteArray& mensagem) {
     unsigned char out[32];
     unsigned int n = 0;
-    HMAC(EVP_sha256(), chave.constData(), int(chave.size()), reinterpret_cast<const unsigned char*>(mensagem.constData()),
-         size_t(mensagem.size()), out, &n);
+    HMAC(EVP_sha256(), chave.constData(), int(chave.size()),
+         reinterpret_cast<const unsigned char*>(mensagem.constData()), size_t(mensagem.size()), out, &n);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), int(n)).toHex());
 }
 
@@ -76,7 +76,8 @@ private slots:
         Relogio::fonte = [] { return qint64(1700000000); };
         const QByteArray segredo = Definicoes::atual().signingSecret.toUtf8();
 
-        const QUrl comQuery(QStringLiteral("https://gw.example/api/v1/pc/hello?device_id=MAC-0A1B-2C3D-4E5F&platform=macos"));
+        const QUrl comQuery(
+            QStringLiteral("https://gw.example/api/v1/pc/hello?device_id=MAC-0A1B-2C3D-4E5F&platform=macos"));
         const auto h = Gateway::assina(comQuery);
         QCOMPARE(cabecalho(h, "X-VL-Ts"), QStringLiteral("1700000000"));
         QCOMPARE(cabecalho(h, "X-VL-Sig"),
@@ -116,8 +117,8 @@ private slots:
         Ambiente a;
         TesteGateway::definirToken(a.contaComDispositivo());
         a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = R"([{"a":1},{"a":2}])"});
-        const auto lista = esperar(Gateway::xt(QStringLiteral("get_vod_streams"),
-                                                {{QStringLiteral("category_id"), QStringLiteral("a b&c")}}));
+        const auto lista = esperar(
+            Gateway::xt(QStringLiteral("get_vod_streams"), {{QStringLiteral("category_id"), QStringLiteral("a b&c")}}));
         QVERIFY(lista.ok());
         QCOMPARE(lista->size(), 2);
         const auto xt = a.pedidos(QStringLiteral("/api/v1/xt"));
@@ -150,23 +151,23 @@ private slots:
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QByteArray>("tipo");
         QTest::addColumn<QString>("esperado");  // "!" = the request fails
-        QTest::newRow("json sem charset e utf-8") << QByteArray("\"S\xc3\xa9ries\"") << QByteArray("application/json")
-                                                << QStringLiteral("\"Séries\"");
-        QTest::newRow("json utf-8 invalido") << QByteArray("\"S\xe9ries\"") << QByteArray("application/json")
-                                             << QStringLiteral("!");
-        QTest::newRow("latin-1 declarado") << QByteArray("\"S\xe9ries\"")
-                                           << QByteArray("application/json; charset=ISO-8859-1")
-                                           << QStringLiteral("\"Séries\"");
-        QTest::newRow("charset entre aspas") << QByteArray("\"S\xc3\xa9ries\"")
-                                             << QByteArray("application/json; charset=\"utf-8\"")
-                                             << QStringLiteral("\"Séries\"");
-        QTest::newRow("texto sem charset e latin-1") << QByteArray("S\xe9ries") << QByteArray("text/plain")
-                                                     << QStringLiteral("Séries");
+        QTest::newRow("json sem charset e utf-8")
+            << QByteArray("\"S\xc3\xa9ries\"") << QByteArray("application/json") << QStringLiteral("\"Séries\"");
+        QTest::newRow("json utf-8 invalido")
+            << QByteArray("\"S\xe9ries\"") << QByteArray("application/json") << QStringLiteral("!");
+        QTest::newRow("latin-1 declarado")
+            << QByteArray("\"S\xe9ries\"") << QByteArray("application/json; charset=ISO-8859-1")
+            << QStringLiteral("\"Séries\"");
+        QTest::newRow("charset entre aspas")
+            << QByteArray("\"S\xc3\xa9ries\"") << QByteArray("application/json; charset=\"utf-8\"")
+            << QStringLiteral("\"Séries\"");
+        QTest::newRow("texto sem charset e latin-1")
+            << QByteArray("S\xe9ries") << QByteArray("text/plain") << QStringLiteral("Séries");
         QTest::newRow("sem tipo e latin-1") << QByteArray("\xe9") << QByteArray() << QStringLiteral("é");
         QTest::newRow("utf-16 declarado") << QByteArray("\xff\xfeS\x00\xe9\x00", 6)
                                           << QByteArray("text/plain; charset=utf-16") << QStringLiteral("Sé");
-        QTest::newRow("charset desconhecido") << QByteArray("x") << QByteArray("text/plain; charset=klingon")
-                                              << QStringLiteral("!");
+        QTest::newRow("charset desconhecido")
+            << QByteArray("x") << QByteArray("text/plain; charset=klingon") << QStringLiteral("!");
     }
     void charsets() {
         QFETCH(QByteArray, corpo);
@@ -200,8 +201,9 @@ private slots:
         const auto r = esperar(Gateway::connect(false));
         QVERIFY(!r.ok());
         QCOMPARE(r.tipo(), Falha::Tipo::Prazo);
-        QVERIFY2(r.erro().startsWith(QStringLiteral("Sem ligação ao painel (")) && r.erro().endsWith(QStringLiteral(").")),
-                 qPrintable(r.erro()));
+        QVERIFY2(
+            r.erro().startsWith(QStringLiteral("Sem ligação ao painel (")) && r.erro().endsWith(QStringLiteral(").")),
+            qPrintable(r.erro()));
         QCOMPARE(Gateway::prazo(Gateway::Operacao::Hello).count(), 100);
         TesteGateway::definirEscalaPrazos(1.0);
         QCOMPARE(Gateway::prazo(Gateway::Operacao::Login).count(), 25000);

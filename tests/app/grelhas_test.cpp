@@ -89,8 +89,9 @@ private slots:
         // As markup it would be the width of "Fim" and a picture; as text, of
         // every character.
         const QFontMetricsF medida(rotulo->property("font").value<QFont>());
-        QVERIFY2(rotulo->property("contentWidth").toReal() > medida.horizontalAdvance(QStringLiteral("<b>Fim</b> <img")),
-                 qPrintable(rotulo->property("contentWidth").toString()));
+        QVERIFY2(
+            rotulo->property("contentWidth").toReal() > medida.horizontalAdvance(QStringLiteral("<b>Fim</b> <img")),
+            qPrintable(rotulo->property("contentWidth").toString()));
     }
 
     // The three orders and the filter, with and without dates.
@@ -100,22 +101,66 @@ private slots:
         QTest::addColumn<QString>("filtro");
         QTest::addColumn<QString>("esperado");
         const QString datas = "B@200|A@0|C@300|D@100";
-        QTest::newRow("novos: sem data no fim") << datas << "novos" << "" << "C|B|D|A";
-        QTest::newRow("antigos: sem data primeiro") << datas << "antigos" << "" << "A|D|B|C";
-        QTest::newRow("novos sem datas: ordem do gateway") << "B|A|C" << "novos" << "" << "B|A|C";
-        QTest::newRow("antigos sem datas: ordem do gateway") << "B|A|C" << "antigos" << "" << "B|A|C";
-        QTest::newRow("nome sem datas ordena") << "B|A|C" << "nome" << "" << "A|B|C";
-        QTest::newRow("nome: maiúsculas ignoradas") << "Banana|apple" << "nome" << "" << "apple|Banana";
-        QTest::newRow("nome: acentos depois do z") << "Árvore|Zorro|avião" << "nome" << "" << "avião|Zorro|Árvore";
-        QTest::newRow("filtro em maiúsculas") << "The Matrix Reloaded|Matrioska" << "nome" << "MATRIX" << "The Matrix Reloaded";
-        QTest::newRow("filtro com branco à frente") << "Matrix|The Matrix|Thematrix" << "nome" << " matrix" << "The Matrix";
-        QTest::newRow("filtro sem dobrar acentos") << "Ação|Acao total" << "nome" << "acao" << "Acao total";
-        QTest::newRow("filtro mantém a ordem") << datas << "novos" << "a" << "A";
-        QTest::newRow("nada passa") << datas << "novos" << "zz" << "";
-        QTest::newRow("filtro acentuado, nome em maiúsculas") << "ÁRVORE|Arvoredo|ÀRVORE" << "" << "árv" << "ÁRVORE";
-        QTest::newRow("filtro que se repete no nome") << "aab|ab|ba" << "" << "aab" << "aab";
-        QTest::newRow("nome com letras além do Latin-1") << "ĀRVORE|Ārvore|ŌRV" << "" << "ārv" << "ĀRVORE|Ārvore";
-        QTest::newRow("fora do plano básico") << "𝔄lfa|beta|𝔄ba" << "nome" << "𝔄" << "𝔄ba|𝔄lfa";
+        QTest::newRow("novos: sem data no fim") << datas << "novos"
+                                                << ""
+                                                << "C|B|D|A";
+        QTest::newRow("antigos: sem data primeiro") << datas << "antigos"
+                                                    << ""
+                                                    << "A|D|B|C";
+        QTest::newRow("novos sem datas: ordem do gateway") << "B|A|C"
+                                                           << "novos"
+                                                           << ""
+                                                           << "B|A|C";
+        QTest::newRow("antigos sem datas: ordem do gateway") << "B|A|C"
+                                                             << "antigos"
+                                                             << ""
+                                                             << "B|A|C";
+        QTest::newRow("nome sem datas ordena") << "B|A|C"
+                                               << "nome"
+                                               << ""
+                                               << "A|B|C";
+        QTest::newRow("nome: maiúsculas ignoradas") << "Banana|apple"
+                                                    << "nome"
+                                                    << ""
+                                                    << "apple|Banana";
+        QTest::newRow("nome: acentos depois do z") << "Árvore|Zorro|avião"
+                                                   << "nome"
+                                                   << ""
+                                                   << "avião|Zorro|Árvore";
+        QTest::newRow("filtro em maiúsculas") << "The Matrix Reloaded|Matrioska"
+                                              << "nome"
+                                              << "MATRIX"
+                                              << "The Matrix Reloaded";
+        QTest::newRow("filtro com branco à frente") << "Matrix|The Matrix|Thematrix"
+                                                    << "nome"
+                                                    << " matrix"
+                                                    << "The Matrix";
+        QTest::newRow("filtro sem dobrar acentos") << "Ação|Acao total"
+                                                   << "nome"
+                                                   << "acao"
+                                                   << "Acao total";
+        QTest::newRow("filtro mantém a ordem") << datas << "novos"
+                                               << "a"
+                                               << "A";
+        QTest::newRow("nada passa") << datas << "novos"
+                                    << "zz"
+                                    << "";
+        QTest::newRow("filtro acentuado, nome em maiúsculas") << "ÁRVORE|Arvoredo|ÀRVORE"
+                                                              << ""
+                                                              << "árv"
+                                                              << "ÁRVORE";
+        QTest::newRow("filtro que se repete no nome") << "aab|ab|ba"
+                                                      << ""
+                                                      << "aab"
+                                                      << "aab";
+        QTest::newRow("nome com letras além do Latin-1") << "ĀRVORE|Ārvore|ŌRV"
+                                                         << ""
+                                                         << "ārv"
+                                                         << "ĀRVORE|Ārvore";
+        QTest::newRow("fora do plano básico") << "𝔄lfa|beta|𝔄ba"
+                                              << "nome"
+                                              << "𝔄"
+                                              << "𝔄ba|𝔄lfa";
     }
     void vista() {
         QFETCH(QString, itens);
@@ -174,11 +219,21 @@ private slots:
         QTest::addColumn<QString>("ordem");
         QTest::addColumn<QString>("filtro");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("mais comprida") << "nome" << "a" << "Ana|Bia|Caio|Dora";
-        QTest::newRow("mais curta") << "nome" << "ca" << "Caio";
-        QTest::newRow("vazia") << "novos" << "zz" << "";
-        QTest::newRow("mesmo comprimento") << "novos" << "i" << "Caio|Bia";
-        QTest::newRow("de volta à do gateway") << "" << "" << "Edu|Ana|Dora|Bia|Caio";
+        QTest::newRow("mais comprida") << "nome"
+                                       << "a"
+                                       << "Ana|Bia|Caio|Dora";
+        QTest::newRow("mais curta") << "nome"
+                                    << "ca"
+                                    << "Caio";
+        QTest::newRow("vazia") << "novos"
+                               << "zz"
+                               << "";
+        QTest::newRow("mesmo comprimento") << "novos"
+                                           << "i"
+                                           << "Caio|Bia";
+        QTest::newRow("de volta à do gateway") << ""
+                                               << ""
+                                               << "Edu|Ana|Dora|Bia|Caio";
     }
     void novaVistaSemReposicao() {
         QFETCH(QString, ordem);
@@ -186,7 +241,8 @@ private slots:
         QFETCH(QString, esperado);
         ModeloCatalogo m;
         QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QVERIFY(esperar(m.mostrar(lista("Edu@5|Ana@1|Dora@4|Bia@2|Caio@3"), {QStringLiteral("nome"), QStringLiteral("i")})));
+        QVERIFY(esperar(
+            m.mostrar(lista("Edu@5|Ana@1|Dora@4|Bia@2|Caio@3"), {QStringLiteral("nome"), QStringLiteral("i")})));
         QCOMPARE(nomes(m), QStringLiteral("Bia|Caio"));
         QSignalSpy reposto(&m, &QAbstractItemModel::modelReset);
         QSignalSpy mudou(&m, &QAbstractItemModel::dataChanged);
@@ -216,7 +272,8 @@ private slots:
                 QVERIFY(esperar(m.mostrar(std::nullopt, c)));
                 const QList<qint32> esperado = ModeloCatalogo::vista(grande, c);
                 QCOMPARE(m.count(), esperado.size());
-                for (int linha = 0; linha < m.count(); linha += 97) QCOMPARE(m.item(linha)->id, grande[esperado[linha]].id);
+                for (int linha = 0; linha < m.count(); linha += 97)
+                    QCOMPARE(m.item(linha)->id, grande[esperado[linha]].id);
             }
         }
     }
@@ -347,10 +404,12 @@ private slots:
         esperarInicio(s);
         const QString catA = s.listaCategorias().at(1).id, catB = s.listaCategorias().at(2).id;
         auto comporta = std::make_shared<Comporta>();
-        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [comporta, catA](const sim::Pedido& p) -> std::optional<sim::Resposta> {
-            if (p.parametro("action") == "get_series" && p.parametro("category_id") == catA) comporta->esperar();
-            return std::nullopt;
-        });
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"),
+                       [comporta, catA](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+                           if (p.parametro("action") == "get_series" && p.parametro("category_id") == catA)
+                               comporta->esperar();
+                           return std::nullopt;
+                       });
         QSignalSpy carregado(&s, &PosterSectionState::carregado);
         s.escolherCategoria(catA);
         s.escolherCategoria(catB);

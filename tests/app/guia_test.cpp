@@ -52,13 +52,20 @@ private slots:
     void hhmm_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("data e hora") << "2024-05-01 20:30:00" << "20:30";
-        QTest::newRow("so hora") << "07:05" << "07:05";
-        QTest::newRow("iso com T") << "2024-05-01T23:59:59+01:00" << "23:59";
-        QTest::newRow("epoch") << "1713304800" << "";
-        QTest::newRow("um digito") << "9:30" << "";
-        QTest::newRow("primeiro par") << "123:456" << "23:45";
-        QTest::newRow("vazio") << "" << "";
+        QTest::newRow("data e hora") << "2024-05-01 20:30:00"
+                                     << "20:30";
+        QTest::newRow("so hora") << "07:05"
+                                 << "07:05";
+        QTest::newRow("iso com T") << "2024-05-01T23:59:59+01:00"
+                                   << "23:59";
+        QTest::newRow("epoch") << "1713304800"
+                               << "";
+        QTest::newRow("um digito") << "9:30"
+                                   << "";
+        QTest::newRow("primeiro par") << "123:456"
+                                      << "23:45";
+        QTest::newRow("vazio") << ""
+                               << "";
     }
     void hhmm() {
         QFETCH(QString, texto);
@@ -72,16 +79,25 @@ private slots:
         QTest::newRow("base64 de Telejornal") << QString::fromLatin1(b64("Telejornal")) << "Telejornal";
         QTest::newRow("base64 com acentos") << QString::fromLatin1(b64("Notícias às 20h")) << "Notícias às 20h";
         QTest::newRow("base64 com brancos a aparar") << QString::fromLatin1(b64("  Jornal \n")) << "Jornal";
-        QTest::newRow("painel alemao") << "cGhvZW5peCBkZXIgdGFn" << "phoenix der tag";
-        QTest::newRow("nao e base64") << "Telejornal da noite" << "Telejornal da noite";
-        QTest::newRow("base64 de bytes que nao sao utf-8") << QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64())
-                                                            << QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64());
-        QTest::newRow("nao ascii") << "Notícias" << "Notícias";
-        QTest::newRow("uma letra") << "T" << "T";
-        QTest::newRow("grupo incompleto") << "Jornal" << "Jornal";
-        QTest::newRow("preenchimento errado") << "TQ=" << "TQ=";
-        QTest::newRow("quatro letras validas") << "TWFy" << "Mar";  // a plain title that is Base64 is decoded
-        QTest::newRow("vazio") << "" << "";
+        QTest::newRow("painel alemao") << "cGhvZW5peCBkZXIgdGFn"
+                                       << "phoenix der tag";
+        QTest::newRow("nao e base64") << "Telejornal da noite"
+                                      << "Telejornal da noite";
+        QTest::newRow("base64 de bytes que nao sao utf-8")
+            << QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64())
+            << QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64());
+        QTest::newRow("nao ascii") << "Notícias"
+                                   << "Notícias";
+        QTest::newRow("uma letra") << "T"
+                                   << "T";
+        QTest::newRow("grupo incompleto") << "Jornal"
+                                          << "Jornal";
+        QTest::newRow("preenchimento errado") << "TQ="
+                                              << "TQ=";
+        QTest::newRow("quatro letras validas") << "TWFy"
+                                               << "Mar";  // a plain title that is Base64 is decoded
+        QTest::newRow("vazio") << ""
+                               << "";
     }
     void dec() {
         QFETCH(QString, texto);
@@ -96,17 +112,27 @@ private slots:
         QTest::addColumn<QString>("fim");
         QTest::addColumn<int>("agora");  // minutes since midnight
         QTest::addColumn<double>("esperado");
-        QTest::newRow("23:00-01:00 as 00:30") << "23:00" << "01:00" << 30 << 0.75;
-        QTest::newRow("23:00-01:00 as 23:30") << "23:00" << "01:00" << 23 * 60 + 30 << 0.25;
-        QTest::newRow("a meio") << "20:00" << "21:00" << 20 * 60 + 15 << 0.25;
-        QTest::newRow("no inicio") << "20:00" << "21:00" << 20 * 60 << 0.0;
-        QTest::newRow("depois do fim") << "20:00" << "21:00" << 21 * 60 + 30 << 1.0;
-        QTest::newRow("datas completas") << "2024-05-01 20:00:00" << "2024-05-01 22:00:00" << 21 * 60 << 0.5;
-        QTest::newRow("sem HH:MM no inicio") << "" << "21:00" << 20 * 60 << 0.0;
-        QTest::newRow("fim em epoch") << "20:00" << "1713304800" << 20 * 60 + 30 << 0.0;
+        QTest::newRow("23:00-01:00 as 00:30") << "23:00"
+                                              << "01:00" << 30 << 0.75;
+        QTest::newRow("23:00-01:00 as 23:30") << "23:00"
+                                              << "01:00" << 23 * 60 + 30 << 0.25;
+        QTest::newRow("a meio") << "20:00"
+                                << "21:00" << 20 * 60 + 15 << 0.25;
+        QTest::newRow("no inicio") << "20:00"
+                                   << "21:00" << 20 * 60 << 0.0;
+        QTest::newRow("depois do fim") << "20:00"
+                                       << "21:00" << 21 * 60 + 30 << 1.0;
+        QTest::newRow("datas completas") << "2024-05-01 20:00:00"
+                                         << "2024-05-01 22:00:00" << 21 * 60 << 0.5;
+        QTest::newRow("sem HH:MM no inicio") << ""
+                                             << "21:00" << 20 * 60 << 0.0;
+        QTest::newRow("fim em epoch") << "20:00"
+                                      << "1713304800" << 20 * 60 + 30 << 0.0;
         // Our choice for a programme without length: no share shown.
-        QTest::newRow("duracao zero") << "20:00" << "20:00" << 20 * 60 << 0.0;
-        QTest::newRow("duracao zero mais tarde") << "20:00" << "20:00" << 22 * 60 << 0.0;
+        QTest::newRow("duracao zero") << "20:00"
+                                      << "20:00" << 20 * 60 << 0.0;
+        QTest::newRow("duracao zero mais tarde") << "20:00"
+                                                 << "20:00" << 22 * 60 << 0.0;
     }
     void progresso() {
         QFETCH(QString, inicio);
@@ -145,18 +171,19 @@ private slots:
         QTest::addColumn<qint64>("startTs");
         QTest::addColumn<QString>("esperado");
         for (const char* tz : {"UTC", "Asia/Tokyo", "America/Sao_Paulo"}) {
-            QTest::addRow("texto do painel em %s", tz) << QByteArray(tz) << "2024-05-01 20:30:00" << qint64(1714000000)
-                                                       << "2024-05-01:20-30";
-            QTest::addRow("texto com T em %s", tz) << QByteArray(tz) << "2024-05-01T20:30" << qint64(0) << "2024-05-01:20-30";
+            QTest::addRow("texto do painel em %s", tz)
+                << QByteArray(tz) << "2024-05-01 20:30:00" << qint64(1714000000) << "2024-05-01:20-30";
+            QTest::addRow("texto com T em %s", tz)
+                << QByteArray(tz) << "2024-05-01T20:30" << qint64(0) << "2024-05-01:20-30";
         }
         // 1714591800 is 2024-05-01 19:30 UTC.
         QTest::newRow("so timestamp em UTC") << QByteArray("UTC") << "" << qint64(1714591800) << "2024-05-01:19-30";
-        QTest::newRow("so timestamp em Lisboa") << QByteArray("Europe/Lisbon") << "" << qint64(1714591800)
-                                                << "2024-05-01:20-30";
-        QTest::newRow("so timestamp em Toquio") << QByteArray("Asia/Tokyo") << "" << qint64(1714591800)
-                                                << "2024-05-02:04-30";
-        QTest::newRow("texto sem data usa o timestamp") << QByteArray("UTC") << "20:30" << qint64(1714591800)
-                                                        << "2024-05-01:19-30";
+        QTest::newRow("so timestamp em Lisboa")
+            << QByteArray("Europe/Lisbon") << "" << qint64(1714591800) << "2024-05-01:20-30";
+        QTest::newRow("so timestamp em Toquio")
+            << QByteArray("Asia/Tokyo") << "" << qint64(1714591800) << "2024-05-02:04-30";
+        QTest::newRow("texto sem data usa o timestamp")
+            << QByteArray("UTC") << "20:30" << qint64(1714591800) << "2024-05-01:19-30";
         QTest::newRow("nada") << QByteArray("UTC") << "" << qint64(0) << "";
         // The same moment in milliseconds lies in the year 56 303: no start the request can take.
         QTest::newRow("timestamp em milissegundos") << QByteArray("UTC") << "" << qint64(1714591800000) << "";
@@ -182,13 +209,27 @@ private slots:
         QTest::addColumn<QString>("fim");
         QTest::addColumn<QString>("agora");  // HH:MM:SS on 2024-05-01, UTC
         QTest::addColumn<int>("segundos");   // from now to the end; -1: kept for the process
-        QTest::newRow("a meio") << "20:00" << "21:00" << "20:30:15" << 29 * 60 + 45;
-        QTest::newRow("passa da meia-noite") << "23:30" << "00:30" << "23:45:00" << 45 * 60;
-        QTest::newRow("comecou ontem") << "23:00" << "01:00" << "00:30:00" << 30 * 60;
-        QTest::newRow("ja acabou: pergunta daqui a um minuto") << "20:00" << "21:00" << "21:10:00" << 60;
-        QTest::newRow("sem fim") << "20:00" << "" << "20:30:00" << -1;
-        QTest::newRow("fim igual ao inicio") << "20:00" << "20:00" << "20:30:00" << -1;
-        QTest::newRow("sem programa") << "-" << "" << "20:30:00" << -1;
+        QTest::newRow("a meio") << "20:00"
+                                << "21:00"
+                                << "20:30:15" << 29 * 60 + 45;
+        QTest::newRow("passa da meia-noite") << "23:30"
+                                             << "00:30"
+                                             << "23:45:00" << 45 * 60;
+        QTest::newRow("comecou ontem") << "23:00"
+                                       << "01:00"
+                                       << "00:30:00" << 30 * 60;
+        QTest::newRow("ja acabou: pergunta daqui a um minuto") << "20:00"
+                                                               << "21:00"
+                                                               << "21:10:00" << 60;
+        QTest::newRow("sem fim") << "20:00"
+                                 << ""
+                                 << "20:30:00" << -1;
+        QTest::newRow("fim igual ao inicio") << "20:00"
+                                             << "20:00"
+                                             << "20:30:00" << -1;
+        QTest::newRow("sem programa") << "-"
+                                      << ""
+                                      << "20:30:00" << -1;
     }
     void validadeDoProgramaNoAr() {
         QFETCH(QString, inicio);
@@ -198,8 +239,9 @@ private slots:
         FusoHorario fuso("UTC");
         NowNext nn;
         if (inicio != QLatin1String("-")) nn.now = EpgEntry{.start = inicio, .end = fim};
-        const qint64 t = QDateTime(QDate(2024, 5, 1), QTime::fromString(agora, QStringLiteral("HH:mm:ss")),
-                                   QTimeZone::utc()).toSecsSinceEpoch();
+        const qint64 t =
+            QDateTime(QDate(2024, 5, 1), QTime::fromString(agora, QStringLiteral("HH:mm:ss")), QTimeZone::utc())
+                .toSecsSinceEpoch();
         const auto ate = CacheAgora::validade(nn, t);
         if (segundos < 0) QVERIFY(!ate);
         else QCOMPARE(ate.value_or(0) - t, qint64(segundos));
@@ -241,23 +283,29 @@ private slots:
         QTest::addColumn<QString>("fim");
         QTest::addColumn<bool>("noAr");
         // (No raw strings with an odd number of quotes: moc misreads them.)
-        QTest::newRow("um programa") << QByteArray(R"({"epg_listings":[{"title":)") + '"' + b64("Telejornal") + '"' +
-                                            R"(,"start":"2024-05-01 20:00:00","end":"2024-05-01 21:00:00","now_playing":1},{"title":"x"}]})"
-                                     << "Telejornal" << "21:00" << true;
+        QTest::newRow("um programa")
+            << QByteArray(R"({"epg_listings":[{"title":)") + '"' + b64("Telejornal") + '"' +
+                   R"(,"start":"2024-05-01 20:00:00","end":"2024-05-01 21:00:00","now_playing":1},{"title":"x"}]})"
+            << "Telejornal"
+            << "21:00" << true;
         QTest::newRow("now_playing texto e fim so em stop")
             << QByteArray(R"({"epg_listings":[{"title":"T","start":"20:00","stop":"21:00","now_playing":"1"}]})") << "T"
             << "" << true;
         QTest::newRow("titulo nulo") << QByteArray(R"({"epg_listings":[{"title":null,"now_playing":0}]})") << ""
                                      << "" << false;
-        QTest::newRow("lista vazia") << QByteArray(R"({"epg_listings":[]})") << "-" << "" << false;
-        QTest::newRow("lista em vez de objeto") << QByteArray(R"([{"title":"T"}])") << "-" << "" << false;
-        QTest::newRow("epg_listings objeto") << QByteArray(R"({"epg_listings":{"0":{"title":"T"}}})") << "-" << ""
-                                             << false;
-        QTest::newRow("entrada que nao e objeto") << QByteArray(R"({"epg_listings":[{"title":"T"},3]})") << "-" << ""
-                                                  << false;
-        QTest::newRow("json cortado") << QByteArray(R"({"epg_listings":[{"title":"T")") << "-" << "" << false;
-        QTest::newRow("tipos errados") << QByteArray(R"({"epg_listings":[{"title":[1],"start":5,"end":{},"now_playing":true}]})")
-                                       << "[1]" << "" << false;
+        QTest::newRow("lista vazia") << QByteArray(R"({"epg_listings":[]})") << "-"
+                                     << "" << false;
+        QTest::newRow("lista em vez de objeto") << QByteArray(R"([{"title":"T"}])") << "-"
+                                                << "" << false;
+        QTest::newRow("epg_listings objeto") << QByteArray(R"({"epg_listings":{"0":{"title":"T"}}})") << "-"
+                                             << "" << false;
+        QTest::newRow("entrada que nao e objeto") << QByteArray(R"({"epg_listings":[{"title":"T"},3]})") << "-"
+                                                  << "" << false;
+        QTest::newRow("json cortado") << QByteArray(R"({"epg_listings":[{"title":"T")") << "-"
+                                      << "" << false;
+        QTest::newRow("tipos errados")
+            << QByteArray(R"({"epg_listings":[{"title":[1],"start":5,"end":{},"now_playing":true}]})") << "[1]"
+            << "" << false;
     }
     void programaNoArCorpos() {
         QFETCH(QByteArray, corpo);
@@ -330,7 +378,8 @@ private slots:
     void guiaComStatusDeErroLidaNaMesma() {
         Ambiente a;
         TesteGateway::definirToken(a.contaComDispositivo());
-        a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.status = 404, .corpo = R"({"epg_listings":[{"title":"A"}]})"});
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"),
+                       sim::Resposta{.status = 404, .corpo = R"({"epg_listings":[{"title":"A"}]})"});
         QCOMPARE(esperar(Gateway::dayEpg(QStringLiteral("5"))).size(), 1);
     }
 
@@ -387,8 +436,10 @@ private slots:
         e.stopTs = 1714595400;
         const auto url = esperar(Gateway::catchupUrl(arquivado, e));
         const auto pedido = a.pedidos(QStringLiteral("/api/v1/stream")).last();
-        QCOMPARE(pedido.query, QStringLiteral("type=timeshift&id=%1&start=2024-05-01%3A20-30&duration=60").arg(arquivado));
-        QCOMPARE(url, a.sim->urlBase() + QStringLiteral("/timeshift/demo/velora/60/2024-05-01:20-30/%1.ts").arg(arquivado));
+        QCOMPARE(pedido.query,
+                 QStringLiteral("type=timeshift&id=%1&start=2024-05-01%3A20-30&duration=60").arg(arquivado));
+        QCOMPARE(url,
+                 a.sim->urlBase() + QStringLiteral("/timeshift/demo/velora/60/2024-05-01:20-30/%1.ts").arg(arquivado));
 
         // A channel without archive: the gateway answers 404, which gives none.
         QString semArquivo;

@@ -78,9 +78,10 @@ private slots:
         sim::Simulador outro;
         QVERIFY(outro.iniciar());
         const QString destino = (outraOrigem ? outro.urlBase() : a.sim->urlBase()) + QStringLiteral("/y");
-        a.sim->roteiro(QStringLiteral("/x"), [destino](const sim::Pedido&) -> std::optional<sim::Resposta> {
-            return sim::Resposta::redirecao(destino);
-        }, false);
+        a.sim->roteiro(
+            QStringLiteral("/x"),
+            [destino](const sim::Pedido&) -> std::optional<sim::Resposta> { return sim::Resposta::redirecao(destino); },
+            false);
         http::Pedido p;
         p.url = QUrl(a.sim->urlBase() + QStringLiteral("/x"));
         p.cabecalhos = Gateway::h();
@@ -151,8 +152,9 @@ private slots:
         a.sim->servico().registarDispositivo(kSnHardware, utilizador);
         TesteGateway::definirToken(token);
         // The redirect names the credentials too: its address must not be echoed.
-        const QString destino = QStringLiteral("https://outro.invalid/api/v1/pc/login?username=%1&password=%2&device_id=%3")
-                                    .arg(utilizador, password, kSnHardware);
+        const QString destino =
+            QStringLiteral("https://outro.invalid/api/v1/pc/login?username=%1&password=%2&device_id=%3")
+                .arg(utilizador, password, kSnHardware);
         if (caso == 1) a.sim->roteiro(QStringLiteral("/api/v1/pc/login"), sim::Resposta::redirecao(destino));
         if (caso == 2) a.sim->roteiro(QStringLiteral("/api/v1/pc/login"), enorme());
 
@@ -180,7 +182,8 @@ private slots:
         const QByteArray grande(LeitorListagem::kMaximoElemento, 'x');
         QTest::newRow("entrada grande") << "[{\"name\":\"" + grande + "\"}]" << false
                                         << QStringLiteral("entrada da listagem demasiado grande");
-        QTest::newRow("corpo sem fim") << QByteArray("{\"a\":1}") << true << QStringLiteral("resposta demasiado grande");
+        QTest::newRow("corpo sem fim") << QByteArray("{\"a\":1}") << true
+                                       << QStringLiteral("resposta demasiado grande");
         QTest::newRow("demasiadas entradas")
             << "[" + QByteArray("{},").repeated(LeitorListagem::kMaximoElementos) + "{}]" << false
             << QStringLiteral("listagem com demasiadas entradas");
@@ -204,7 +207,8 @@ private slots:
         // Bodies in other charsets are decoded whole, so the request's bound holds them.
         Ambiente a;
         TesteGateway::definirToken(a.contaComDispositivo());
-        a.sim->roteiro(QStringLiteral("/api/v1/xt"), sim::Resposta{.corpo = "[{},", .tipo = "application/json; charset=iso-8859-1", .semFim = true});
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"),
+                       sim::Resposta{.corpo = "[{},", .tipo = "application/json; charset=iso-8859-1", .semFim = true});
         const auto r = esperar(Gateway::items(QStringLiteral("movie"), QStringLiteral("*")));
         QVERIFY(!r.ok());
         QCOMPARE(r.tipo(), Falha::Tipo::Rede);

@@ -121,7 +121,8 @@ private slots:
         QTest::addColumn<QString>("esperado");
         QTest::newRow("omissão") << QByteArray("/casa/ana") << QByteArray() << "/casa/ana/.cache/Velora";
         QTest::newRow("XDG_CACHE_HOME") << QByteArray("/casa/ana") << QByteArray("/cache") << "/cache/Velora";
-        QTest::newRow("XDG relativo ignorado") << QByteArray("/casa/ana") << QByteArray("cache") << "/casa/ana/.cache/Velora";
+        QTest::newRow("XDG relativo ignorado")
+            << QByteArray("/casa/ana") << QByteArray("cache") << "/casa/ana/.cache/Velora";
         QTest::newRow("sem HOME") << QByteArray(" ") << QByteArray() << QDir::tempPath() + "/Velora/cache";
     }
     void pastaCache() {
@@ -208,7 +209,8 @@ private slots:
             ficheiros << p.escrever(QStringLiteral("%1.png").arg(i), png({4, 4}, QColor::fromHsv(i % 360, 255, 255)));
         CarregadorImagens c({});
         FornecedorImagens f(&c);
-        for (int i = 0; i < ImagensDescodificadas::kMaximoImagens; ++i) QVERIFY(!obter(f, ficheiros[i], 0).imagem.isNull());
+        for (int i = 0; i < ImagensDescodificadas::kMaximoImagens; ++i)
+            QVERIFY(!obter(f, ficheiros[i], 0).imagem.isNull());
         QCOMPARE(c.memoria().quantas(), ImagensDescodificadas::kMaximoImagens);
         // The first is used again; the second is now the least recently used.
         QFile::remove(ficheiros[0]);
@@ -286,15 +288,18 @@ private slots:
     void falhas_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("erro");  // empty: any error text
-        QTest::newRow("404") << "404" << "estado HTTP 404";
+        QTest::newRow("404") << "404"
+                             << "estado HTTP 404";
         QTest::newRow("HTML em vez de imagem") << "html" << descodificacao::kNaoEImagem;
         QTest::newRow("PNG cortado") << "cortado" << descodificacao::kNaoEImagem;
         QTest::newRow("cabeçalho de 60000 × 60000") << "gigante" << descodificacao::kDemasiadoGrande;
         // Its header says 780 × 14336; its frame is 780 × 41471, 32 million pixels.
-        QTest::newRow("GIF maior do que diz") << "gifMaior" << "";
+        QTest::newRow("GIF maior do que diz") << "gifMaior"
+                                              << "";
         QTest::newRow("corpo de 800 MB declarado") << "declarado" << descodificacao::kDemasiadoGrande;
         QTest::newRow("corpo sem fim") << "semFim" << descodificacao::kDemasiadoGrande;
-        QTest::newRow("certificado não confiável") << "certificado" << "";
+        QTest::newRow("certificado não confiável") << "certificado"
+                                                   << "";
         QTest::newRow("endereço sem esquema") << "invalido" << CarregadorImagens::kEnderecoInvalido;
         QTest::newRow("ficheiro inexistente") << "semFicheiro" << descodificacao::kSemFicheiro;
         QTest::newRow("pasta") << "pasta" << descodificacao::kNaoEImagem;
@@ -316,14 +321,27 @@ private slots:
         const QString caminho = QStringLiteral("/t/x.png");
         QString endereco = a.sim->urlBase() + caminho;
         const QByteArray bom = png({64, 64});
-        if (caso == "404") a.sim->roteiro(caminho, sim::Resposta{.status = 404, .corpo = "<html>nada</html>", .tipo = "text/html", .verificar = false});
-        if (caso == "html") a.sim->roteiro(caminho, sim::Resposta{.corpo = "<html>olá</html>", .tipo = "text/html", .verificar = false});
+        if (caso == "404")
+            a.sim->roteiro(
+                caminho,
+                sim::Resposta{.status = 404, .corpo = "<html>nada</html>", .tipo = "text/html", .verificar = false});
+        if (caso == "html")
+            a.sim->roteiro(caminho,
+                           sim::Resposta{.corpo = "<html>olá</html>", .tipo = "text/html", .verificar = false});
         if (caso == "cortado") a.sim->roteiro(caminho, imagem(bom.left(bom.size() / 2)));
         if (caso == "gigante") a.sim->roteiro(caminho, imagem(pngGigante(60000)));
         if (caso == "gifMaior")
-            a.sim->roteiro(caminho, imagem(QByteArray::fromHex("474946383961" "0c03ffa1" "00f9002c" "0000003800000000080200")));
-        if (caso == "declarado") a.sim->roteiro(caminho, sim::Resposta{.corpo = bom, .tipo = "image/png", .verificar = false, .corpoGerado = 800LL << 20});
-        if (caso == "semFim") a.sim->roteiro(caminho, sim::Resposta{.corpo = bom, .tipo = "image/png", .verificar = false, .semFim = true});
+            a.sim->roteiro(caminho, imagem(QByteArray::fromHex("474946383961"
+                                                               "0c03ffa1"
+                                                               "00f9002c"
+                                                               "0000003800000000080200")));
+        if (caso == "declarado")
+            a.sim->roteiro(
+                caminho,
+                sim::Resposta{.corpo = bom, .tipo = "image/png", .verificar = false, .corpoGerado = 800LL << 20});
+        if (caso == "semFim")
+            a.sim->roteiro(caminho,
+                           sim::Resposta{.corpo = bom, .tipo = "image/png", .verificar = false, .semFim = true});
         if (caso == "certificado") {
             outro.roteiro(caminho, imagem(bom));
             endereco = outro.urlBase() + caminho;
@@ -339,7 +357,8 @@ private slots:
             gravar(endereco, bom);
             if (caso == "fileNaoAutorizado") endereco = QUrl::fromLocalFile(endereco).toString();
         }
-        if (caso == "qrc") endereco = QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Controls/Basic/images/check.png");
+        if (caso == "qrc")
+            endereco = QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Controls/Basic/images/check.png");
         if (caso == "fifo") {
             endereco = p.caminho(QStringLiteral("fifo.png"));
             QCOMPARE(::mkfifo(QFile::encodeName(endereco).constData(), 0600), 0);
@@ -383,11 +402,15 @@ private slots:
         const QString caminho = QStringLiteral("/t/logo.png");
         const QByteArray corpo = png({320, 160});
         const auto resposta = imagem(corpo, {{"Cache-Control", cacheControl}, {"ETag", "\"v1\""}});
-        a.sim->roteiro(caminho, [resposta](const sim::Pedido& p) -> std::optional<sim::Resposta> {
-            if (p.cabecalho(QStringLiteral("If-None-Match")) == QLatin1String("\"v1\""))
-                return sim::Resposta{.status = 304, .tipo = "", .cabecalhos = resposta.cabecalhos, .verificar = false};
-            return resposta;
-        }, false);
+        a.sim->roteiro(
+            caminho,
+            [resposta](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+                if (p.cabecalho(QStringLiteral("If-None-Match")) == QLatin1String("\"v1\""))
+                    return sim::Resposta{
+                        .status = 304, .tipo = "", .cabecalhos = resposta.cabecalhos, .verificar = false};
+                return resposta;
+            },
+            false);
         const QString endereco = a.sim->urlBase() + caminho;
         const QString pasta = CacheImagens::pastaDisco();
         {
@@ -402,7 +425,8 @@ private slots:
         QCOMPARE(obter(f, endereco, 160).imagem.size(), QSize(160, 80));
         const auto pedidos = a.pedidos(caminho);
         QCOMPARE(pedidos.size(), 1 + pedidosNoSegundo);
-        if (pedidosNoSegundo) QCOMPARE(pedidos.last().cabecalho(QStringLiteral("If-None-Match")).isEmpty(), !condicional);
+        if (pedidosNoSegundo)
+            QCOMPARE(pedidos.last().cabecalho(QStringLiteral("If-None-Match")).isEmpty(), !condicional);
     }
 
     // ---- downloads: bounded, newest first, cancelled with their Image ------------
@@ -410,7 +434,8 @@ private slots:
     void cancelamento() {
         Ambiente a;
         for (int i = 0; i < 200; ++i)
-            a.sim->roteiro(QStringLiteral("/t/%1.png").arg(i), sim::Resposta{.nuncaResponder = true, .verificar = false});
+            a.sim->roteiro(QStringLiteral("/t/%1.png").arg(i),
+                           sim::Resposta{.nuncaResponder = true, .verificar = false});
         CarregadorImagens c({});
         FornecedorImagens f(&c);
         std::vector<std::unique_ptr<QQuickImageResponse>> respostas;
@@ -479,7 +504,8 @@ private slots:
                 width: 160; height: 160
                 larguraDescodificada: 160
                 placeholder: Component { Rectangle { color: "grey" } }
-            })", QUrl::fromLocalFile(p.caminho(QStringLiteral("Teste.qml"))));
+            })",
+                           QUrl::fromLocalFile(p.caminho(QStringLiteral("Teste.qml"))));
         std::unique_ptr<QObject> objeto(componente.create());
         QVERIFY2(objeto, qPrintable(componente.errorString()));
         auto* imagemQml = objeto->findChild<QQuickItem*>(QStringLiteral("imagemRedeImagem"));

@@ -51,7 +51,9 @@ struct Servidor404 {
             }
         });
     }
-    [[nodiscard]] QString url() const { return QStringLiteral("http://127.0.0.1:%1/live/x.ts").arg(servidor.serverPort()); }
+    [[nodiscard]] QString url() const {
+        return QStringLiteral("http://127.0.0.1:%1/live/x.ts").arg(servidor.serverPort());
+    }
     QTcpServer servidor;
 };
 
@@ -63,7 +65,8 @@ struct Registo {
     explicit Registo(Leitor* l) {
         QObject::connect(l, &Leitor::pedidoEnviado, l, [this](const QString& tipo, const QVariant& c) {
             const QStringList partes = c.toStringList();
-            if (tipo == QLatin1String("set")) linhas << QStringLiteral("set %1=%2").arg(partes.value(0), partes.value(1));
+            if (tipo == QLatin1String("set"))
+                linhas << QStringLiteral("set %1=%2").arg(partes.value(0), partes.value(1));
             else linhas << QStringLiteral("command ") + partes.join(u' ');
         });
     }
@@ -97,12 +100,14 @@ QList<QJsonObject> retomasGuardadas(const Ambiente& a) {
 // service as "method owner" and answers it on a later turn, as the messenger does.
 struct AnfitriaoGravador {
     static inline QStringList pedidos;
-    static void enviar(void*, const char* canal, const unsigned char* data, size_t len, VeloraReplyFn reply, void* ctx) {
+    static void enviar(void*, const char* canal, const unsigned char* data, size_t len, VeloraReplyFn reply,
+                       void* ctx) {
         const auto c = canal::descodificarChamada(QByteArray(reinterpret_cast<const char*>(data), qsizetype(len)));
         if (c && qstrcmp(canal, VELORA_WAKELOCK_CHANNEL) == 0) pedidos << c->metodo + u' ' + c->argumento.toString();
         const QByteArray r = canal::codificarResposta(canal::Resposta::sucesso());
         QMetaObject::invokeMethod(
-            qApp, [reply, ctx, r] { reply(ctx, reinterpret_cast<const unsigned char*>(r.constData()), size_t(r.size())); },
+            qApp,
+            [reply, ctx, r] { reply(ctx, reinterpret_cast<const unsigned char*>(r.constData()), size_t(r.size())); },
             Qt::QueuedConnection);
     }
     VeloraHost host{VELORA_HOST_ABI_VERSION, nullptr, &AnfitriaoGravador::enviar, nullptr};
@@ -134,17 +139,15 @@ private slots:
         }
         m_clip = m_pasta.filePath(QStringLiteral("clip.mkv"));
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                     {"-hide_banner", "-loglevel", "error", "-y",
-                      // White above, black below: the picture's orientation shows.
-                      "-f", "lavfi", "-i",
-                      "color=c=black:size=160x90:rate=25:duration=2,drawbox=x=0:y=0:w=160:h=45:color=white:t=fill",
-                      "-f", "lavfi", "-i", "sine=frequency=440:duration=2",
-                      "-i", a, "-i", b,
-                      "-map", "0:v", "-map", "1:a", "-map", "2", "-map", "3",
-                      "-c:v", "mpeg4", "-c:a", "mp2", "-c:s", "srt",
-                      "-metadata:s:s:0", "language=por", "-metadata:s:s:0", "title=Português ",
-                      "-metadata:s:s:1", "language=eng", m_clip});
+        ffmpeg.start(
+            QStringLiteral("/usr/bin/ffmpeg"),
+            {"-hide_banner", "-loglevel", "error", "-y",
+             // White above, black below: the picture's orientation shows.
+             "-f", "lavfi", "-i",
+             "color=c=black:size=160x90:rate=25:duration=2,drawbox=x=0:y=0:w=160:h=45:color=white:t=fill", "-f",
+             "lavfi", "-i", "sine=frequency=440:duration=2", "-i", a, "-i", b, "-map", "0:v", "-map", "1:a", "-map",
+             "2", "-map", "3", "-c:v", "mpeg4", "-c:a", "mp2", "-c:s", "srt", "-metadata:s:s:0", "language=por",
+             "-metadata:s:s:0", "title=Português ", "-metadata:s:s:1", "language=eng", m_clip});
         QVERIFY(ffmpeg.waitForFinished(60000));
         QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
     }
@@ -165,8 +168,10 @@ private slots:
         motor.addImportPath(QStringLiteral("qrc:/"));
         LeitorPega pega;
         QQmlComponent componente(&motor, QUrl(QStringLiteral("qrc:/Velora/Player/PlayerScreen.qml")));
-        const QVariantMap propriedades{{"titulo", QStringLiteral("Canal Um")}, {"url", m_clip},
-                                       {"embutido", embutido}, {"pega", QVariant::fromValue(&pega)}};
+        const QVariantMap propriedades{{"titulo", QStringLiteral("Canal Um")},
+                                       {"url", m_clip},
+                                       {"embutido", embutido},
+                                       {"pega", QVariant::fromValue(&pega)}};
         std::unique_ptr<QObject> objeto(componente.createWithInitialProperties(propriedades));
         QVERIFY2(objeto, qPrintable(componente.errorString()));
         auto* pagina = qobject_cast<QQuickItem*>(objeto.get());
@@ -189,12 +194,30 @@ private slots:
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("lingua");
         QTest::addColumn<QString>("nome");
-        QTest::newRow("sem faixa") << "no" << "" << "" << "Sem legendas";
-        QTest::newRow("automática") << "auto" << "" << "" << "Automático";
-        QTest::newRow("título e língua, aparados") << "1" << "Português " << " por" << "Português (por)";
-        QTest::newRow("só título") << "2" << "Comentário" << "  " << "Comentário";
-        QTest::newRow("só língua") << "3" << "" << "eng" << "eng";
-        QTest::newRow("nem um nem outro") << "4" << " " << "" << "Faixa 4";
+        QTest::newRow("sem faixa") << "no"
+                                   << ""
+                                   << ""
+                                   << "Sem legendas";
+        QTest::newRow("automática") << "auto"
+                                    << ""
+                                    << ""
+                                    << "Automático";
+        QTest::newRow("título e língua, aparados") << "1"
+                                                   << "Português "
+                                                   << " por"
+                                                   << "Português (por)";
+        QTest::newRow("só título") << "2"
+                                   << "Comentário"
+                                   << "  "
+                                   << "Comentário";
+        QTest::newRow("só língua") << "3"
+                                   << ""
+                                   << "eng"
+                                   << "eng";
+        QTest::newRow("nem um nem outro") << "4"
+                                          << " "
+                                          << ""
+                                          << "Faixa 4";
     }
     void nomesDasFaixas() {
         QFETCH(QString, id);
@@ -216,7 +239,8 @@ private slots:
         const auto resumo = [](const QVariantList& entradas) {
             QStringList r;
             for (const auto& e : entradas)
-                r << (e.toMap().value("atual").toBool() ? QStringLiteral("✓") : QString()) + e.toMap().value("nome").toString();
+                r << (e.toMap().value("atual").toBool() ? QStringLiteral("✓") : QString()) +
+                         e.toMap().value("nome").toString();
             return r;
         };
         QCOMPARE(resumo(estado.menuFaixas(false)), (QStringList{"✓Automático", "Sem legendas"}));
@@ -447,12 +471,12 @@ private slots:
         QTest::addColumn<QStringList>("esperado");
         const QString volume = QStringLiteral("set volume=40");
         const QString abrir = QStringLiteral("command loadfile CLIP");
-        QTest::newRow("filme retomado aos 95 s") << false << qint64(95000)
-            << QStringList{volume, abrir, QStringLiteral("command seek 95.000 absolute")};
+        QTest::newRow("filme retomado aos 95 s")
+            << false << qint64(95000) << QStringList{volume, abrir, QStringLiteral("command seek 95.000 absolute")};
         QTest::newRow("filme com 8 s começa no início") << false << qint64(8000) << QStringList{volume, abrir};
         QTest::newRow("direto nunca retoma") << true << qint64(95000)
-            << QStringList{QStringLiteral("set hwdec=no"), volume, abrir,
-                           QStringLiteral("set vf=") + PlayerScreenState::kFiltroLive};
+                                             << QStringList{QStringLiteral("set hwdec=no"), volume, abrir,
+                                                            QStringLiteral("set vf=") + PlayerScreenState::kFiltroLive};
     }
     void aberturaPorOrdem() {
         QFETCH(bool, live);
@@ -465,7 +489,8 @@ private slots:
         Som::carregar();
 
         auto estado = std::make_unique<PlayerScreenState>();
-        estado->definir({.titulo = QStringLiteral("Filme"), .url = m_clip, .live = live, .id = QStringLiteral("12345")});
+        estado->definir(
+            {.titulo = QStringLiteral("Filme"), .url = m_clip, .live = live, .id = QStringLiteral("12345")});
         Registo registo(estado->player());
         Janela j(estado->player());
         QSignalSpy aberto(estado.get(), &PlayerScreenState::aberto);
@@ -611,7 +636,8 @@ private slots:
         LeitorPega pega;
         {
             PlayerScreenState estado;
-            estado.definir({.titulo = QStringLiteral("Canal"), .url = m_clip, .live = true, .embutido = embutido, .pega = &pega});
+            estado.definir(
+                {.titulo = QStringLiteral("Canal"), .url = m_clip, .live = true, .embutido = embutido, .pega = &pega});
             Janela j(estado.player());
             QSignalSpy aberto(&estado, &PlayerScreenState::aberto);
             estado.iniciar();

@@ -74,9 +74,7 @@ struct AtrasosManuais {
 class LojasTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Reinicio::tudo();
-    }
+    void init() { Reinicio::tudo(); }
 
     // ---- favourites ----------------------------------------------------------------
 
@@ -159,7 +157,7 @@ private slots:
         const auto filmes = Favorites::byKind("movie");
         QCOMPARE(filmes[0].icon(), std::optional<QString>("https://h/i.jpg"));
         QCOMPARE(filmes[0].url(), QStringLiteral("https://h/movie/1"));
-        QCOMPARE(Favorites::byKind("live")[0].icon(), std::nullopt);  // saved without an icon
+        QCOMPARE(Favorites::byKind("live")[0].icon(), std::nullopt);                           // saved without an icon
         QCOMPARE(QDir(AppPaths::support()).entryList(QDir::Files), QStringList{"favs.json"});  // no temporaries left
     }
 

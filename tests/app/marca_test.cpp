@@ -41,7 +41,9 @@ struct Anfitriao {
 
 const QByteArray kPng("\x89PNG\r\n\x1a\n", 8);
 
-QByteArray corpoDe(const QByteArray& inicio, qsizetype tamanho) { return inicio + QByteArray(tamanho - inicio.size(), 'x'); }
+QByteArray corpoDe(const QByteArray& inicio, qsizetype tamanho) {
+    return inicio + QByteArray(tamanho - inicio.size(), 'x');
+}
 // A RIFF container of this kind ("WEBP", "WAVE"), its size field included.
 QByteArray riff(const char* tipo) { return QByteArray("RIFF") + QByteArray(4, '\x10') + QByteArray(tipo); }
 
@@ -120,18 +122,21 @@ private slots:
         QTest::addColumn<QJsonValue>("nome");
         QTest::addColumn<QString>("mostrado");
         QTest::addColumn<QString>("inicial");
-        QTest::newRow("sem nome") << QJsonValue(QJsonValue::Undefined) << QStringLiteral("Velora") << QStringLiteral("V");
+        QTest::newRow("sem nome") << QJsonValue(QJsonValue::Undefined) << QStringLiteral("Velora")
+                                  << QStringLiteral("V");
         QTest::newRow("brancos à volta") << QJsonValue(QStringLiteral("  mar aberto ")) << QStringLiteral("mar aberto")
-                                          << QStringLiteral("M");
-        QTest::newRow("só brancos") << QJsonValue(QStringLiteral("   ")) << QStringLiteral("Velora") << QStringLiteral("V");
+                                         << QStringLiteral("M");
+        QTest::newRow("só brancos") << QJsonValue(QStringLiteral("   ")) << QStringLiteral("Velora")
+                                    << QStringLiteral("V");
         QTest::newRow("número") << QJsonValue(7) << QStringLiteral("7") << QStringLiteral("7");
         QTest::newRow("lista") << QJsonValue(QJsonArray{1}) << QStringLiteral("Velora") << QStringLiteral("V");
         QTest::newRow("emoji primeiro") << QJsonValue(QStringLiteral("⚽ Bola")) << QStringLiteral("⚽ Bola")
                                         << QStringLiteral("⚽");
         // A title, not a text: cut with an ellipsis.
-        QTest::newRow("5 000 caracteres") << QJsonValue(QStringLiteral("Nome ") + QString(4995, u'x'))
-                                          << QStringLiteral("Nome ") + QString(Brand::kNomeMaximo - 5, u'x') + QStringLiteral("…")
-                                          << QStringLiteral("N");
+        QTest::newRow("5 000 caracteres")
+            << QJsonValue(QStringLiteral("Nome ") + QString(4995, u'x'))
+            << QStringLiteral("Nome ") + QString(Brand::kNomeMaximo - 5, u'x') + QStringLiteral("…")
+            << QStringLiteral("N");
     }
     void nomeEInicial() {
         QFETCH(QJsonValue, nome);
@@ -181,9 +186,12 @@ private slots:
         QVERIFY(mudou.count() >= 1);
         QCOMPARE(Fx::accent, Fx::legivel(QColor(0xFFFF7A1Au)));
         const QString logo = demo.toObject().value(QStringLiteral("logo")).toString();
-        QCOMPARE(a.ler(QStringLiteral("brand.json")),
-                 QStringLiteral(R"({"name":"Aurora TV","accent":"#FF7A1A","logo":"%1","logo_ok":"%1","support":"suporte@aurora.example · 210 000 000"})")
-                     .arg(logo).toUtf8());
+        QCOMPARE(
+            a.ler(QStringLiteral("brand.json")),
+            QStringLiteral(
+                R"({"name":"Aurora TV","accent":"#FF7A1A","logo":"%1","logo_ok":"%1","support":"suporte@aurora.example · 210 000 000"})")
+                .arg(logo)
+                .toUtf8());
         const QByteArray servido = sim::Marca::logo(QStringLiteral("/sim/marca/aurora.png")).corpo;
         QCOMPARE(a.ler(QStringLiteral("brand_logo.img")), servido);
         QCOMPARE(Brand::logoFicheiro, std::optional<QString>(Brand::ficheiroLogo()));
@@ -307,16 +315,19 @@ private slots:
     void acentoRecusadoEMudancasContadas() {
         Ambiente a;
         Fx::doSistema = QColor(0xFF8844FFu);
-        esperar(Brand::doServidor(QJsonValue(QJsonObject{{"name", QStringLiteral("X")}, {"accent", QStringLiteral("#33AA55")}})));
+        esperar(Brand::doServidor(
+            QJsonValue(QJsonObject{{"name", QStringLiteral("X")}, {"accent", QStringLiteral("#33AA55")}})));
         QCOMPARE(Fx::accent, Fx::legivel(QColor(0xFF33AA55u)));
         QCOMPARE(Brand::versao, 1);
-        esperar(Brand::doServidor(QJsonValue(QJsonObject{{"name", QStringLiteral("X")}, {"accent", QStringLiteral("1F33AA55")}})));
+        esperar(Brand::doServidor(
+            QJsonValue(QJsonObject{{"name", QStringLiteral("X")}, {"accent", QStringLiteral("1F33AA55")}})));
         QCOMPARE(Brand::acento, std::nullopt);
         QCOMPARE(Fx::accent, Fx::legivel(QColor(0xFF8844FFu)));
         QCOMPARE(Brand::versao, 2);
         QVERIFY(a.ler(QStringLiteral("brand.json")).contains(R"("accent":null)"));
         // The same again: nothing visible changed.
-        esperar(Brand::doServidor(QJsonValue(QJsonObject{{"name", QStringLiteral(" X ")}, {"accent", QStringLiteral("1F33AA55")}})));
+        esperar(Brand::doServidor(
+            QJsonValue(QJsonObject{{"name", QStringLiteral(" X ")}, {"accent", QStringLiteral("1F33AA55")}})));
         QCOMPARE(Brand::versao, 2);
     }
 
@@ -326,10 +337,12 @@ private slots:
         QTest::addColumn<QByteArray>("logo");
         QTest::addColumn<QString>("nome");
         QTest::addColumn<bool>("comLogo");
-        const QByteArray bom = R"({"name":"Aurora","accent":"#FF7A1A","logo":"https://x/l.png","logo_ok":"https://x/l.png","support":null})";
+        const QByteArray bom =
+            R"({"name":"Aurora","accent":"#FF7A1A","logo":"https://x/l.png","logo_ok":"https://x/l.png","support":null})";
         QTest::newRow("bom") << bom << corpoDe(kPng, 100) << QStringLiteral("Aurora") << true;
         QTest::newRow("logo vazio") << bom << QByteArray() << QStringLiteral("Aurora") << false;
-        QTest::newRow("não é JSON") << QByteArray("{\"name\":") << corpoDe(kPng, 100) << QStringLiteral("Velora") << false;
+        QTest::newRow("não é JSON") << QByteArray("{\"name\":") << corpoDe(kPng, 100) << QStringLiteral("Velora")
+                                    << false;
         QTest::newRow("lista") << QByteArray("[1]") << corpoDe(kPng, 100) << QStringLiteral("Velora") << false;
     }
     void carregarTolerante() {

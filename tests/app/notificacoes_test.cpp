@@ -37,12 +37,13 @@ QByteArray listagem(const char* chaveId, const QList<qint64>& datas, int primeir
 
 // Film and series listings scripted by action; a null body fails that listing.
 void roteiro(Ambiente& a, QByteArray filmes, QByteArray series) {
-    a.sim->roteiro(QStringLiteral("/api/v1/xt"), [filmes, series](const sim::Pedido& p) -> std::optional<sim::Resposta> {
-        const QString acao = p.parametro(QStringLiteral("action"));
-        const QByteArray& corpo = acao == QLatin1String("get_vod_streams") ? filmes : series;
-        if (corpo.isNull()) return sim::Resposta{.status = 500};
-        return sim::Resposta{.corpo = corpo};
-    });
+    a.sim->roteiro(QStringLiteral("/api/v1/xt"),
+                   [filmes, series](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+                       const QString acao = p.parametro(QStringLiteral("action"));
+                       const QByteArray& corpo = acao == QLatin1String("get_vod_streams") ? filmes : series;
+                       if (corpo.isNull()) return sim::Resposta{.status = 500};
+                       return sim::Resposta{.corpo = corpo};
+                   });
 }
 
 QList<qint64> datas(const QList<XtItem>& itens) {
@@ -85,17 +86,17 @@ private slots:
         QTest::addColumn<bool>("reescrito");
         const qint64 omissao = kAgora - kSemana;
         QTest::newRow("sem ficheiro") << QByteArray() << omissao << omissao << true;
-        QTest::newRow("valores guardados") << notif(1700000000, 1700000500) << qint64(1700000000) << qint64(1700000500)
-                                           << false;
-        QTest::newRow("sem lastAnnounced") << j("{'lastSeen':1700000000}") << qint64(1700000000) << qint64(1700000000)
-                                           << true;
-        QTest::newRow("lastSeen em texto") << j("{'lastSeen':'1700000000','lastAnnounced':1700000500}") << omissao
-                                           << qint64(1700000500) << true;
-        QTest::newRow("lastSeen com fracao") << j("{'lastSeen':1700000000.5,'lastAnnounced':1}") << omissao << qint64(1)
-                                             << true;
+        QTest::newRow("valores guardados")
+            << notif(1700000000, 1700000500) << qint64(1700000000) << qint64(1700000500) << false;
+        QTest::newRow("sem lastAnnounced")
+            << j("{'lastSeen':1700000000}") << qint64(1700000000) << qint64(1700000000) << true;
+        QTest::newRow("lastSeen em texto")
+            << j("{'lastSeen':'1700000000','lastAnnounced':1700000500}") << omissao << qint64(1700000500) << true;
+        QTest::newRow("lastSeen com fracao")
+            << j("{'lastSeen':1700000000.5,'lastAnnounced':1}") << omissao << qint64(1) << true;
         QTest::newRow("zero conta como em falta") << notif(0, 0) << omissao << omissao << true;
-        QTest::newRow("outros membros ignorados") << j("{'x':[1],'lastSeen':5,'lastAnnounced':6,'y':null}") << qint64(5)
-                                                  << qint64(6) << false;
+        QTest::newRow("outros membros ignorados")
+            << j("{'x':[1],'lastSeen':5,'lastAnnounced':6,'y':null}") << qint64(5) << qint64(6) << false;
         QTest::newRow("lista") << j("[1700000000,1700000500]") << omissao << omissao << true;
         QTest::newRow("json cortado") << j("{'lastSeen':1700000000") << omissao << omissao << true;
         QTest::newRow("utf-8 invalido") << QByteArray("{\"lastSeen\":1,\"\xff\":2}") << omissao << omissao << true;
@@ -104,10 +105,10 @@ private slots:
         // service's clock a little ahead is no fault, those are kept.
         const qint64 anos = 10 * 365 * 86400LL;
         QTest::newRow("marcas no futuro distante") << notif(kAgora + anos, kAgora + anos) << kAgora << kAgora << true;
-        QTest::newRow("so lastAnnounced no futuro") << notif(kAgora - 50, kAgora + anos) << kAgora - 50 << kAgora
-                                                    << true;
-        QTest::newRow("marcas uma hora adiante") << notif(kAgora + 3600, kAgora + 3600) << kAgora + 3600
-                                                 << kAgora + 3600 << false;
+        QTest::newRow("so lastAnnounced no futuro")
+            << notif(kAgora - 50, kAgora + anos) << kAgora - 50 << kAgora << true;
+        QTest::newRow("marcas uma hora adiante")
+            << notif(kAgora + 3600, kAgora + 3600) << kAgora + 3600 << kAgora + 3600 << false;
     }
     void inicioLeOuPoeOmissoes() {
         QFETCH(QByteArray, conteudo);
@@ -132,9 +133,9 @@ private slots:
         TesteGateway::definirToken(a.contaComDispositivo());
         esperar(ContentNotifications::init());
         QList<qint64> filmes, series;
-        for (int i = 0; i < 50; ++i) filmes << kAgora - 1000 * (i + 1);           // new
-        for (int i = 0; i < 30; ++i) series << kAgora - 500 - 1000 * i;           // new
-        filmes << kAgora - kSemana - 1 << kAgora - kSemana << 0 << 0;              // not new
+        for (int i = 0; i < 50; ++i) filmes << kAgora - 1000 * (i + 1);  // new
+        for (int i = 0; i < 30; ++i) series << kAgora - 500 - 1000 * i;  // new
+        filmes << kAgora - kSemana - 1 << kAgora - kSemana << 0 << 0;    // not new
         roteiro(a, listagem("stream_id", filmes, 1), listagem("series_id", series, 1000));
         const QByteArray ficheiro = a.ler("notif.json");
         esperar(ContentNotifications::refresh());
@@ -222,12 +223,20 @@ private slots:
     void notificacaoDoSistema_data() {
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("corpo");
-        QTest::addColumn<QString>("titulo");   // empty: nothing sent
+        QTest::addColumn<QString>("titulo");  // empty: nothing sent
         QTest::addColumn<QString>("enviado");
-        QTest::newRow("uma sem texto") << 1 << "" << "Chegou 1 novidade" << "Filmes e series novos no catalogo.";
-        QTest::newRow("varias com texto") << 3 << "Duna e mais 2" << "Chegaram 3 novidades" << "Duna e mais 2";
-        QTest::newRow("zero") << 0 << "x" << "" << "";
-        QTest::newRow("negativo") << -2 << "x" << "" << "";
+        QTest::newRow("uma sem texto") << 1 << ""
+                                       << "Chegou 1 novidade"
+                                       << "Filmes e series novos no catalogo.";
+        QTest::newRow("varias com texto") << 3 << "Duna e mais 2"
+                                          << "Chegaram 3 novidades"
+                                          << "Duna e mais 2";
+        QTest::newRow("zero") << 0 << "x"
+                              << ""
+                              << "";
+        QTest::newRow("negativo") << -2 << "x"
+                                  << ""
+                                  << "";
     }
     void notificacaoDoSistema() {
         QFETCH(int, n);

@@ -47,9 +47,8 @@ struct Navegador {
     QList<QMetaObject::Connection> ligacoes;
     Navegador() {
         auto* n = Navegacao::instancia();
-        ligacoes << QObject::connect(n, &Navegacao::empurrarPedido, [this](const QString& p, const QVariantMap& m) {
-            empurroes << qMakePair(p, m);
-        });
+        ligacoes << QObject::connect(n, &Navegacao::empurrarPedido,
+                                     [this](const QString& p, const QVariantMap& m) { empurroes << qMakePair(p, m); });
         ligacoes << QObject::connect(n, &Navegacao::dialogoPedido, [this](int id, const Dialogo& dialogo) {
             dialogos << dialogo;
             Navegacao::instancia()->responderDialogo(id, resposta);
@@ -103,8 +102,8 @@ private slots:
             << 3 << maisTarde << "Chegaram 3 novidades" << QStringList{"Filme 1", "Filme 2", "Filme 3"}
             << "Filme 1 · Filme 2 · Filme 3" << 0;
         QTest::newRow("quatro, fechado por fora")
-            << 4 << QVariant() << "Chegaram 4 novidades"
-            << QStringList{"Filme 1", "Filme 2", "Filme 3", "Filme 4"} << "Filme 1 · Filme 2 · Filme 3" << 0;
+            << 4 << QVariant() << "Chegaram 4 novidades" << QStringList{"Filme 1", "Filme 2", "Filme 3", "Filme 4"}
+            << "Filme 1 · Filme 2 · Filme 3" << 0;
         QTest::newRow("sete, ver") << 7 << ver << "Chegaram 7 novidades"
                                    << QStringList{"Filme 1", "Filme 2", "Filme 3", "Filme 4", "e mais 3…"}
                                    << "Filme 1 · Filme 2 · Filme 3" << 2;
@@ -204,10 +203,8 @@ private slots:
         QCOMPARE(sino.folha()[0].toMap().value("name").toString(), QStringLiteral("Filme 1"));
         QCOMPARE(ContentNotifications::lastSeen(), kAgora + 30);
         QCOMPARE(ContentNotifications::lastAnnounced(), kAgora - 3600);  // looking is not announcing
-        QCOMPARE(a.ler("notif.json"), QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%2})")
-                                          .arg(kAgora + 30)
-                                          .arg(kAgora - 3600)
-                                          .toUtf8());
+        QCOMPARE(a.ler("notif.json"),
+                 QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%2})").arg(kAgora + 30).arg(kAgora - 3600).toUtf8());
 
         sino.abrirItem(2);
         QVERIFY(!sino.folhaAberta());

@@ -11,7 +11,8 @@ namespace velora::teste {
 
 inline QString pastaPaineis() {
     const QString fonte = qEnvironmentVariable("VELORA_SOURCE_DIR");
-    return fonte.isEmpty() ? QString() : QDir(fonte).absoluteFilePath(QStringLiteral("../shared/fixtures/xtream-panels"));
+    return fonte.isEmpty() ? QString()
+                           : QDir(fonte).absoluteFilePath(QStringLiteral("../shared/fixtures/xtream-panels"));
 }
 
 // The fixture files of an action ("get_vod_streams" -> get_vod_streams.<panel>.json).
@@ -29,8 +30,8 @@ inline QByteArray lerPainel(const QString& nome) {
 }  // namespace velora::teste
 
 // Skips the test when the fixtures are not where ctest says the source is.
-#define EXIGIR_PAINEIS()                                                                          \
-    do {                                                                                          \
-        if (!QDir(velora::teste::pastaPaineis()).exists())                                        \
+#define EXIGIR_PAINEIS()                                                                            \
+    do {                                                                                            \
+        if (!QDir(velora::teste::pastaPaineis()).exists())                                          \
             QSKIP("panel fixtures not found (VELORA_SOURCE_DIR/../shared/fixtures/xtream-panels)"); \
     } while (false)

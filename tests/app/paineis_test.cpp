@@ -86,7 +86,8 @@ QString lerComTodos(const QByteArray& corpo) {
             if (i > 0 && ts[i].number != 0 && ts[i].number <= ts[i - 1].number) return QStringLiteral("season order");
             if (ts[i].number == 0 && i != ts.size() - 1) return QStringLiteral("specials not last");
             for (qsizetype e = 1; e < ts[i].episodes.size(); ++e)
-                if (ts[i].episodes[e].episodeNum < ts[i].episodes[e - 1].episodeNum) return QStringLiteral("episode order");
+                if (ts[i].episodes[e].episodeNum < ts[i].episodes[e - 1].episodeNum)
+                    return QStringLiteral("episode order");
             for (const auto& e : ts[i].episodes)
                 if (e.title.isEmpty()) return QStringLiteral("an episode without a title");
         }
@@ -104,9 +105,15 @@ QString lerComTodos(const QByteArray& corpo) {
     return {};
 }
 
-const QList<QJsonValue> kOutrosTipos{QJsonValue(), QJsonValue(true), QJsonValue(1e300), QJsonValue(-7.5),
-                                      QJsonValue(qint64(9007199254740993)), QJsonValue(QStringLiteral("x")),
-                                      QJsonValue(QString()), QJsonArray{}, QJsonObject{}};
+const QList<QJsonValue> kOutrosTipos{QJsonValue(),
+                                     QJsonValue(true),
+                                     QJsonValue(1e300),
+                                     QJsonValue(-7.5),
+                                     QJsonValue(qint64(9007199254740993)),
+                                     QJsonValue(QStringLiteral("x")),
+                                     QJsonValue(QString()),
+                                     QJsonArray{},
+                                     QJsonObject{}};
 
 }  // namespace
 
@@ -141,7 +148,8 @@ private slots:
             for (const QJsonValue& novo : kOutrosTipos) {
                 const QByteArray corpo = json::valorCompacto(substituir(original, c, 0, novo));
                 const QString erro = lerComTodos(corpo);
-                QVERIFY2(erro.isEmpty(), qPrintable(erro + QStringLiteral(" in ") + QString::fromUtf8(corpo.left(300))));
+                QVERIFY2(erro.isEmpty(),
+                         qPrintable(erro + QStringLiteral(" in ") + QString::fromUtf8(corpo.left(300))));
             }
         }
     }

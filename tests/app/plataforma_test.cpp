@@ -25,14 +25,17 @@ struct Anfitriao {
 
     static void enviar(void* ctx, const char*, const unsigned char* data, size_t len, VeloraReplyFn reply, void* rctx) {
         auto* self = static_cast<Anfitriao*>(ctx);
-        const auto chamada = canal::descodificarChamada(QByteArray(reinterpret_cast<const char*>(data), qsizetype(len)));
+        const auto chamada =
+            canal::descodificarChamada(QByteArray(reinterpret_cast<const char*>(data), qsizetype(len)));
         self->chamadas << *chamada;
         const QByteArray resposta = canal::codificarResposta(self->responder(*chamada));
         QTimer::singleShot(0, [resposta, reply, rctx] {
             reply(rctx, reinterpret_cast<const unsigned char*>(resposta.constData()), size_t(resposta.size()));
         });
     }
-    VeloraHost host() { return VeloraHost{VELORA_HOST_ABI_VERSION, reinterpret_cast<void*>(1), &Anfitriao::enviar, this}; }
+    VeloraHost host() {
+        return VeloraHost{VELORA_HOST_ABI_VERSION, reinterpret_cast<void*>(1), &Anfitriao::enviar, this};
+    }
 };
 
 }  // namespace
@@ -90,8 +93,8 @@ private slots:
         const auto c = canal::descodificarChamada(canal::codificarChamada({QStringLiteral("m"), mapa}));
         QVERIFY(c);
         QCOMPARE(c->argumento.toMap(), mapa);
-        const auto r = canal::descodificarResposta(
-            canal::codificarResposta(canal::Resposta::erro(QStringLiteral("bad-title"))));
+        const auto r =
+            canal::descodificarResposta(canal::codificarResposta(canal::Resposta::erro(QStringLiteral("bad-title"))));
         QVERIFY(r && r->tipo == canal::Resposta::Tipo::Erro && r->codigo == QStringLiteral("bad-title"));
         QVERIFY(!r->mensagem.isValid() && !r->detalhes.isValid());
         QCOMPARE(canal::descodificarResposta(QByteArray())->tipo, canal::Resposta::Tipo::NaoImplementado);
@@ -107,8 +110,8 @@ private slots:
         const QString tmp = QDir::tempPath() + QStringLiteral("/Velora");
         QTest::newRow("definida") << QByteArray("/casa/ana") << QByteArray() << "/casa/ana/.local/share/Velora";
         QTest::newRow("XDG_DATA_HOME") << QByteArray("/casa/ana") << QByteArray("/dados") << "/dados/Velora";
-        QTest::newRow("XDG relativo ignorado") << QByteArray("/casa/ana") << QByteArray("dados")
-                                               << "/casa/ana/.local/share/Velora";
+        QTest::newRow("XDG relativo ignorado")
+            << QByteArray("/casa/ana") << QByteArray("dados") << "/casa/ana/.local/share/Velora";
         QTest::newRow("em branco") << QByteArray("   ") << QByteArray("/dados") << tmp;
         QTest::newRow("ausente") << QByteArray() << QByteArray() << tmp;
     }

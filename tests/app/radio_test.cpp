@@ -48,7 +48,8 @@ private slots:
         QTest::addColumn<QByteArray>("categorias");
         QTest::addColumn<bool>("aCarregar");
         QTest::newRow("lista de categorias falha") << 500 << QByteArray("oops") << true;
-        QTest::newRow("sem categorias de radio") << 200 << QByteArray(R"([{"category_id":"1","category_name":"Filmes"}])") << false;
+        QTest::newRow("sem categorias de radio")
+            << 200 << QByteArray(R"([{"category_id":"1","category_name":"Filmes"}])") << false;
     }
     void falhaMantemOIndicador() {
         QFETCH(int, status);
@@ -56,10 +57,12 @@ private slots:
         QFETCH(bool, aCarregar);
         Ambiente a;
         TesteGateway::definirToken(a.contaComDispositivo());
-        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [status, categorias](const sim::Pedido& p) -> std::optional<sim::Resposta> {
-            if (p.parametro("action") == "get_live_categories") return sim::Resposta{.status = status, .corpo = categorias};
-            return std::nullopt;
-        });
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"),
+                       [status, categorias](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+                           if (p.parametro("action") == "get_live_categories")
+                               return sim::Resposta{.status = status, .corpo = categorias};
+                           return std::nullopt;
+                       });
         RadioSectionState r;
         QSignalSpy carregado(&r, &RadioSectionState::carregado);
         r.iniciar();

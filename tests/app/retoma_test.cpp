@@ -12,7 +12,6 @@ namespace {
 
 QByteArray j(const char* texto) { return QByteArray(texto).replace('\'', '"'); }
 
-
 }  // namespace
 
 class RetomaTest : public QObject {
@@ -95,11 +94,16 @@ private slots:
     void chaveCodificadaComoComponente_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("query");
-        QTest::newRow("12345") << "12345" << "id=default%3A12345";
-        QTest::newRow("espaco e mais") << "a b+c" << "id=default%3Aa%20b%2Bc";
-        QTest::newRow("reservados") << "x/y?z=1&w#" << "id=default%3Ax%2Fy%3Fz%3D1%26w%23";
-        QTest::newRow("nao reservados ficam") << "A-z_0.9!~*'()" << "id=default%3AA-z_0.9!~*'()";
-        QTest::newRow("acentos em utf-8") << "série" << "id=default%3As%C3%A9rie";
+        QTest::newRow("12345") << "12345"
+                               << "id=default%3A12345";
+        QTest::newRow("espaco e mais") << "a b+c"
+                                       << "id=default%3Aa%20b%2Bc";
+        QTest::newRow("reservados") << "x/y?z=1&w#"
+                                    << "id=default%3Ax%2Fy%3Fz%3D1%26w%23";
+        QTest::newRow("nao reservados ficam") << "A-z_0.9!~*'()"
+                                              << "id=default%3AA-z_0.9!~*'()";
+        QTest::newRow("acentos em utf-8") << "série"
+                                          << "id=default%3As%C3%A9rie";
     }
     void chaveCodificadaComoComponente() {
         QFETCH(QString, id);

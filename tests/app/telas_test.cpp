@@ -218,10 +218,11 @@ private slots:
         const Dialogo conteudo = nav.dialogos[0];
         QCOMPARE(conteudo.tipo, Dialogo::Tipo::Conflito);
         QCOMPARE(conteudo.titulo, QStringLiteral("O serviço está ligado noutro equipamento"));
-        QCOMPARE(conteudo.corpo,
-                 QStringLiteral("Esta conta só pode estar a ser usada num sítio de cada vez.\n\nFecha a aplicação no "
-                                "outro equipamento para continuares aqui, ou escolhe \"Usar aqui\" para passar a sessão "
-                                "para este computador."));
+        QCOMPARE(
+            conteudo.corpo,
+            QStringLiteral("Esta conta só pode estar a ser usada num sítio de cada vez.\n\nFecha a aplicação no "
+                           "outro equipamento para continuares aqui, ou escolhe \"Usar aqui\" para passar a sessão "
+                           "para este computador."));
         Navegacao::instancia()->responderDialogo(nav.abertos[0], true);
         esperar(std::move(primeira));
         QVERIFY(!home.conflitoAberto());
@@ -388,7 +389,8 @@ private slots:
     void textos_data() {
         QTest::addColumn<QDateTime>("quando");
         QTest::addColumn<QString>("relogio");
-        QTest::newRow("terça de manhã") << QDateTime(QDate(2026, 12, 15), QTime(9, 5)) << QStringLiteral("Terça · 09:05");
+        QTest::newRow("terça de manhã") << QDateTime(QDate(2026, 12, 15), QTime(9, 5))
+                                        << QStringLiteral("Terça · 09:05");
         QTest::newRow("domingo") << QDateTime(QDate(2026, 12, 20), QTime(23, 59)) << QStringLiteral("Domingo · 23:59");
         QTest::newRow("segunda") << QDateTime(QDate(2026, 12, 14), QTime(0, 0)) << QStringLiteral("Segunda · 00:00");
     }

@@ -75,7 +75,8 @@ struct Mundo {
     [[nodiscard]] QList<QJsonObject> eventosVpn() const {
         QList<QJsonObject> r;
         for (const auto& e : a.sim->servico().eventos())
-            if (e.value(QLatin1String("type")).toString() == QLatin1String("vpn")) r << e.value(QLatin1String("data")).toObject();
+            if (e.value(QLatin1String("type")).toString() == QLatin1String("vpn"))
+                r << e.value(QLatin1String("data")).toObject();
         return r;
     }
     [[nodiscard]] QStringList evs() const {
@@ -145,8 +146,9 @@ private slots:
         if (obtida) QVERIFY(conf->contains(QStringLiteral("[Interface]")));
         const auto pedidos = m.a.pedidos(kAlloc);
         QCOMPARE(pedidos.size(), 1);
-        QCOMPARE(pedidos[0].query, QStringLiteral("device_id=MAC%201%2F%C3%A4&voucher=") +
-                                       QString::fromLatin1(Gateway::componente(voucher, Gateway::Codificacao::ComponenteUri)));
+        QCOMPARE(pedidos[0].query,
+                 QStringLiteral("device_id=MAC%201%2F%C3%A4&voucher=") +
+                     QString::fromLatin1(Gateway::componente(voucher, Gateway::Codificacao::ComponenteUri)));
         QVERIFY(pedidos[0].cabecalho("X-Api-Key").isEmpty());
         QVERIFY(pedidos[0].cabecalho("X-VL-Sig").isEmpty());
     }
@@ -177,7 +179,8 @@ private slots:
         f.write(gzip("#!/bin/sh\nexit 0\n"));
         f.close();
         r = esperar(MacVpn::up(kSnHardware, QStringLiteral("tunel")));
-        QVERIFY2(r && r->contains(QStringLiteral("wireproxy incluído não passou a validação")), qPrintable(r.value_or("-")));
+        QVERIFY2(r && r->contains(QStringLiteral("wireproxy incluído não passou a validação")),
+                 qPrintable(r.value_or("-")));
         QVERIFY(!QFileInfo::exists(MacVpn::exe()));  // nothing written or started
         QCOMPARE(MacVpn::Teste::pid(), 0);
     }
@@ -253,8 +256,16 @@ private slots:
         MacVpn::startWatchdog([] { return Gateway::deviceSn(); }, [] { return QStringLiteral("tunel"); },
                               [&](bool ok) { resultados << ok; });
         // A second watchdog is not made, and its callbacks never run.
-        MacVpn::startWatchdog([&]() -> QCoro::Task<QString> { ++chamadas; co_return QString(); },
-                              [&] { ++chamadas; return QString(); }, [&](bool) { ++chamadas; });
+        MacVpn::startWatchdog(
+            [&]() -> QCoro::Task<QString> {
+                ++chamadas;
+                co_return QString();
+            },
+            [&] {
+                ++chamadas;
+                return QString();
+            },
+            [&](bool) { ++chamadas; });
         // The port answers: a pass changes nothing and reports nothing.
         esperar(MacVpn::Teste::passagem());
         QCOMPARE(MacVpn::Teste::pid(), pid);
@@ -287,8 +298,16 @@ private slots:
         QVERIFY(!MacVpn::wanted());
         const qint64 pid = MacVpn::Teste::pid();
         int chamadas = 0;
-        MacVpn::startWatchdog([&]() -> QCoro::Task<QString> { ++chamadas; co_return QString(); },
-                              [&] { ++chamadas; return QString(); }, [&](bool) { ++chamadas; });
+        MacVpn::startWatchdog(
+            [&]() -> QCoro::Task<QString> {
+                ++chamadas;
+                co_return QString();
+            },
+            [&] {
+                ++chamadas;
+                return QString();
+            },
+            [&](bool) { ++chamadas; });
         ::kill(pid_t(pid), SIGKILL);
         QTRY_COMPARE(MacVpn::Teste::pid(), 0);
         esperar(MacVpn::Teste::passagem());
@@ -338,13 +357,18 @@ private slots:
         QTest::addColumn<QString>("voucher");
         QTest::addColumn<QStringList>("eventos");
         QTest::addColumn<bool>("vigia");
-        QTest::newRow("inativa") << 0 << "always" << "tunel" << QStringList() << false;
-        QTest::newRow("sem hello") << -1 << "always" << "tunel" << QStringList() << false;
-        QTest::newRow("auto") << 1 << "auto" << "tunel" << QStringList() << true;
-        QTest::newRow("ALWAYS") << 1 << "ALWAYS" << "tunel" << QStringList() << true;
-        QTest::newRow("always") << 1 << "always" << "tunel" << QStringList{"auto_up"} << true;
-        QTest::newRow("always recusado") << 1 << "always" << "recusado"
-                                         << QStringList{"auto_fail"} << true;
+        QTest::newRow("inativa") << 0 << "always"
+                                 << "tunel" << QStringList() << false;
+        QTest::newRow("sem hello") << -1 << "always"
+                                   << "tunel" << QStringList() << false;
+        QTest::newRow("auto") << 1 << "auto"
+                              << "tunel" << QStringList() << true;
+        QTest::newRow("ALWAYS") << 1 << "ALWAYS"
+                                << "tunel" << QStringList() << true;
+        QTest::newRow("always") << 1 << "always"
+                                << "tunel" << QStringList{"auto_up"} << true;
+        QTest::newRow("always recusado") << 1 << "always"
+                                         << "recusado" << QStringList{"auto_fail"} << true;
     }
     void failsafe() {
         QFETCH(int, ativa);
@@ -406,10 +430,13 @@ private slots:
         // Closed while the allocation is held: the start goes on, nothing is said.
         Navegacao::esconderMensagem();
         Comporta comporta;
-        m.a.sim->roteiro(kAlloc, [&](const sim::Pedido&) -> std::optional<sim::Resposta> {
-            comporta.esperar();
-            return sim::Resposta{.status = 403};
-        }, false);
+        m.a.sim->roteiro(
+            kAlloc,
+            [&](const sim::Pedido&) -> std::optional<sim::Resposta> {
+                comporta.esperar();
+                return sim::Resposta{.status = 403};
+            },
+            false);
         auto fechada = std::make_unique<VpnRowState>();
         auto tarefa = fechada->correrToggle(true);
         QTRY_COMPARE(pedidosAbertos(QStringLiteral("vpn/alloc")), 1);
@@ -435,7 +462,8 @@ private slots:
     // outside, the sped-up watchdog brings it back with "reconnect_ok".
     void pontaAPonta() {
         Mundo m;
-        QVERIFY(m.a.sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 4, .largura = 160, .altura = 88}));
+        QVERIFY(m.a.sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 4, .largura = 160, .altura = 88}));
         TesteGateway::definirVpn({true, QStringLiteral("tunel"), QStringLiteral("always")});
         esperar(FailsafeVpn::setupVpnFailsafe());
         QVERIFY(MacVpn::connected());
@@ -480,7 +508,8 @@ private slots:
     // tunnel wanted, for the next start.
     void parSemRespostaEFimDaApp() {
         Mundo m;
-        QVERIFY(m.a.sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 4, .largura = 160, .altura = 88}));
+        QVERIFY(m.a.sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 4, .largura = 160, .altura = 88}));
         const std::optional<QString> boa = esperar(MacVpn::alloc(kSnHardware, QStringLiteral("tunel")));
         QVERIFY(boa);
         // The same configuration, its peer's endpoint moved to a UDP port nobody reads.
@@ -495,7 +524,8 @@ private slots:
         QVERIFY(MacVpn::connected());
 
         PlayerScreenState estado;
-        estado.definir({.titulo = QStringLiteral("Canal"), .url = m.a.sim->urlMedia(sim::ExemploMedia::CanalTs), .live = true});
+        estado.definir(
+            {.titulo = QStringLiteral("Canal"), .url = m.a.sim->urlMedia(sim::ExemploMedia::CanalTs), .live = true});
         Janela janela(estado.player());
         QSignalSpy erro(estado.player(), &Leitor::erro);
         estado.iniciar();
@@ -513,7 +543,8 @@ private slots:
     // then opens without the proxy, and "viaVpn" is false.
     void leitorSemTunelAbreDireto() {
         Mundo m;
-        QVERIFY(m.a.sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 4, .largura = 160, .altura = 88}));
+        QVERIFY(m.a.sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 4, .largura = 160, .altura = 88}));
         QVERIFY(esperar(MacVpn::up(kSnHardware, QStringLiteral("recusado"))).has_value());
         QVERIFY(MacVpn::wanted() && !MacVpn::connected());
         const QString url = m.a.sim->urlMedia(sim::ExemploMedia::CanalTs);

@@ -99,8 +99,8 @@ private slots:
         QCOMPARE(app.title, QStringLiteral("Lusa TV"));
         QStringList titles;
         for (const auto& item : app.items) titles << item.title;
-        QCOMPARE(titles, QStringList({"Acerca de Lusa TV", "Ocultar Lusa TV", "Ocultar outros",
-                                      "Mostrar tudo", "Sair de Lusa TV"}));
+        QCOMPARE(titles, QStringList({"Acerca de Lusa TV", "Ocultar Lusa TV", "Ocultar outros", "Mostrar tudo",
+                                      "Sair de Lusa TV"}));
         // The other menus do not carry the name and stay as they were.
         QCOMPARE(flatten(*rig.menu).mid(before.indexOf(QStringLiteral("Editar"))),
                  before.mid(before.indexOf(QStringLiteral("Editar"))));
@@ -137,7 +137,8 @@ private slots:
         QTest::newRow("film page") << QVariant(film) << true;
         QTest::newRow("trailer") << QVariant(QStringLiteral("https://www.youtube.com/watch?v=vKQi3bBA1y8")) << true;
         QTest::newRow("http") << QVariant(QStringLiteral("http://www.themoviedb.org/movie/603-the-matrix")) << false;
-        QTest::newRow("scheme in capitals") << QVariant(QStringLiteral("HTTPS://www.themoviedb.org/movie/603")) << false;
+        QTest::newRow("scheme in capitals")
+            << QVariant(QStringLiteral("HTTPS://www.themoviedb.org/movie/603")) << false;
         QTest::newRow("other host") << QVariant(QStringLiteral("https://example.com/movie/603")) << false;
         QTest::newRow("parent domain") << QVariant(QStringLiteral("https://themoviedb.org/movie/603")) << false;
         QTest::newRow("sub-domain") << QVariant(QStringLiteral("https://evil.www.themoviedb.org/movie/603")) << false;
@@ -162,10 +163,8 @@ private slots:
         QVERIFY(a.succeeded());
         QCOMPARE(a.value().typeId(), QMetaType::Bool);
         QCOMPARE(a.value().toBool(), opens);
-        if (opens)
-            QCOMPARE(rig.opener.opened, QList<QUrl>{QUrl(arg.toString())});
-        else
-            QVERIFY(rig.opener.opened.isEmpty());
+        if (opens) QCOMPARE(rig.opener.opened, QList<QUrl>{QUrl(arg.toString())});
+        else QVERIFY(rig.opener.opened.isEmpty());
     }
 
     void openExternalUrlRepliesFalseWhenTheDesktopRefuses() {
@@ -225,7 +224,8 @@ private slots:
     void anythingElseIsNotImplemented_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("unknown method") << velora::canal::codificarChamada({QStringLiteral("vibrate"), {}});
-        QTest::newRow("name in other case") << velora::canal::codificarChamada({QStringLiteral("SetTitle"), QStringLiteral("x")});
+        QTest::newRow("name in other case")
+            << velora::canal::codificarChamada({QStringLiteral("SetTitle"), QStringLiteral("x")});
         QTest::newRow("empty name") << velora::canal::codificarChamada({QString(), {}});
         const QByteArray good = velora::canal::codificarChamada({QStringLiteral("setTitle"), QStringLiteral("Velora")});
         QTest::newRow("truncated call") << good.left(good.size() - 2);

@@ -5,13 +5,11 @@
 
 namespace velora::runner::test {
 
-BusService::BusService(const QString& service, const QString& path, QObject* object)
-    : service_(service), path_(path) {
+BusService::BusService(const QString& service, const QString& path, QObject* object) : service_(service), path_(path) {
     static int n = 0;
     connectionName_ = QStringLiteral("velora-test-service-%1").arg(++n);
     auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_);
-    registered_ = bus.isConnected() &&
-                  bus.registerObject(path, object, QDBusConnection::ExportAllSlots) &&
+    registered_ = bus.isConnected() && bus.registerObject(path, object, QDBusConnection::ExportAllSlots) &&
                   bus.registerService(service);
 }
 
@@ -61,8 +59,8 @@ QStringList FakeNotificationServer::GetCapabilities() {
 }
 
 uint FakeNotificationServer::Notify(const QString& app, uint replacesId, const QString& /*icon*/,
-                                    const QString& summary, const QString& body,
-                                    const QStringList& /*actions*/, const QVariantMap& hints, int timeout) {
+                                    const QString& summary, const QString& body, const QStringList& /*actions*/,
+                                    const QVariantMap& hints, int timeout) {
     notes.append({app, replacesId, summary, body, hints, timeout});
     return uint(notes.size());
 }

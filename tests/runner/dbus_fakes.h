@@ -70,8 +70,8 @@ public:
 
 public slots:
     QStringList GetCapabilities();
-    uint Notify(const QString& app, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout);
+    uint Notify(const QString& app, uint replacesId, const QString& icon, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int timeout);
 };
 
 class FakeScreenSaver final : public QObject {

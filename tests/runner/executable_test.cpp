@@ -131,17 +131,14 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("log");
         const QString start = QStringLiteral("main abi=%1 window=1 visible=0").arg(VELORA_HOST_ABI_VERSION);
-        QTest::newRow("start-up refused: no window")
-            << "refuse" << 3 << QStringList{start};
-        QTest::newRow("terminate asks the app first")
-            << "terminate" << 0
-            << QStringList{start, "shown", "setTitle ok title=Título falso", "terminate replied",
-                           "requestExit visible=1"};
+        QTest::newRow("start-up refused: no window") << "refuse" << 3 << QStringList{start};
+        QTest::newRow("terminate asks the app first") << "terminate" << 0
+                                                      << QStringList{start, "shown", "setTitle ok title=Título falso",
+                                                                     "terminate replied", "requestExit visible=1"};
         QTest::newRow("closing the window asks the app first")
             << "close" << 0 << QStringList{start, "shown", "requestExit visible=1"};
         QTest::newRow("no exit hook: terminate quits at once")
-            << "unhooked" << 0
-            << QStringList{start, "shown", "setTitle ok title=Título falso", "terminate replied"};
+            << "unhooked" << 0 << QStringList{start, "shown", "setTitle ok title=Título falso", "terminate replied"};
     }
     void startsTheAppAndQuitsThroughIt() {
         QFETCH(QString, mode);
@@ -165,22 +162,19 @@ private slots:
         QTest::addColumn<QProcess::ExitStatus>("status");
         QTest::addColumn<int>("exitCode");  // for a crash QProcess gives the signal that ended it
         QTest::addColumn<QStringList>("log");
-        const QStringList asked{QStringLiteral("main abi=%1 window=1 visible=0").arg(VELORA_HOST_ABI_VERSION),
-                                "shown", "requestExit visible=1"};
+        const QStringList asked{QStringLiteral("main abi=%1 window=1 visible=0").arg(VELORA_HOST_ABI_VERSION), "shown",
+                                "requestExit visible=1"};
         const QStringList released = asked + QStringList{"released"};
         const auto ok = QProcess::NormalExit;
-        QTest::newRow("logout") << "stay" << QList<int>{} << QList<int>{SIGTERM} << QList<int>{} << ok << 0
-                                << asked;
-        QTest::newRow("Ctrl+C") << "stay" << QList<int>{} << QList<int>{SIGINT} << QList<int>{} << ok << 0
-                                << asked;
+        QTest::newRow("logout") << "stay" << QList<int>{} << QList<int>{SIGTERM} << QList<int>{} << ok << 0 << asked;
+        QTest::newRow("Ctrl+C") << "stay" << QList<int>{} << QList<int>{SIGINT} << QList<int>{} << ok << 0 << asked;
         QTest::newRow("SIGTERM again while the app prepares: still waits for it")
             << "hold" << QList<int>{} << QList<int>{SIGTERM} << QList<int>{SIGTERM} << ok << 0 << released;
         QTest::newRow("Ctrl+C again while the app prepares: stops at once")
-            << "hold" << QList<int>{} << QList<int>{SIGINT} << QList<int>{SIGINT} << QProcess::CrashExit
-            << int(SIGINT) << asked;
+            << "hold" << QList<int>{} << QList<int>{SIGINT} << QList<int>{SIGINT} << QProcess::CrashExit << int(SIGINT)
+            << asked;
         QTest::newRow("SIGINT ignored by whoever started it stays ignored")
-            << "hold" << QList<int>{SIGINT} << QList<int>{SIGINT, SIGTERM} << QList<int>{SIGINT} << ok << 0
-            << released;
+            << "hold" << QList<int>{SIGINT} << QList<int>{SIGINT, SIGTERM} << QList<int>{SIGINT} << ok << 0 << released;
     }
     void quitSignalsGoThroughTheApp() {
         QFETCH(QString, mode);
@@ -204,7 +198,9 @@ private slots:
         const Run run = velora.finish();
         QVERIFY2(run.status == status && run.exitCode == exitCode,
                  qPrintable(QStringLiteral("status %1 code %2; standard error:\n%3")
-                                .arg(run.status).arg(run.exitCode).arg(run.err)));
+                                .arg(run.status)
+                                .arg(run.exitCode)
+                                .arg(run.err)));
         QCOMPARE(run.log, log);
     }
 

@@ -56,9 +56,7 @@ void terminate() {
     });
 }
 
-QString releasePath() {
-    return QString::fromLocal8Bit(qgetenv("VELORA_FAKE_APP_LOG")) + QStringLiteral(".release");
-}
+QString releasePath() { return QString::fromLocal8Bit(qgetenv("VELORA_FAKE_APP_LOG")) + QStringLiteral(".release"); }
 
 void requestExit(void*, void (*mayExit)(void*), void* ctx) {
     log(QStringLiteral("requestExit visible=%1").arg(g_window->isVisible() ? 1 : 0));
@@ -107,9 +105,8 @@ extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHo
     g_window->installEventFilter(new ShowSpy(g_window));
 
     if (g_mode == "raise")
-        QObject::connect(g_window, &QWindow::activeChanged, [] {
-            log(QStringLiteral("active=%1").arg(g_window->isActive() ? 1 : 0));
-        });
+        QObject::connect(g_window, &QWindow::activeChanged,
+                         [] { log(QStringLiteral("active=%1").arg(g_window->isActive() ? 1 : 0)); });
 
     if (g_mode == "refuse") {
         std::fprintf(stderr, "fake app: build settings refused\n");
@@ -121,7 +118,8 @@ extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHo
     }
     if (g_mode == "terminate" || g_mode == "unhooked") {
         send(QStringLiteral("setTitle"), QStringLiteral("Título falso"), [](const auto& r) {
-            log(QStringLiteral("setTitle %1 title=%2").arg(r && r->ok() ? QStringLiteral("ok") : QStringLiteral("failed"), g_window->title()));
+            log(QStringLiteral("setTitle %1 title=%2")
+                    .arg(r && r->ok() ? QStringLiteral("ok") : QStringLiteral("failed"), g_window->title()));
             terminate();
         });
     }

@@ -57,8 +57,8 @@ QString playerctl(const QStringList& args) {
 }
 
 QVariantMap film(qint64 positionMs = 60000) {
-    return {{"status", "playing"},         {"track", 7},  {"title", "Um filme"}, {"lengthMs", 5400000},
-            {"positionMs", positionMs},    {"canSeek", true}};
+    return {{"status", "playing"},      {"track", 7},     {"title", "Um filme"}, {"lengthMs", 5400000},
+            {"positionMs", positionMs}, {"canSeek", true}};
 }
 
 QVariantMap preview() { return {{"status", "playing"}, {"track", 8}, {"title", "Canal Um"}, {"canZap", true}}; }
@@ -74,7 +74,8 @@ class MprisTest : public QObject {
     int raised_ = 0;
 
     void publish(const QVariant& state) {
-        channel_->handle(canal::codificarChamada({QStringLiteral("publish"), state}), ReplyHandle([](const QByteArray&) {}));
+        channel_->handle(canal::codificarChamada({QStringLiteral("publish"), state}),
+                         ReplyHandle([](const QByteArray&) {}));
     }
     // The command the app would get if it asked now; none when nothing is
     // queued (the handler answers at once when something is). An ask left
@@ -114,7 +115,9 @@ private slots:
         QTest::addColumn<QString>("command");  // empty: none
         QTest::addColumn<qint64>("value");     // -1: none
         const QVariant f = film(), p = preview();
-        const auto track = [](int n) { return QVariant::fromValue(QDBusObjectPath(QStringLiteral("/com/velora/Velora/faixa/%1").arg(n))); };
+        const auto track = [](int n) {
+            return QVariant::fromValue(QDBusObjectPath(QStringLiteral("/com/velora/Velora/faixa/%1").arg(n)));
+        };
         QTest::newRow("play/pause") << f << "PlayPause" << QVariantList{} << "playPause" << qint64(-1);
         QTest::newRow("pause") << f << "Pause" << QVariantList{} << "pause" << qint64(-1);
         QTest::newRow("stop") << p << "Stop" << QVariantList{} << "stop" << qint64(-1);
@@ -122,17 +125,15 @@ private slots:
         QTest::newRow("previous zaps the preview") << p << "Previous" << QVariantList{} << "previous" << qint64(-1);
         QTest::newRow("no next for a film") << f << "Next" << QVariantList{} << "" << qint64(-1);
         QTest::newRow("seek forward") << f << "Seek" << QVariantList{qlonglong(10000000)} << "seek" << qint64(70000);
-        QTest::newRow("seek back past the start") << f << "Seek" << QVariantList{qlonglong(-100000000)} << "seek"
-                                                  << qint64(0);
+        QTest::newRow("seek back past the start")
+            << f << "Seek" << QVariantList{qlonglong(-100000000)} << "seek" << qint64(0);
         QTest::newRow("no seeking live") << p << "Seek" << QVariantList{qlonglong(10000000)} << "" << qint64(-1);
         QTest::newRow("set position") << f << "SetPosition" << QVariantList{track(7), qlonglong(30000000)} << "seek"
                                       << qint64(30000);
-        QTest::newRow("set position of another track") << f << "SetPosition"
-                                                        << QVariantList{track(6), qlonglong(30000000)} << ""
-                                                        << qint64(-1);
-        QTest::newRow("set position past the end") << f << "SetPosition"
-                                                   << QVariantList{track(7), qlonglong(6000000000)} << ""
-                                                   << qint64(-1);
+        QTest::newRow("set position of another track")
+            << f << "SetPosition" << QVariantList{track(6), qlonglong(30000000)} << "" << qint64(-1);
+        QTest::newRow("set position past the end")
+            << f << "SetPosition" << QVariantList{track(7), qlonglong(6000000000)} << "" << qint64(-1);
         QTest::newRow("nothing open") << QVariant() << "PlayPause" << QVariantList{} << "" << qint64(-1);
     }
     void controlsBecomeCommands() {
@@ -185,7 +186,8 @@ private slots:
         s.insert("art", art);
         publish(s);
         QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
-        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"), QStringLiteral("{{title}}|{{mpris:artUrl}}")}),
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
+                            QStringLiteral("{{title}}|{{mpris:artUrl}}")}),
                  QStringLiteral("Canal <b>Um</b> HD|file://") + art);
         const QString artist = playerctl({QStringLiteral("metadata"), QStringLiteral("artist")});
         QCOMPARE(artist.size(), MediaChannel::kMaxText);

@@ -69,9 +69,7 @@ public:
 class ServicesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QVERIFY2(bus().isConnected(), "needs a private session bus (dbus-run-session)");
-    }
+    void initTestCase() { QVERIFY2(bus().isConnected(), "needs a private session bus (dbus-run-session)"); }
 
     void accentComponentsRoundHalvesAwayFromZero_data() {
         QTest::addColumn<double>("r");
@@ -114,20 +112,19 @@ private slots:
         const QStringList one{"ReadOne"}, both{"ReadOne", "Read"};
         QTest::newRow("pure blue") << true << colour << true << QList<double>{0, 0, 1} << pal
                                    << QVariant(qint64(4278190335)) << one;
-        QTest::newRow("older portal, Read only") << true << colour << false << QList<double>{0, 0, 1} << pal
-                                                 << QVariant(qint64(4278190335)) << both;
-        QTest::newRow("rounded halves") << true << colour << true << QList<double>{0.5 / 255, 2.5 / 255, 0.5}
-                                        << pal << QVariant(qint64(0xFF010380)) << one;
-        QTest::newRow("unset (out of range)") << true << colour << true << QList<double>{-1, -1, -1} << pal
-                                              << fromPalette << one;
-        QTest::newRow("one component above 1") << true << colour << true << QList<double>{0, 0, 1.5} << pal
-                                               << fromPalette << one;
-        QTest::newRow("setting not found") << true << int(FakePortal::Answer::NotFound) << true
-                                           << QList<double>{} << pal << fromPalette << one;
-        QTest::newRow("not a colour") << true << int(FakePortal::Answer::Text) << true << QList<double>{}
-                                      << pal << fromPalette << one;
-        QTest::newRow("no portal") << false << colour << true << QList<double>{} << pal << fromPalette
-                                   << QStringList();
+        QTest::newRow("older portal, Read only")
+            << true << colour << false << QList<double>{0, 0, 1} << pal << QVariant(qint64(4278190335)) << both;
+        QTest::newRow("rounded halves") << true << colour << true << QList<double>{0.5 / 255, 2.5 / 255, 0.5} << pal
+                                        << QVariant(qint64(0xFF010380)) << one;
+        QTest::newRow("unset (out of range)")
+            << true << colour << true << QList<double>{-1, -1, -1} << pal << fromPalette << one;
+        QTest::newRow("one component above 1")
+            << true << colour << true << QList<double>{0, 0, 1.5} << pal << fromPalette << one;
+        QTest::newRow("setting not found")
+            << true << int(FakePortal::Answer::NotFound) << true << QList<double>{} << pal << fromPalette << one;
+        QTest::newRow("not a colour") << true << int(FakePortal::Answer::Text) << true << QList<double>{} << pal
+                                      << fromPalette << one;
+        QTest::newRow("no portal") << false << colour << true << QList<double>{} << pal << fromPalette << QStringList();
         QTest::newRow("neither") << false << colour << true << QList<double>{} << QColor() << QVariant()
                                  << QStringList();
     }
@@ -150,8 +147,8 @@ private slots:
         }
         std::unique_ptr<BusService> service;
         if (portal) {
-            service = std::make_unique<BusService>(QString::fromLatin1(PortalAccentSource::kService),
-                                                   kPortalPath, &fake);
+            service =
+                std::make_unique<BusService>(QString::fromLatin1(PortalAccentSource::kService), kPortalPath, &fake);
             QVERIFY(service->registered());
         }
         PortalAccentSource accent(bus(), [palette] { return palette; });
@@ -209,13 +206,13 @@ private slots:
         // The app's text is plain: what looks like an entity is shown as typed.
         QTest::newRow("markup: an entity in the text") << int(Caps::Listed) << markup << "&amp; &#60;"
                                                        << "&amp;amp; &amp;#60;" << 1;
-        QTest::newRow("markup: plain text") << int(Caps::Listed) << markup << "Matrix" << "Matrix" << 1;
+        QTest::newRow("markup: plain text") << int(Caps::Listed) << markup << "Matrix"
+                                            << "Matrix" << 1;
         QTest::newRow("no markup") << int(Caps::Listed) << plain << special << special << 1;
         // Without an answer the protocol's default (plain text) holds, and
         // the next post asks again.
         QTest::newRow("capabilities refused") << int(Caps::Error) << QStringList() << special << special << 2;
-        QTest::newRow("capabilities never answered")
-            << int(Caps::Silent) << QStringList() << special << special << 2;
+        QTest::newRow("capabilities never answered") << int(Caps::Silent) << QStringList() << special << special << 2;
     }
     void notifierEscapesTheBodyForMarkupServers() {
         QFETCH(int, answer);
@@ -360,7 +357,8 @@ private slots:
             << QStringList{"acquire a", "acquire b", "release b", "release a"} << QStringList{inhibit, unInhibit};
         QTest::newRow("release without acquire") << QStringList{"release a"} << QStringList{};
         QTest::newRow("release of another owner") << QStringList{"acquire a", "release b"} << QStringList{inhibit};
-        QTest::newRow("quit while held") << QStringList{"acquire a", "acquire b", "quit"} << QStringList{inhibit, unInhibit};
+        QTest::newRow("quit while held") << QStringList{"acquire a", "acquire b", "quit"}
+                                         << QStringList{inhibit, unInhibit};
         QTest::newRow("acquire again after release")
             << QStringList{"acquire a", "release a", "acquire a"} << QStringList{inhibit, unInhibit, inhibit};
     }

@@ -63,8 +63,10 @@ private slots:
         const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY2((window.geometry().center() - centre).manhattanLength() <= 1,
                  qPrintable(QStringLiteral("window centre %1,%2 vs screen %3,%4")
-                                .arg(window.geometry().center().x()).arg(window.geometry().center().y())
-                                .arg(centre.x()).arg(centre.y())));
+                                .arg(window.geometry().center().x())
+                                .arg(window.geometry().center().y())
+                                .arg(centre.x())
+                                .arg(centre.y())));
     }
 
     void closingTheWindowAsksTheAppBeforeExiting() {
@@ -144,8 +146,8 @@ private slots:
         QTest::addColumn<QStringList>("renamed");
         QTest::newRow("every occurrence") << "Velora" << QStringList{"Velora e mais Velora", "Sair"} << "Lusa"
                                           << QStringList{"Lusa e mais Lusa", "Sair"};
-        QTest::newRow("new name holds the old") << "Velora" << QStringList{"Sair de Velora"} << "Velora Plus"
-                                                << QStringList{"Sair de Velora Plus"};
+        QTest::newRow("new name holds the old")
+            << "Velora" << QStringList{"Sair de Velora"} << "Velora Plus" << QStringList{"Sair de Velora Plus"};
         QTest::newRow("case differs") << "Velora" << QStringList{"Sobre a VELORA"} << "Lusa"
                                       << QStringList{"Sobre a VELORA"};
         // An empty old name is not looked for inside the items.

@@ -16,8 +16,8 @@ QTemporaryDir& root() {
 }  // namespace
 
 bool Answer::failedWith(const QString& code) const {
-    return replies == 1 && resposta && resposta->tipo == canal::Resposta::Tipo::Erro &&
-           resposta->codigo == code && !resposta->mensagem.isValid() && !resposta->detalhes.isValid();
+    return replies == 1 && resposta && resposta->tipo == canal::Resposta::Tipo::Erro && resposta->codigo == code &&
+           !resposta->mensagem.isValid() && !resposta->detalhes.isValid();
 }
 
 Answer callRaw(PlatformChannel& channel, const QByteArray& bytes) {

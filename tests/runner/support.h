@@ -17,8 +17,8 @@
 namespace velora::runner::test {
 
 struct Answer {
-    int replies = 0;   // how many times the reply was delivered
-    QByteArray bytes;  // the last reply's bytes
+    int replies = 0;                          // how many times the reply was delivered
+    QByteArray bytes;                         // the last reply's bytes
     std::optional<canal::Resposta> resposta;  // decoded; none when malformed
 
     [[nodiscard]] bool notImplemented() const { return replies == 1 && bytes.isEmpty(); }

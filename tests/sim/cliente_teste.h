@@ -90,4 +90,4 @@ private:
     std::unique_ptr<QNetworkAccessManager> rede_;
 };
 
-} // namespace velora::teste
+}  // namespace velora::teste

@@ -40,7 +40,7 @@ QByteArray ler(const QString& caminho) {
 
 QString texto(const QJsonValue& v) { return v.isString() ? v.toString() : QString::number(v.toInteger()); }
 
-} // namespace
+}  // namespace
 
 class TestSimCatalogo : public QObject {
     Q_OBJECT
@@ -94,7 +94,8 @@ private slots:
         for (const QJsonValue& v : todos) {
             const QJsonObject o = v.toObject();
             idsTodos.insert(texto(o.value(chaveId)));
-            QVERIFY2(o.value("vl_url").toString().startsWith("https://127.0.0.1:"), qPrintable(texto(o.value(chaveId))));
+            QVERIFY2(o.value("vl_url").toString().startsWith("https://127.0.0.1:"),
+                     qPrintable(texto(o.value(chaveId))));
         }
         QCOMPARE(idsTodos.size(), todos.size());
         for (const QJsonValue& c : cats) {
@@ -111,12 +112,14 @@ private slots:
 
     // The data the app's radio, archive and new-content logic relies on.
     void canaisRadioEArquivo() {
-        const QRegularExpression radio(QStringLiteral("r[áa]dio|radio|\\bfm\\b"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression radio(QStringLiteral("r[áa]dio|radio|\\bfm\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
         QStringList radios, outras;
         for (const QJsonValue& c : lista("action=get_live_categories")) {
             const QString nome = c.toObject().value("category_name").toString();
             (radio.match(nome).hasMatch() ? radios : outras).append(c.toObject().value("category_id").toString());
-            if (nome == "FMX Sports" || nome == "Alfama TV") QVERIFY(outras.contains(c.toObject().value("category_id").toString()));
+            if (nome == "FMX Sports" || nome == "Alfama TV")
+                QVERIFY(outras.contains(c.toObject().value("category_id").toString()));
         }
         QCOMPARE(radios.size(), 3);
 
@@ -183,12 +186,14 @@ private slots:
         QTest::newRow("bare film: plot") << filme(8) << "plot" << QJsonValue("") << QString();
         QTest::newRow("bare film: cover") << filme(8) << "cover_big" << QJsonValue("") << QString();
         QTest::newRow("bare film: backdrops") << filme(8) << "backdrop_path" << QJsonValue(QJsonArray()) << QString();
-        QTest::newRow("bare film: no bitrate") << filme(8) << "bitrate" << QJsonValue(QJsonValue::Undefined) << QString();
+        QTest::newRow("bare film: no bitrate")
+            << filme(8) << "bitrate" << QJsonValue(QJsonValue::Undefined) << QString();
         QTest::newRow("bare series: plot") << serie(8) << "plot" << QJsonValue("") << QString();
-        QTest::newRow("null plot, a description") << filme(9) << "plot" << QJsonValue(QJsonValue::Null) << "description";
+        QTest::newRow("null plot, a description")
+            << filme(9) << "plot" << QJsonValue(QJsonValue::Null) << "description";
         QTest::newRow("null cast, actors") << filme(9) << "cast" << QJsonValue(QJsonValue::Null) << "actors";
-        QTest::newRow("null date, the other key") << filme(9) << "releasedate" << QJsonValue(QJsonValue::Null)
-                                                 << "release_date";
+        QTest::newRow("null date, the other key")
+            << filme(9) << "releasedate" << QJsonValue(QJsonValue::Null) << "release_date";
         QTest::newRow("bitrate as text") << filme(9) << "bitrate" << QJsonValue("4500") << QString();
         QTest::newRow("subtitles not a list") << filme(9) << "subtitles" << QJsonValue("pt") << QString();
         QTest::newRow("short date") << filme(13) << "releasedate" << QJsonValue("2019-5-7") << QString();
@@ -238,14 +243,13 @@ private slots:
         QFETCH(QString, caso);
         const QJsonObject item = lista("action=" + listagem)[indice].toObject();
         const QString nome = item.value("name").toString();
-        const QByteArray id = texto(item.contains("series_id") ? item.value("series_id") : item.value("stream_id")).toUtf8();
+        const QByteArray id =
+            texto(item.contains("series_id") ? item.value("series_id") : item.value("stream_id")).toUtf8();
         QCOMPARE(doc(xt("action=" + detalhes + id)).object().value("info").toObject().value("name").toString(), nome);
         if (caso == QLatin1String("fora do BMP"))
             QVERIFY(std::any_of(nome.cbegin(), nome.cend(), [](QChar c) { return c.isHighSurrogate(); }));
-        else if (caso == QLatin1String("direita para a esquerda"))
-            QVERIFY(nome.isRightToLeft());
-        else
-            QCOMPARE(nome.size(), 2000);
+        else if (caso == QLatin1String("direita para a esquerda")) QVERIFY(nome.isRightToLeft());
+        else QCOMPARE(nome.size(), 2000);
         QCOMPARE(cliente->get(imagem + id + ".jpg", {}).status, 200);
     }
 
@@ -261,25 +265,33 @@ private slots:
         sim->servico().adicionarConta("ana", "pw", "Ana");
         token = sim->servico().registarDispositivo("MAC-0A1B-2C3D-4E5F", "ana");
         const auto dificil = [](const QString& n) {
-            return std::any_of(n.cbegin(), n.cend(), [](QChar c) { return c.unicode() > 0x24F || c.category() == QChar::Mark_NonSpacing; });
+            return std::any_of(n.cbegin(), n.cend(),
+                               [](QChar c) { return c.unicode() > 0x24F || c.category() == QChar::Mark_NonSpacing; });
         };
-        const std::pair<const char*, const char*> listas[] = {
-            {"get_live_categories", "category_name"}, {"get_vod_categories", "category_name"},
-            {"get_series_categories", "category_name"}, {"get_live_streams", "name"},
-            {"get_vod_streams", "name"}, {"get_series", "name"}};
+        const std::pair<const char*, const char*> listas[] = {{"get_live_categories", "category_name"},
+                                                              {"get_vod_categories", "category_name"},
+                                                              {"get_series_categories", "category_name"},
+                                                              {"get_live_streams", "name"},
+                                                              {"get_vod_streams", "name"},
+                                                              {"get_series", "name"}};
         for (const auto& [acao, chave] : listas) {
             const QJsonArray l = lista(QByteArray("action=") + acao);
             QVERIFY(!l.isEmpty());
             for (const QJsonValue& v : l) QVERIFY2(dificil(v.toObject().value(chave).toString()), acao);
         }
-        const QRegularExpression radio(QStringLiteral("r[áa]dio|radio|\\bfm\\b"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression radio(QStringLiteral("r[áa]dio|radio|\\bfm\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
         int radios = 0;
         for (const QJsonValue& c : lista("action=get_live_categories"))
             radios += radio.match(c.toObject().value("category_name").toString()).hasMatch();
         QCOMPARE(radios, 3);
         const QJsonObject filme = lista("action=get_vod_streams")[0].toObject();
-        QCOMPARE(doc(xt("action=get_vod_info&vod_id=" + texto(filme.value("stream_id")).toUtf8())).object()
-                     .value("info").toObject().value("name").toString(),
+        QCOMPARE(doc(xt("action=get_vod_info&vod_id=" + texto(filme.value("stream_id")).toUtf8()))
+                     .object()
+                     .value("info")
+                     .toObject()
+                     .value("name")
+                     .toString(),
                  filme.value("name").toString());
     }
 
@@ -301,7 +313,8 @@ private slots:
         QFETCH(QStringList, chaves);
         QFETCH(int, temporada);
         QFETCH(bool, soEssas);
-        const QJsonObject r = doc(xt("action=get_series_info&series_id=" + QByteArray::number(30001 + indice))).object();
+        const QJsonObject r =
+            doc(xt("action=get_series_info&series_id=" + QByteArray::number(30001 + indice))).object();
         const QJsonValue episodios = r.value("episodes");
         if (chaves.isEmpty()) {
             QCOMPARE(episodios, QJsonValue(QJsonArray()));
@@ -357,10 +370,8 @@ private slots:
                     const QStringList hms = info.value("duration").toString().split(':');
                     QCOMPARE(hms.size(), 3);
                     const int segundos = hms[0].toInt() * 3600 + hms[1].toInt() * 60 + hms[2].toInt();
-                    if (info.contains("duration_secs"))
-                        QCOMPARE(info.value("duration_secs").toInt(), segundos);
-                    else
-                        viuSoDuracaoTexto = true;
+                    if (info.contains("duration_secs")) QCOMPARE(info.value("duration_secs").toInt(), segundos);
+                    else viuSoDuracaoTexto = true;
                 }
             QVERIFY(!ids.isEmpty());
         }
@@ -380,20 +391,23 @@ private slots:
         const auto inteiro = [](const QJsonObject& o, const char* k) { return o.value(k).toString().toLongLong(); };
         const auto local = [](qint64 t) { return QDateTime::fromSecsSinceEpoch(t).toString("yyyy-MM-dd HH:mm:ss"); };
 
-        const QJsonArray curto = doc(xt("action=get_short_epg&stream_id=" + id + "&limit=2")).object().value("epg_listings").toArray();
+        const QJsonArray curto =
+            doc(xt("action=get_short_epg&stream_id=" + id + "&limit=2")).object().value("epg_listings").toArray();
         QCOMPARE(curto.size(), 2);
         const QJsonObject noAr = curto[0].toObject(), seguinte = curto[1].toObject();
         QVERIFY(inteiro(noAr, "start_timestamp") <= kAgora && kAgora < inteiro(noAr, "stop_timestamp"));
         QCOMPARE(inteiro(seguinte, "start_timestamp"), inteiro(noAr, "stop_timestamp"));
         QCOMPARE(noAr.value("now_playing").toInt(), 1);
         QCOMPARE(noAr.value("start").toString(), local(inteiro(noAr, "start_timestamp")));
-        const QByteArray titulo = QByteArray::fromBase64(noAr.value("title").toString().toLatin1(),
-                                                         QByteArray::AbortOnBase64DecodingErrors);
+        const QByteArray titulo =
+            QByteArray::fromBase64(noAr.value("title").toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         QVERIFY(!titulo.isEmpty());
         QVERIFY(QString::fromUtf8(titulo).toUtf8() == titulo);
 
-        const QJsonArray dia = doc(xt("action=get_simple_data_table&stream_id=" + id)).object().value("epg_listings").toArray();
-        const qint64 meiaNoite = QDateTime(QDateTime::fromSecsSinceEpoch(kAgora).date(), QTime(0, 0)).toSecsSinceEpoch();
+        const QJsonArray dia =
+            doc(xt("action=get_simple_data_table&stream_id=" + id)).object().value("epg_listings").toArray();
+        const qint64 meiaNoite =
+            QDateTime(QDateTime::fromSecsSinceEpoch(kAgora).date(), QTime(0, 0)).toSecsSinceEpoch();
         QCOMPARE(inteiro(dia.first().toObject(), "start_timestamp"), meiaNoite);
         qint64 fim = meiaNoite;
         int noArAgora = 0;
@@ -419,9 +433,9 @@ private slots:
     // entries without times; both guide actions agree. The first six are plain.
     void variantesDoGuia_data() {
         QTest::addColumn<int>("guia");
-        QTest::addColumn<int>("noAr");      // entries flagged on air in the day's guide
+        QTest::addColumn<int>("noAr");  // entries flagged on air in the day's guide
         QTest::addColumn<bool>("vazio");
-        QTest::addColumn<bool>("semHoras"); // some entries have no times
+        QTest::addColumn<bool>("semHoras");  // some entries have no times
         QTest::newRow("plain") << int(sim::Guia::Normal) << 1 << false << false;
         QTest::newRow("nothing on air") << int(sim::Guia::SemNoAr) << 0 << false << false;
         QTest::newRow("empty") << int(sim::Guia::Vazio) << 0 << true << false;
@@ -489,7 +503,8 @@ private slots:
         sim->servico().adicionarConta("ana", "pw", "Ana");
         token = sim->servico().registarDispositivo("MAC-0A1B-2C3D-4E5F", "ana");
 
-        const QRegularExpression radio(QStringLiteral("r[áa]dio|radio|\\bfm\\b"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression radio(QStringLiteral("r[áa]dio|radio|\\bfm\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
         QSet<QString> nomes, tv;
         int radios = 0;
         for (const QJsonValue& c : lista("action=get_live_categories")) {
@@ -537,12 +552,20 @@ private slots:
         QCOMPARE(cliente->post("/api/v1/resume", cliente->sessao(token), corpo).status, 200);
         const auto lido = cliente->get("/api/v1/resume?id=miudos%3A20001", cliente->sessao(token));
         QCOMPARE(doc(lido).object().value("positionMs").toInteger(), 61000);
-        QCOMPARE(doc(cliente->get("/api/v1/resume?id=default%3A20001", cliente->sessao(token))).object().value("positionMs").toInteger(), 0);
+        QCOMPARE(doc(cliente->get("/api/v1/resume?id=default%3A20001", cliente->sessao(token)))
+                     .object()
+                     .value("positionMs")
+                     .toInteger(),
+                 0);
 
         // Positions belong to the account.
         sim->servico().adicionarConta("rui", "pw", "Rui");
         const QString outro = sim->servico().registarDispositivo("MAC-1111-2222-3333", "rui");
-        QCOMPARE(doc(cliente->get("/api/v1/resume?id=miudos%3A20001", cliente->sessao(outro))).object().value("positionMs").toInteger(), 0);
+        QCOMPARE(doc(cliente->get("/api/v1/resume?id=miudos%3A20001", cliente->sessao(outro)))
+                     .object()
+                     .value("positionMs")
+                     .toInteger(),
+                 0);
         QCOMPARE(cliente->post("/api/v1/resume", cliente->sessao(token), R"({"positionMs":1})").status, 400);
     }
 
@@ -555,18 +578,23 @@ private slots:
         const int lst = int(sim::NivelEntradas::Listagem), eps = int(sim::NivelEntradas::Episodios);
         QTest::newRow("listing") << lst << QByteArray(R"([{"id":1,"n":"a\/b"}, {"id":2 } ])")
                                  << QByteArray(R"([{"id":1,"n":"a\/b","vl_url":"u1"}, {"id":2,"vl_url":"u2" } ])");
-        QTest::newRow("nested objects untouched") << lst << QByteArray(R"([{"id":1,"x":{"id":9},"y":[{"id":8}]}])")
-                                                  << QByteArray(R"([{"id":1,"x":{"id":9},"y":[{"id":8}],"vl_url":"u1"}])");
+        QTest::newRow("nested objects untouched")
+            << lst << QByteArray(R"([{"id":1,"x":{"id":9},"y":[{"id":8}]}])")
+            << QByteArray(R"([{"id":1,"x":{"id":9},"y":[{"id":8}],"vl_url":"u1"}])");
         // (Plain literals here: moc misreads raw strings with unbalanced braces.)
         QTest::newRow("braces in texts") << lst << QByteArray("[{\"id\":1,\"n\":\"}{\\\"][\"}]")
                                          << QByteArray("[{\"id\":1,\"n\":\"}{\\\"][\",\"vl_url\":\"u1\"}]");
         QTest::newRow("empty entry") << lst << QByteArray("[{}]") << QByteArray("[{}]");
-        QTest::newRow("has one already") << lst << QByteArray(R"([{"id":1,"vl_url":"x"}])") << QByteArray(R"([{"id":1,"vl_url":"x"}])");
+        QTest::newRow("has one already") << lst << QByteArray(R"([{"id":1,"vl_url":"x"}])")
+                                         << QByteArray(R"([{"id":1,"vl_url":"x"}])");
         QTest::newRow("not a list") << lst << QByteArray(R"({"id":1})") << QByteArray(R"({"id":1})");
         QTest::newRow("not JSON") << lst << QByteArray("[{\"id\":1}") << QByteArray("[{\"id\":1}");
-        QTest::newRow("episodes") << eps
-            << QByteArray(R"({"info":{"id":7},"seasons":[{"id":6}],"episodes":{"1":[{"id":1}],"0":[{"id":2,"info":{"id":5}}]}})")
-            << QByteArray(R"({"info":{"id":7},"seasons":[{"id":6}],"episodes":{"1":[{"id":1,"vl_url":"u1"}],"0":[{"id":2,"info":{"id":5},"vl_url":"u2"}]}})");
+        QTest::newRow("episodes")
+            << eps
+            << QByteArray(
+                   R"({"info":{"id":7},"seasons":[{"id":6}],"episodes":{"1":[{"id":1}],"0":[{"id":2,"info":{"id":5}}]}})")
+            << QByteArray(
+                   R"({"info":{"id":7},"seasons":[{"id":6}],"episodes":{"1":[{"id":1,"vl_url":"u1"}],"0":[{"id":2,"info":{"id":5},"vl_url":"u2"}]}})");
     }
     void vlUrlNasEntradas() {
         QFETCH(int, nivel);
@@ -584,17 +612,29 @@ private slots:
         QTest::addColumn<QString>("ficheiro");
         QTest::addColumn<QString>("padraoUrl");  // of each entry's vl_url; empty: served unchanged
         const QString base = QStringLiteral("^https://127\\.0\\.0\\.1:\\d+");
-        QTest::newRow("live") << "get_live_streams" << "get_live_streams.tellytv-iris.json" << base + "/live/demo/velora/\\d+\\.ts$";
-        QTest::newRow("live radio") << "get_live_streams" << "get_live_streams.tellytv-tnt.json" << base + "/live/demo/velora/\\d+\\.ts$";
-        QTest::newRow("films") << "get_vod_streams" << "get_vod_streams.tellytv-tnt.json" << base + "/movie/demo/velora/\\d+\\.mp4$";
-        QTest::newRow("films null icon") << "get_vod_streams" << "get_vod_streams.czz-xctv.json" << base + "/movie/demo/velora/\\d+\\.\\w+$";
-        QTest::newRow("series") << "get_series" << "get_series.tellytv-iris.json" << base + "/series/demo/velora/\\d+\\.m3u8$";
-        QTest::newRow("episodes") << "get_series_info" << "get_series_info.czz-xctv.json" << base + "/series/demo/velora/\\d+\\.mp4$";
-        QTest::newRow("episodes as text ids") << "get_series_info" << "get_series_info.ektotv-anon.json" << base + "/series/demo/velora/\\d+\\.\\w+$";
-        QTest::newRow("series as list") << "get_series_info" << "get_series_info.jellyfin-xtream-pr282.json" << QString();
-        QTest::newRow("film not found") << "get_vod_info" << "get_vod_info.jxl-issue2.json" << QString();
-        QTest::newRow("short guide") << "get_short_epg" << "get_short_epg.pauli2406.json" << QString();
-        QTest::newRow("categories") << "get_live_categories" << "get_live_categories.tellytv-tnt.json" << QString();
+        QTest::newRow("live") << "get_live_streams"
+                              << "get_live_streams.tellytv-iris.json" << base + "/live/demo/velora/\\d+\\.ts$";
+        QTest::newRow("live radio") << "get_live_streams"
+                                    << "get_live_streams.tellytv-tnt.json" << base + "/live/demo/velora/\\d+\\.ts$";
+        QTest::newRow("films") << "get_vod_streams"
+                               << "get_vod_streams.tellytv-tnt.json" << base + "/movie/demo/velora/\\d+\\.mp4$";
+        QTest::newRow("films null icon") << "get_vod_streams"
+                                         << "get_vod_streams.czz-xctv.json" << base + "/movie/demo/velora/\\d+\\.\\w+$";
+        QTest::newRow("series") << "get_series"
+                                << "get_series.tellytv-iris.json" << base + "/series/demo/velora/\\d+\\.m3u8$";
+        QTest::newRow("episodes") << "get_series_info"
+                                  << "get_series_info.czz-xctv.json" << base + "/series/demo/velora/\\d+\\.mp4$";
+        QTest::newRow("episodes as text ids")
+            << "get_series_info"
+            << "get_series_info.ektotv-anon.json" << base + "/series/demo/velora/\\d+\\.\\w+$";
+        QTest::newRow("series as list") << "get_series_info"
+                                        << "get_series_info.jellyfin-xtream-pr282.json" << QString();
+        QTest::newRow("film not found") << "get_vod_info"
+                                        << "get_vod_info.jxl-issue2.json" << QString();
+        QTest::newRow("short guide") << "get_short_epg"
+                                     << "get_short_epg.pauli2406.json" << QString();
+        QTest::newRow("categories") << "get_live_categories"
+                                    << "get_live_categories.tellytv-tnt.json" << QString();
     }
     void respostasDePainel() {
         QFETCH(QString, acao);
@@ -610,13 +650,15 @@ private slots:
         // Take the added addresses out again: what is left is the panel's answer, byte for byte.
         static const QRegularExpression acrescentado(QStringLiteral(",\"vl_url\":\"([^\"]*)\""));
         QStringList urls;
-        for (auto it = acrescentado.globalMatch(QString::fromUtf8(r.corpo)); it.hasNext();) urls.append(it.next().captured(1));
+        for (auto it = acrescentado.globalMatch(QString::fromUtf8(r.corpo)); it.hasNext();)
+            urls.append(it.next().captured(1));
         QCOMPARE(QString::fromUtf8(r.corpo).remove(acrescentado).toUtf8(), original);
 
         const QJsonDocument d = doc(r);
         QJsonArray entradas;
         if (acao == "get_series_info") {
-            for (const QJsonValue& t : d.object().value("episodes").toObject()) for (const QJsonValue& e : t.toArray()) entradas.append(e);
+            for (const QJsonValue& t : d.object().value("episodes").toObject())
+                for (const QJsonValue& e : t.toArray()) entradas.append(e);
         } else if (!padraoUrl.isEmpty()) {
             entradas = d.array();
         }
@@ -626,7 +668,9 @@ private slots:
             const QJsonObject o = e.toObject();
             const QString url = o.value("vl_url").toString();
             QVERIFY2(padrao.match(url).hasMatch(), qPrintable(url));
-            const QString id = texto(o.value(acao == "get_series" ? "series_id" : acao == "get_series_info" ? "id" : "stream_id"));
+            const QString id = texto(o.value(acao == "get_series"        ? "series_id"
+                                             : acao == "get_series_info" ? "id"
+                                                                         : "stream_id"));
             QVERIFY2(url.contains("/" + id + "."), qPrintable(url));
         }
         sim->catalogo().limparRespostas();

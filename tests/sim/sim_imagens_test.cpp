@@ -38,7 +38,7 @@ void textos(const QJsonValue& v, QSet<QString>& saida) {
         for (const QJsonValue& e : v.toObject()) textos(e, saida);
 }
 
-} // namespace
+}  // namespace
 
 class TestSimImagens : public QObject {
     Q_OBJECT
@@ -73,14 +73,19 @@ private slots:
         QTest::addColumn<QSize>("tamanho");  // empty: not a picture
         QTest::addColumn<bool>("transparente");
         QTest::newRow("logo") << ExemploImagem::Logo << 200 << QByteArray("image/png") << QSize(240, 160) << false;
-        QTest::newRow("clear logo") << ExemploImagem::LogoTransparente << 200 << QByteArray("image/png") << QSize(240, 160) << true;
+        QTest::newRow("clear logo") << ExemploImagem::LogoTransparente << 200 << QByteArray("image/png")
+                                    << QSize(240, 160) << true;
         QTest::newRow("poster") << ExemploImagem::Poster << 200 << QByteArray("image/jpeg") << QSize(400, 600) << false;
-        QTest::newRow("backdrop") << ExemploImagem::Fundo << 200 << QByteArray("image/jpeg") << QSize(1280, 720) << false;
+        QTest::newRow("backdrop") << ExemploImagem::Fundo << 200 << QByteArray("image/jpeg") << QSize(1280, 720)
+                                  << false;
         QTest::newRow("cover") << ExemploImagem::Capa << 200 << QByteArray("image/jpeg") << QSize(400, 600) << false;
         QTest::newRow("still") << ExemploImagem::Still << 200 << QByteArray("image/jpeg") << QSize(640, 360) << false;
-        QTest::newRow("missing logo") << ExemploImagem::Inexistente << 404 << QByteArray("text/plain") << QSize(0, 0) << false;
-        QTest::newRow("missing poster") << ExemploImagem::PosterInexistente << 404 << QByteArray("text/plain") << QSize(0, 0) << false;
-        QTest::newRow("not an image") << ExemploImagem::NaoImagem << 200 << QByteArray("text/html") << QSize(0, 0) << false;
+        QTest::newRow("missing logo") << ExemploImagem::Inexistente << 404 << QByteArray("text/plain") << QSize(0, 0)
+                                      << false;
+        QTest::newRow("missing poster") << ExemploImagem::PosterInexistente << 404 << QByteArray("text/plain")
+                                        << QSize(0, 0) << false;
+        QTest::newRow("not an image") << ExemploImagem::NaoImagem << 200 << QByteArray("text/html") << QSize(0, 0)
+                                      << false;
     }
     // The bytes are what the headers say: decoded by content, not by name.
     void imagens() {
@@ -104,8 +109,9 @@ private slots:
         QCOMPARE(qAlpha(img.pixel(0, 0)) == 0, transparente);
         QVERIFY(r.cabecalho("Cache-Control").contains("max-age="));
         QVERIFY(!r.cabecalho("ETag").isEmpty());
-        QVERIFY(QLocale::c().toDateTime(QString::fromLatin1(r.cabecalho("Last-Modified")),
-                                        "ddd, dd MMM yyyy HH:mm:ss 'GMT'").isValid());
+        QVERIFY(QLocale::c()
+                    .toDateTime(QString::fromLatin1(r.cabecalho("Last-Modified")), "ddd, dd MMM yyyy HH:mm:ss 'GMT'")
+                    .isValid());
     }
 
     // The same address gives the same bytes in another simulator; another id, others.
@@ -117,10 +123,12 @@ private slots:
             QVERIFY(!aqui.isEmpty());
             QCOMPARE(obter(outro.urlImagem(e).replace(outro.urlBase(), sim_->urlBase())).corpo, aqui);
         }
-        QVERIFY(obter(sim_->urlBase() + "/img/live/1001.png").corpo != obter(sim_->urlBase() + "/img/live/1002.png").corpo);
+        QVERIFY(obter(sim_->urlBase() + "/img/live/1001.png").corpo !=
+                obter(sim_->urlBase() + "/img/live/1002.png").corpo);
         // Unknown items and malformed names are not there.
-        for (const char* caminho : {"/img/live/77.png", "/img/live/1001.jpg", "/img/movie/1.jpg", "/img/movie/20002-fundo-3.jpg",
-                                    "/img/series/30001-fundo-1.jpg", "/img/episode/abc.jpg", "/img/live/99999999999.png"})
+        for (const char* caminho :
+             {"/img/live/77.png", "/img/live/1001.jpg", "/img/movie/1.jpg", "/img/movie/20002-fundo-3.jpg",
+              "/img/series/30001-fundo-1.jpg", "/img/episode/abc.jpg", "/img/live/99999999999.png"})
             QCOMPARE(obter(sim_->urlBase() + caminho).status, 404);
     }
 
@@ -137,10 +145,10 @@ private slots:
             const QJsonDocument d = QJsonDocument::fromJson(r.corpo);
             textos(d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object()), listados);
         }
-        for (const ExemploImagem e : {ExemploImagem::Logo, ExemploImagem::LogoTransparente, ExemploImagem::Poster,
-                                      ExemploImagem::Fundo, ExemploImagem::Capa, ExemploImagem::Still,
-                                      ExemploImagem::Inexistente, ExemploImagem::PosterInexistente,
-                                      ExemploImagem::NaoImagem, ExemploImagem::NaoConfiavel})
+        for (const ExemploImagem e :
+             {ExemploImagem::Logo, ExemploImagem::LogoTransparente, ExemploImagem::Poster, ExemploImagem::Fundo,
+              ExemploImagem::Capa, ExemploImagem::Still, ExemploImagem::Inexistente, ExemploImagem::PosterInexistente,
+              ExemploImagem::NaoImagem, ExemploImagem::NaoConfiavel})
             QVERIFY2(listados.contains(sim_->urlImagem(e)), qPrintable(sim_->urlImagem(e)));
         // The untrusted host is only for a few logos.
         int noOutroAnfitriao = 0;
@@ -173,9 +181,11 @@ private slots:
         QCOMPARE(primeira.status, 200);
         const QByteArray etag = primeira.cabecalho("ETag");
         teste::Cabecalhos c;
-        if (!seNaoCorresponder.isEmpty()) c.append({"If-None-Match", QByteArray(seNaoCorresponder).replace("ETAG", etag)});
+        if (!seNaoCorresponder.isEmpty())
+            c.append({"If-None-Match", QByteArray(seNaoCorresponder).replace("ETAG", etag)});
         if (!seModificadoDesde.isEmpty())
-            c.append({"If-Modified-Since", QByteArray(seModificadoDesde).replace("LM", primeira.cabecalho("Last-Modified"))});
+            c.append({"If-Modified-Since",
+                      QByteArray(seModificadoDesde).replace("LM", primeira.cabecalho("Last-Modified"))});
         const auto r = obter(url, c);
         QCOMPARE(r.status, status);
         QCOMPARE(r.cabecalho("ETag"), etag);
@@ -217,7 +227,8 @@ private slots:
         QVERIFY(daCache);
         const auto registo = sim_->registo();
         QCOMPARE(registo.size(), 1);
-        QVERIFY(!registo[0].cabecalho("If-None-Match").isEmpty() || !registo[0].cabecalho("If-Modified-Since").isEmpty());
+        QVERIFY(!registo[0].cabecalho("If-None-Match").isEmpty() ||
+                !registo[0].cabecalho("If-Modified-Since").isEmpty());
     }
 
     // A client that trusts only the simulator's CA refuses the untrusted host;
@@ -240,7 +251,8 @@ private slots:
         QCOMPARE(aceite.status, 200);
         QVERIFY(!erros.isEmpty());
         const QSslCertificate ca = QSslCertificate::fromData(sim_->caPem()).constFirst();
-        QVERIFY(aceite.certificado.issuerInfo(QSslCertificate::CommonName) != ca.subjectInfo(QSslCertificate::CommonName));
+        QVERIFY(aceite.certificado.issuerInfo(QSslCertificate::CommonName) !=
+                ca.subjectInfo(QSslCertificate::CommonName));
         const QString mesmoCaminho = sim_->urlBase() + QUrl(url).path();
         QCOMPARE(aceite.corpo, obter(mesmoCaminho).corpo);
 

@@ -50,7 +50,7 @@ QList<qint64> temposVideo(const QByteArray& b) {
     return tempos;
 }
 
-} // namespace
+}  // namespace
 
 class TestSimMedia : public QObject {
     Q_OBJECT
@@ -97,8 +97,12 @@ private slots:
         QVERIFY(pasta_.isValid());
         sim_ = std::make_unique<Simulador>();
         bool avisado = false;
-        QVERIFY2(sim_->ativarMedia(pasta_.path(), {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 2,
-                                                   .largura = 160, .altura = 88, .segundosAvanco = 600,
+        QVERIFY2(sim_->ativarMedia(pasta_.path(), {.segundosCiclo = 2,
+                                                   .segundosSegmento = 1,
+                                                   .segundosFilme = 2,
+                                                   .largura = 160,
+                                                   .altura = 88,
+                                                   .segundosAvanco = 600,
                                                    .aoGerar = [&] { avisado = true; }}),
                  qPrintable(sim_->erro()));
         QVERIFY(avisado);
@@ -111,10 +115,13 @@ private slots:
         QTest::addColumn<QByteArray>("tipo");
         QTest::addColumn<Conteudo>("conteudo");
         QTest::newRow("canal TS") << ExemploMedia::CanalTs << 200 << QByteArray("video/mp2t") << Conteudo::Ts;
-        QTest::newRow("canal entrelaçado") << ExemploMedia::CanalEntrelacado << 200 << QByteArray("video/mp2t") << Conteudo::Ts;
-        QTest::newRow("canal HLS") << ExemploMedia::CanalHls << 200 << QByteArray("application/vnd.apple.mpegurl") << Conteudo::Hls;
+        QTest::newRow("canal entrelaçado")
+            << ExemploMedia::CanalEntrelacado << 200 << QByteArray("video/mp2t") << Conteudo::Ts;
+        QTest::newRow("canal HLS") << ExemploMedia::CanalHls << 200 << QByteArray("application/vnd.apple.mpegurl")
+                                   << Conteudo::Hls;
         QTest::newRow("filme MP4") << ExemploMedia::FilmeFaixas << 200 << QByteArray("video/mp4") << Conteudo::Mp4;
-        QTest::newRow("filme MKV") << ExemploMedia::FilmeSemTitulos << 200 << QByteArray("video/x-matroska") << Conteudo::Mkv;
+        QTest::newRow("filme MKV") << ExemploMedia::FilmeSemTitulos << 200 << QByteArray("video/x-matroska")
+                                   << Conteudo::Mkv;
         QTest::newRow("episódio") << ExemploMedia::Episodio << 200 << QByteArray("video/x-matroska") << Conteudo::Mkv;
         QTest::newRow("replay") << ExemploMedia::Replay << 200 << QByteArray("video/mp4") << Conteudo::Mp4;
         QTest::newRow("rádio") << ExemploMedia::Radio << 200 << QByteArray("audio/mpeg") << Conteudo::Mp3;
@@ -179,13 +186,12 @@ private slots:
         todo->deleteLater();
 
         const qint64 de = ficheiro.size() / 2;
-        QNetworkReply* r = pedir(sim_->urlMedia(ExemploMedia::FilmeFaixas), "bytes=" + QByteArray::number(de) + "-" +
-                                                                               QByteArray::number(de + 999));
+        QNetworkReply* r = pedir(sim_->urlMedia(ExemploMedia::FilmeFaixas),
+                                 "bytes=" + QByteArray::number(de) + "-" + QByteArray::number(de + 999));
         const QByteArray parte = ler(r);
         QCOMPARE(r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 206);
-        QCOMPARE(r->rawHeader("Content-Range"),
-                 "bytes " + QByteArray::number(de) + "-" + QByteArray::number(de + 999) + "/" +
-                     QByteArray::number(ficheiro.size()));
+        QCOMPARE(r->rawHeader("Content-Range"), "bytes " + QByteArray::number(de) + "-" + QByteArray::number(de + 999) +
+                                                    "/" + QByteArray::number(ficheiro.size()));
         QCOMPARE(parte, ficheiro.mid(de, 1000));
         r->deleteLater();
     }
@@ -205,7 +211,8 @@ private slots:
         const QList<qint64> tempos = temposVideo(inteiros);
         QVERIFY(tempos.size() > 2 * 2 * 25);  // two loops of two seconds at 25 frames a second
         for (qsizetype i = 1; i < tempos.size(); ++i)
-            QVERIFY2(tempos[i] > tempos[i - 1], qPrintable(QStringLiteral("frame %1: %2 after %3").arg(i).arg(tempos[i]).arg(tempos[i - 1])));
+            QVERIFY2(tempos[i] > tempos[i - 1],
+                     qPrintable(QStringLiteral("frame %1: %2 after %3").arg(i).arg(tempos[i]).arg(tempos[i - 1])));
     }
 };
 

@@ -33,7 +33,7 @@ QJsonObject objeto(const QByteArray& corpo) { return QJsonDocument::fromJson(cor
 
 QByteArray helloDe(const QByteArray& sn) { return "/api/v1/pc/hello?device_id=" + sn + "&platform=macos"; }
 
-} // namespace
+}  // namespace
 
 class TestSim : public QObject {
     Q_OBJECT
@@ -89,13 +89,16 @@ private slots:
         QVERIFY(categoria.value("category_name").toString().startsWith(inicio));
         QCOMPARE(categoria.value("category_id").toString(), "1");
         const QString canal = QString::number(sim->catalogo().canais().first().id);
-        const QJsonArray guia = xt("action=get_simple_data_table&stream_id=" + canal.toUtf8()).object().value("epg_listings").toArray();
+        const QJsonArray guia =
+            xt("action=get_simple_data_table&stream_id=" + canal.toUtf8()).object().value("epg_listings").toArray();
         QVERIFY(!guia.isEmpty());
-        const QString titulo = QString::fromUtf8(QByteArray::fromBase64(guia.first().toObject().value("title").toString().toLatin1()));
+        const QString titulo =
+            QString::fromUtf8(QByteArray::fromBase64(guia.first().toObject().value("title").toString().toLatin1()));
         QVERIFY2(titulo.startsWith(inicio) && titulo.endsWith("</b>"), qPrintable(titulo));
 
         // Teams, a live minute and the goals; the state stays as it was.
-        const QJsonArray jogos = objeto(cliente->get("/api/v1/sports?sn=" + kSnA, cliente->chave()).corpo).value("jogos").toArray();
+        const QJsonArray jogos =
+            objeto(cliente->get("/api/v1/sports?sn=" + kSnA, cliente->chave()).corpo).value("jogos").toArray();
         bool aJogar = false;
         for (const QJsonValue& v : jogos) {
             const QJsonObject j = v.toObject();
@@ -130,11 +133,12 @@ private slots:
         const QByteArray key = "5f1c9a0e7b2d4c6e8f0a1b3c5d7e9f1a2b4c6d8e0f1a3b5c";
         // A user name and password that need encoding: the signature covers the
         // encoded form, and the account is found by the decoded one.
-        const QByteArray login = "/api/v1/pc/login?device_id=" + kSnA
-            + "&username=ana+s%26a&password=p%C3%A1ss%3D1&platform=macos";
+        const QByteArray login =
+            "/api/v1/pc/login?device_id=" + kSnA + "&username=ana+s%26a&password=p%C3%A1ss%3D1&platform=macos";
         QTest::newRow("valid") << hello << hello << kAgora << key << 200;
         QTest::newRow("encoded login") << login << login << kAgora << key << 200;
-        QTest::newRow("signed decoded query") << login
+        QTest::newRow("signed decoded query")
+            << login
             << QByteArray("/api/v1/pc/login?device_id=" + kSnA + "&username=ana s&a&password=páss=1&platform=macos")
             << kAgora << key << 401;
         QTest::newRow("signed path only") << hello << QByteArray("/api/v1/pc/hello") << kAgora << key << 401;
@@ -169,7 +173,7 @@ private slots:
         const QByteArray alvo = helloDe(kSnA);
         const QByteArray sig = cliente->assinados(alvo, kAgora)[2].second;
         const QList<teste::Cabecalhos> casos = {
-            {{"X-Api-Key", sim->chave().toUtf8()}},                                   // no signature
+            {{"X-Api-Key", sim->chave().toUtf8()}},  // no signature
             {{"X-Api-Key", sim->chave().toUtf8()}, {"X-VL-Ts", "1700000000"}, {"X-VL-Sig", sig.toUpper()}},
             {{"X-Api-Key", sim->chave().toUtf8()}, {"X-VL-Ts", "+1700000000"}, {"X-VL-Sig", sig}},
             {{"X-Api-Key", sim->chave().toUtf8()}, {"X-VL-Ts", "1700000000.0"}, {"X-VL-Sig", sig}},
@@ -205,8 +209,8 @@ private slots:
         QCOMPARE(cliente->get(hello, cliente->assinados(hello, kAgora)).status, 404);
 
         const auto entrar = [&](const QByteArray& utilizador, const QByteArray& password) {
-            const QByteArray alvo = "/api/v1/pc/login?device_id=" + kSnA + "&username=" + utilizador
-                + "&password=" + password + "&platform=macos";
+            const QByteArray alvo = "/api/v1/pc/login?device_id=" + kSnA + "&username=" + utilizador +
+                                    "&password=" + password + "&platform=macos";
             return cliente->get(alvo, cliente->assinados(alvo, kAgora));
         };
         QCOMPARE(entrar("ana", "errada").status, 401);
@@ -224,8 +228,7 @@ private slots:
         const QJsonObject h = objeto(r.corpo);
         QCOMPARE(h.value("name").toString(), "Ana Lima");
         QVERIFY(!h.contains("brand"));
-        QCOMPARE(h.value("vpn").toObject(),
-                 (QJsonObject{{"active", false}, {"voucher", ""}, {"mode", "auto"}}));
+        QCOMPARE(h.value("vpn").toObject(), (QJsonObject{{"active", false}, {"voucher", ""}, {"mode", "auto"}}));
         const QString tokenHello = h.value("token").toString();
         QVERIFY(!tokenHello.isEmpty());
         QVERIFY(tokenHello != l.value("token").toString());
@@ -237,8 +240,7 @@ private slots:
         sim->servico().definirVpn("ana", true, "V-123", "always");
         const QJsonObject h2 = objeto(cliente->get(hello, cliente->assinados(hello, kAgora)).corpo);
         QCOMPARE(h2.value("brand").toObject().value("name").toString(), "Marca");
-        QCOMPARE(h2.value("vpn").toObject(),
-                 (QJsonObject{{"active", true}, {"voucher", "V-123"}, {"mode", "always"}}));
+        QCOMPARE(h2.value("vpn").toObject(), (QJsonObject{{"active", true}, {"voucher", "V-123"}, {"mode", "always"}}));
     }
 
     // One active device per account: a device that has not taken over meets a
@@ -267,7 +269,7 @@ private slots:
         QCOMPARE(bater(b, true), 0);   // takeover
         QCOMPARE(sim->servico().dispositivoAtivo("ana"), QString(kSnB));
         QCOMPARE(bater(a, false), 1);
-        libertar(a);                        // not the holder: changes nothing
+        libertar(a);  // not the holder: changes nothing
         QCOMPARE(bater(a, false), 1);
         libertar(b);
         QCOMPARE(bater(a, false), 0);
@@ -285,8 +287,9 @@ private slots:
         sim->servico().adicionarConta("ana", "pw", "Ana");
         const QString t = sim->servico().registarDispositivo(kSnA, "ana");
         const QJsonObject dados{{"os", "macos"}, {"appVersion", "0.0.11"}, {"title", "Filme"}, {"viaVpn", false}};
-        QCOMPARE(cliente->post("/api/v1/event", cliente->sessao(t),
-                               QJsonDocument(QJsonObject{{"type", "play"}, {"data", dados}}).toJson())
+        QCOMPARE(cliente
+                     ->post("/api/v1/event", cliente->sessao(t),
+                            QJsonDocument(QJsonObject{{"type", "play"}, {"data", dados}}).toJson())
                      .status,
                  200);
         QCOMPARE(cliente->post("/api/v1/event", cliente->sessao(t), "[1,2]").status, 400);
@@ -426,11 +429,15 @@ private slots:
             QVERIFY(primeiro.iniciar());
             ca = primeiro.caPem();
             ClienteTeste c(primeiro);
-            const QByteArray login = "/api/v1/pc/login?device_id=" + kSnA + "&username=demo&password=velora&platform=macos";
+            const QByteArray login =
+                "/api/v1/pc/login?device_id=" + kSnA + "&username=demo&password=velora&platform=macos";
             const auto r = c.get(login, c.assinados(login, QDateTime::currentSecsSinceEpoch()));
             QCOMPARE(r.status, 200);
             token = objeto(r.corpo).value("token").toString();
-            QCOMPARE(c.post("/api/v1/resume", c.sessao(token), R"({"id":"default:7","positionMs":90000,"durationMs":100000})").status, 200);
+            QCOMPARE(c.post("/api/v1/resume", c.sessao(token),
+                            R"({"id":"default:7","positionMs":90000,"durationMs":100000})")
+                         .status,
+                     200);
         }
         QFile caFicheiro(pasta.filePath("ca.pem"));
         QVERIFY(caFicheiro.open(QIODevice::ReadOnly));
@@ -447,7 +454,8 @@ private slots:
             QCOMPARE(c.get(hello, c.assinados(hello, kAgora)).status, status);
         }
         QCOMPARE(c.post("/api/v1/heartbeat", c.sessao(token), R"({"takeover":false})").corpo, R"({"conflict":false})");
-        QCOMPARE(objeto(c.get("/api/v1/resume?id=default%3A7", c.sessao(token)).corpo).value("positionMs").toInt(), 90000);
+        QCOMPARE(objeto(c.get("/api/v1/resume?id=default%3A7", c.sessao(token)).corpo).value("positionMs").toInt(),
+                 90000);
 
         // The demo's second device takes the account, so this one meets a conflict.
         QCOMPARE(c.post("/sim/second-device?user=demo", {}).status, 401);

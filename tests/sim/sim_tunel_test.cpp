@@ -59,7 +59,7 @@ QByteArray gunzip(const QByteArray& gz) {
     return r == Z_STREAM_END ? saida : QByteArray();
 }
 
-} // namespace
+}  // namespace
 
 class TestSimTunel : public QObject {
     Q_OBJECT
@@ -83,8 +83,9 @@ private slots:
     void initTestCase() {
         QVERIFY(pasta_.isValid());
         sim_ = std::make_unique<Simulador>();
-        QVERIFY2(sim_->ativarMedia(pasta_.filePath(QStringLiteral("media")),
-                                   {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 2, .largura = 160, .altura = 88}),
+        QVERIFY2(sim_->ativarMedia(
+                     pasta_.filePath(QStringLiteral("media")),
+                     {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 2, .largura = 160, .altura = 88}),
                  qPrintable(sim_->erro()));
         QVERIFY2(sim_->iniciar(), qPrintable(sim_->erro()));
         QCOMPARE(sim_->urlAlocacaoVpn(), sim_->urlBase());
@@ -121,9 +122,9 @@ private slots:
         switch (forma) {
         case Forma::Configuracao: {
             const QString conf = peerConf(r.corpo);
-            for (const char* linha : {"[Interface]\nPrivateKey = ", "\nAddress = 10.77.", "\nDNS = 10.77.0.1\n",
-                                      "\n[Peer]\nPublicKey = ", "\nPresharedKey = ", "\nEndpoint = 127.0.0.1:",
-                                      "\nAllowedIPs = 0.0.0.0/0, ::/0\n"})
+            for (const char* linha :
+                 {"[Interface]\nPrivateKey = ", "\nAddress = 10.77.", "\nDNS = 10.77.0.1\n", "\n[Peer]\nPublicKey = ",
+                  "\nPresharedKey = ", "\nEndpoint = 127.0.0.1:", "\nAllowedIPs = 0.0.0.0/0, ::/0\n"})
                 QVERIFY2(conf.contains(QLatin1String(linha)), qPrintable(conf));
             break;
         }
@@ -146,7 +147,8 @@ private slots:
     // for the same device, its own keys and address for another.
     void umaConfiguracaoPorDispositivo() {
         const QString a1 = peerConf(cliente_->get(alocacao("MAC-AAAA-0000-0001", QString()), {}).corpo);
-        const QString a2 = peerConf(cliente_->get(alocacao("MAC-AAAA-0000-0001", SaidaTunel::kVoucherValido), {}).corpo);
+        const QString a2 =
+            peerConf(cliente_->get(alocacao("MAC-AAAA-0000-0001", SaidaTunel::kVoucherValido), {}).corpo);
         const QString b = peerConf(cliente_->get(alocacao("MAC-BBBB-0000-0002", SaidaTunel::kVoucherValido), {}).corpo);
         QVERIFY(!a1.isEmpty());
         QCOMPARE(a2, a1);
@@ -211,7 +213,8 @@ private slots:
         QVERIFY(direto.corpo.size() > 10000);
         QVERIFY(tunel.corpo == direto.corpo);
         // A name goes to the tunnel's DNS (the exit's), not to this machine's.
-        const QString imagem = sim_->urlImagem(ExemploImagem::Poster).replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
+        const QString imagem =
+            sim_->urlImagem(ExemploImagem::Poster).replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
         QCOMPARE(buscar(imagem, porta).status, 200);
 
         const QString caminhoFilme = QUrl(filme).path(QUrl::FullyEncoded);
@@ -239,8 +242,8 @@ private slots:
         QTest::addColumn<QJsonObject>("vpn");
         QTest::newRow("always com voucher") << QStringLiteral("always:tunel") << 200
                                             << QJsonObject{{"active", true}, {"voucher", "tunel"}, {"mode", "always"}};
-        QTest::newRow("auto sem voucher") << QStringLiteral("auto") << 200
-                                          << QJsonObject{{"active", true}, {"voucher", ""}, {"mode", "auto"}};
+        QTest::newRow("auto sem voucher")
+            << QStringLiteral("auto") << 200 << QJsonObject{{"active", true}, {"voucher", ""}, {"mode", "auto"}};
         QTest::newRow("em maiúsculas") << QStringLiteral("ALWAYS:x") << 200
                                        << QJsonObject{{"active", true}, {"voucher", "x"}, {"mode", "ALWAYS"}};
         QTest::newRow("inativa") << QStringLiteral("inativa") << 200

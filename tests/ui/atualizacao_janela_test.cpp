@@ -38,7 +38,8 @@ QString versaoDe(const QString& app) {
 }
 
 bool imutavel(const QString& caminho, bool sim) {
-    return QProcess::execute(QStringLiteral("chattr"), {sim ? QStringLiteral("+i") : QStringLiteral("-i"), caminho}) == 0;
+    return QProcess::execute(QStringLiteral("chattr"), {sim ? QStringLiteral("+i") : QStringLiteral("-i"), caminho}) ==
+           0;
 }
 
 }  // namespace
@@ -95,7 +96,8 @@ private slots:
         sn.close();
         QFile notif(suporte + QStringLiteral("/notif.json"));
         QVERIFY(notif.open(QIODevice::WriteOnly));
-        notif.write(QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})").arg(QDateTime::currentSecsSinceEpoch()).toUtf8());
+        notif.write(
+            QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})").arg(QDateTime::currentSecsSinceEpoch()).toUtf8());
         notif.close();
         QFile ca(casa + QStringLiteral("/ca.pem"));
         QVERIFY(ca.open(QIODevice::WriteOnly));
@@ -134,14 +136,16 @@ private slots:
                                   QByteArray(R"({"resultado":"ok"})"), 60000);
         QCOMPARE(versaoDe(app), QStringLiteral("0.0.12"));
         // The old copy and the stage go after the result is written.
-        QTRY_COMPARE_WITH_TIMEOUT(QDir(QFileInfo(app).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                                  QStringList{QStringLiteral("Velora")}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(QFileInfo(app).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("Velora")}, 30000);
 
         // The next start reports it and forgets the update.
         QVERIFY(sim->atualizacoes().oferecer(sim::OfertaSim::Nenhuma));
         auto segunda = arrancar();
         QTRY_COMPARE_WITH_TIMEOUT(eventos(QStringLiteral("pc_update_sucesso")).size(), 1, 60000);
-        QCOMPARE(eventos(QStringLiteral("pc_update_sucesso"))[0].value(QStringLiteral("versao")).toString(), QStringLiteral("0.0.12"));
+        QCOMPARE(eventos(QStringLiteral("pc_update_sucesso"))[0].value(QStringLiteral("versao")).toString(),
+                 QStringLiteral("0.0.12"));
         QVERIFY(!QFileInfo::exists(atualizacoes));
         QVERIFY(sair(*segunda));
     }

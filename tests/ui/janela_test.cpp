@@ -143,7 +143,8 @@ public:
         QDBusConnectionInterface* i = bus().interface();
         if (!i) return false;
         for (const QString& n : i->registeredServiceNames().value())
-            if (n.startsWith(QLatin1String("org.mpris.MediaPlayer2.velora")) && i->servicePid(n).value() == quint64(m_pid)) {
+            if (n.startsWith(QLatin1String("org.mpris.MediaPlayer2.velora")) &&
+                i->servicePid(n).value() == quint64(m_pid)) {
                 m_nome = n;
                 return true;
             }
@@ -151,8 +152,8 @@ public:
     }
 
     QVariant propriedade(const QString& nome) {
-        QDBusMessage m = QDBusMessage::createMethodCall(m_nome, kCaminho, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                        QStringLiteral("Get"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            m_nome, kCaminho, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         m << kLeitor << nome;
         const QDBusMessage r = bus().call(m, QDBus::Block, 10000);
         if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return {};
@@ -202,7 +203,8 @@ private slots:
     void init() {
         sim = std::make_unique<sim::Simulador>();
         QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
-        sim->servico().adicionarConta(QStringLiteral("demo"), QStringLiteral("velora & co"), QStringLiteral("Conta Demo"));
+        sim->servico().adicionarConta(QStringLiteral("demo"), QStringLiteral("velora & co"),
+                                      QStringLiteral("Conta Demo"));
     }
     void cleanup() { sim.reset(); }
 
@@ -259,10 +261,11 @@ private slots:
         sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.status = 500, .corpo = "{}", .atrasoMs = 1500});
         App app(*sim);
         QVERIFY(app.ligar());
-        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto bootEstado")), QStringLiteral("A ligar ao painel…"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto bootEstado")), QStringLiteral("A ligar ao painel…"),
+                                  10000);
         app.capturar(QStringLiteral("boot-a-ligar"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto bootErro")), QStringLiteral("O painel respondeu 500."),
-                                  15000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto bootErro")),
+                                  QStringLiteral("O painel respondeu 500."), 15000);
         QCOMPARE(app.pedir(QStringLiteral("visivel tentarDeNovo")), QStringLiteral("true"));
         app.capturar(QStringLiteral("boot-erro"));
 
@@ -314,7 +317,8 @@ private slots:
     // it plays, the jump buttons seek, the menus switch tracks, full screen
     // comes and goes back to the same geometry, and closing saves the position.
     void leitorComControlos() {
-        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        QVERIFY(sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
         // The controls stay up for the whole test instead of hiding after 3 s.
         App app(*sim, {QStringLiteral("VELORA_TEST_CONTROLOS_MS=3600000")});
@@ -353,7 +357,8 @@ private slots:
             const char* menu;
             const char* id;
             const char* nome;
-        } menus[] = {{"botaoAudio", "menuAudio", "2", "English (eng)"}, {"botaoLegendas", "menuLegendas", "1", "Português (por)"}};
+        } menus[] = {{"botaoAudio", "menuAudio", "2", "English (eng)"},
+                     {"botaoLegendas", "menuLegendas", "1", "Português (por)"}};
         for (const auto& m : menus) {
             QCOMPARE(app.pedir(QStringLiteral("clicar ") + m.botao), QString());
             QTRY_COMPARE(app.pedir(QStringLiteral("visivel ") + m.menu), QStringLiteral("true"));
@@ -391,7 +396,8 @@ private slots:
     // order are as they were. Series: the newest one's specials season chosen,
     // an episode played under its own resume id.
     void filmesESeries() {
-        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        QVERIFY(sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
         // The controls (and the elapsed time read from them) stay up.
         App app(*sim, {QStringLiteral("VELORA_TEST_CONTROLOS_MS=3600000")});
@@ -406,7 +412,8 @@ private slots:
             idDoNome.insert(nome, id);
             if (nome.toLower().contains(QStringLiteral("lisboa"))) comLisboa << nome;
         }
-        std::sort(comLisboa.begin(), comLisboa.end(), [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+        std::sort(comLisboa.begin(), comLisboa.end(),
+                  [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
         QVERIFY(comLisboa.size() > 20);
 
         QCOMPARE(app.pedir(QStringLiteral("clicar rail:Filmes")), QString());
@@ -432,8 +439,8 @@ private slots:
         QString poster;
         for (int i = 0; i < comLisboa.size() && poster.isEmpty(); ++i) {
             const QString nome = QStringLiteral("poster:") + QString::number(i);
-            if (app.pedir(QStringLiteral("visivel ") + nome) == QLatin1String("true") && i > 0
-                && grelha.contains(retangulo(nome)))
+            if (app.pedir(QStringLiteral("visivel ") + nome) == QLatin1String("true") && i > 0 &&
+                grelha.contains(retangulo(nome)))
                 poster = nome;
         }
         QVERIFY(!poster.isEmpty());
@@ -451,8 +458,9 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("texto playerTitulo")), titulo);
         const auto decorrido = [&] {
             const QString s = app.pedir(QStringLiteral("texto tempo")).section(QLatin1Char(' '), 0, 0);
-            return s.contains(QLatin1Char(':')) ? s.section(QLatin1Char(':'), 0, 0).toInt() * 60 + s.section(QLatin1Char(':'), 1, 1).toInt()
-                                                : -1;
+            return s.contains(QLatin1Char(':'))
+                       ? s.section(QLatin1Char(':'), 0, 0).toInt() * 60 + s.section(QLatin1Char(':'), 1, 1).toInt()
+                       : -1;
         };
         // From the saved 12 s: playing from the start could not get there this soon.
         QTRY_VERIFY_WITH_TIMEOUT(decorrido() >= 12, 10000);
@@ -493,7 +501,8 @@ private slots:
     // preview off; the guide sheet opens and closes; the keyboard moves the
     // selection; a past programme replays in the full-window player.
     void diretoComPreviaGuiaERever() {
-        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        QVERIFY(sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
         App app(*sim);
         QVERIFY(app.ligar());
@@ -501,7 +510,8 @@ private slots:
         const auto canais = sim->catalogo().canais();
         const QString id1 = QString::number(canais.at(0).id), id2 = QString::number(canais.at(1).id);
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("true"), 15000);
-        QTRY_COMPARE(app.pedir(QStringLiteral("texto contagem")), QString::number(canais.size()) + QStringLiteral(" canais"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("texto contagem")),
+                     QString::number(canais.size()) + QStringLiteral(" canais"));
 
         // Two frames of the preview a moment apart differ: it plays.
         const QStringList r = app.pedir(QStringLiteral("retangulo stage-") + id1).split(QLatin1Char(' '));
@@ -564,15 +574,18 @@ private slots:
         // programme that ended an hour ago (whatever the time of day).
         QVERIFY(canais.at(0).arquivo);
         const qint64 agora = QDateTime::currentSecsSinceEpoch();
-        const QString inicio = QDateTime::fromSecsSinceEpoch(agora - 7200).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QByteArray guia = QStringLiteral(
-            R"({"epg_listings":[{"title":"%1","start":"%2","end":"x","start_timestamp":"%3","stop_timestamp":"%4"},)"
-            R"({"title":"%5","now_playing":1,"start_timestamp":"%4","stop_timestamp":"%6"}]})")
-                                    .arg(QString::fromLatin1(QByteArrayLiteral("Programa Antigo").toBase64()), inicio)
-                                    .arg(agora - 7200).arg(agora - 3600)
-                                    .arg(QString::fromLatin1(QByteArrayLiteral("Agora").toBase64()))
-                                    .arg(agora + 3600)
-                                    .toUtf8();
+        const QString inicio =
+            QDateTime::fromSecsSinceEpoch(agora - 7200).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QByteArray guia =
+            QStringLiteral(
+                R"({"epg_listings":[{"title":"%1","start":"%2","end":"x","start_timestamp":"%3","stop_timestamp":"%4"},)"
+                R"({"title":"%5","now_playing":1,"start_timestamp":"%4","stop_timestamp":"%6"}]})")
+                .arg(QString::fromLatin1(QByteArrayLiteral("Programa Antigo").toBase64()), inicio)
+                .arg(agora - 7200)
+                .arg(agora - 3600)
+                .arg(QString::fromLatin1(QByteArrayLiteral("Agora").toBase64()))
+                .arg(agora + 3600)
+                .toUtf8();
         sim->roteiro(QStringLiteral("/api/v1/xt"), [guia, id1](const sim::Pedido& p) -> std::optional<sim::Resposta> {
             if (p.parametro(QStringLiteral("action")) == QLatin1String("get_simple_data_table") &&
                 p.parametro(QStringLiteral("stream_id")) == id1)
@@ -588,7 +601,8 @@ private slots:
         app.capturar(QStringLiteral("guia"));
         QCOMPARE(app.pedir(QStringLiteral("clicar rever")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 15000);
-        QCOMPARE(app.pedir(QStringLiteral("texto playerTitulo")), canais.at(0).nome + QStringLiteral(" · Programa Antigo"));
+        QCOMPARE(app.pedir(QStringLiteral("texto playerTitulo")),
+                 canais.at(0).nome + QStringLiteral(" · Programa Antigo"));
         app.capturar(QStringLiteral("rever"));
     }
 
@@ -598,7 +612,8 @@ private slots:
     // buttons; after the last it comes round to the first. Enter on a control
     // reached by Tab acts on it, and the focus ring shows only then.
     void tabPercorreDireto() {
-        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        QVERIFY(sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
         App app(*sim);
         QVERIFY(app.ligar());
@@ -629,16 +644,25 @@ private slots:
             QStringLiteral("Button|Pesquisar canais, filmes, séries…"),
             QStringLiteral("Button|Novidades"),
             QStringLiteral("StaticText|Conta Demo, Ligado ao painel"),
-            QStringLiteral("Button|Direto"), QStringLiteral("Button|Guia"), QStringLiteral("Button|Filmes"),
-            QStringLiteral("Button|Séries"), QStringLiteral("Button|Resultados"), QStringLiteral("Button|Rádio"),
+            QStringLiteral("Button|Direto"),
+            QStringLiteral("Button|Guia"),
+            QStringLiteral("Button|Filmes"),
+            QStringLiteral("Button|Séries"),
+            QStringLiteral("Button|Resultados"),
+            QStringLiteral("Button|Rádio"),
             QStringLiteral("Button|Definições"),
             QStringLiteral("Button|★ Favoritos"),
             QStringLiteral("Button|") + sim->catalogo().categorias(QStringLiteral("live")).at(0).nome,
             QStringLiteral("ListItem|") + canais.at(0).nome,
-            QStringLiteral("Button|Ecra inteiro"), QStringLiteral("Button|Parar"),
-            QStringLiteral("Button|Ver agora"), QStringLiteral("Button|Favorito"), QStringLiteral("Button|Guia do canal"),
+            QStringLiteral("Button|Ecra inteiro"),
+            QStringLiteral("Button|Parar"),
+            QStringLiteral("Button|Ver agora"),
+            QStringLiteral("Button|Favorito"),
+            QStringLiteral("Button|Guia do canal"),
         };
-        for (const QString& e : esperadas) QVERIFY2(paragens.contains(e), qPrintable(e + QStringLiteral(" not in ") + paragens.join(QStringLiteral(", "))));
+        for (const QString& e : esperadas)
+            QVERIFY2(paragens.contains(e),
+                     qPrintable(e + QStringLiteral(" not in ") + paragens.join(QStringLiteral(", "))));
         // Top bar, then rail, then the section, as they read on screen.
         QVERIFY(paragens.indexOf(esperadas.at(0)) < paragens.indexOf(esperadas.at(3)));
         QVERIFY(paragens.indexOf(esperadas.at(9)) < paragens.indexOf(esperadas.at(10)));
@@ -647,11 +671,12 @@ private slots:
         for (int i = 0; i < 80 && !app.pedir(QStringLiteral("foco")).startsWith(QStringLiteral("canal:")); ++i)
             app.pedir(QStringLiteral("tecla Tab"));
         QCOMPARE(app.pedir(QStringLiteral("tecla Down")), QString());
-        QTRY_COMPARE(app.pedir(QStringLiteral("foco")), QStringLiteral("canal:") + QString::number(canais.at(1).id)
-                                                            + QStringLiteral("|ListItem|") + canais.at(1).nome);
+        QTRY_COMPARE(app.pedir(QStringLiteral("foco")), QStringLiteral("canal:") + QString::number(canais.at(1).id) +
+                                                            QStringLiteral("|ListItem|") + canais.at(1).nome);
 
         // Round to "Parar" and press Enter: the preview stops, as a click does.
-        for (int i = 0; i < 80 && app.pedir(QStringLiteral("foco")).section(QLatin1Char('|'), 2) != QStringLiteral("Parar"); ++i)
+        for (int i = 0;
+             i < 80 && app.pedir(QStringLiteral("foco")).section(QLatin1Char('|'), 2) != QStringLiteral("Parar"); ++i)
             app.pedir(QStringLiteral("tecla Tab"));
         QCOMPARE(app.pedir(QStringLiteral("foco")).section(QLatin1Char('|'), 2), QStringLiteral("Parar"));
         QCOMPARE(app.pedir(QStringLiteral("visivel anelFoco")), QStringLiteral("true"));
@@ -661,7 +686,6 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("false"));
     }
 
-
     // The desktop's media controls and the media keys, through the session
     // bus: while the stage previews a channel they show it playing, with the
     // channel's name, the programme on air and a local copy of its logo, and
@@ -669,7 +693,8 @@ private slots:
     // PlayPause pauses it, SetPosition and Seek move it, and Stop closes the
     // page, after which nothing plays.
     void controlosMultimediaDoAmbiente() {
-        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        QVERIFY(sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
         QVERIFY2(ClienteMpris::bus().isConnected(), "no session bus: run under dbus-run-session");
         App app(*sim, {QStringLiteral("VELORA_TEST_CONTROLOS_MS=3600000")});
@@ -681,7 +706,8 @@ private slots:
 
         ClienteMpris mpris(app.processo.processId());
         QTRY_VERIFY(mpris.encontrar());
-        QTRY_COMPARE_WITH_TIMEOUT(mpris.propriedade(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(mpris.propriedade(QStringLiteral("PlaybackStatus")).toString(),
+                                  QStringLiteral("Playing"), 15000);
         // The stage shows the programme on air once the guide is in (the
         // channel's name until then).
         QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("texto tituloPrograma")) != canais.at(0).nome, 15000);
@@ -690,9 +716,9 @@ private slots:
         const auto metadadosDoCanal = [&] {
             const QVariantMap m = mpris.metadados();
             const QUrl arte(m.value(QStringLiteral("mpris:artUrl")).toString());
-            return m.value(QStringLiteral("xesam:title")).toString() == canais.at(0).nome
-                   && m.value(QStringLiteral("xesam:artist")).toStringList() == QStringList{programa}
-                   && arte.isLocalFile() && QImage(arte.toLocalFile()).width() > 0;
+            return m.value(QStringLiteral("xesam:title")).toString() == canais.at(0).nome &&
+                   m.value(QStringLiteral("xesam:artist")).toStringList() == QStringList{programa} &&
+                   arte.isLocalFile() && QImage(arte.toLocalFile()).width() > 0;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(metadadosDoCanal(), qPrintable(QDebug::toString(mpris.metadados())), 15000);
         QCOMPARE(mpris.propriedade(QStringLiteral("CanGoNext")).toBool(), true);
@@ -700,13 +726,16 @@ private slots:
 
         // Next and Previous: the list's selection moves, and the stage follows.
         QVERIFY(mpris.chamar(QStringLiteral("Next")));
-        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade canal:") + id2 + QStringLiteral(" ativo")), QStringLiteral("true"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade canal:") + id2 + QStringLiteral(" ativo")),
+                     QStringLiteral("true"));
         QTRY_COMPARE(app.pedir(QStringLiteral("visivel stage-") + id2), QStringLiteral("true"));
         QTRY_COMPARE(mpris.metadados().value(QStringLiteral("xesam:title")).toString(), canais.at(1).nome);
         QVERIFY(mpris.chamar(QStringLiteral("Previous")));
-        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade canal:") + id1 + QStringLiteral(" ativo")), QStringLiteral("true"));
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade canal:") + id1 + QStringLiteral(" ativo")),
+                     QStringLiteral("true"));
         QTRY_COMPARE(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("true"));
-        QCOMPARE(app.pedir(QStringLiteral("propriedade canal:") + id2 + QStringLiteral(" ativo")), QStringLiteral("false"));
+        QCOMPARE(app.pedir(QStringLiteral("propriedade canal:") + id2 + QStringLiteral(" ativo")),
+                 QStringLiteral("false"));
 
         // A full-window film takes the controls over.
         const QString filme = sim->urlMedia(sim::ExemploMedia::FilmeSemTitulos);
@@ -720,7 +749,8 @@ private slots:
             return s.section(QLatin1Char(':'), 0, 0).toInt() * 60 + s.section(QLatin1Char(':'), 1, 1).toInt();
         };
         QTRY_VERIFY_WITH_TIMEOUT(decorrido() >= 1, 20000);
-        QTRY_COMPARE(mpris.metadados().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Filme Comandado"));
+        QTRY_COMPARE(mpris.metadados().value(QStringLiteral("xesam:title")).toString(),
+                     QStringLiteral("Filme Comandado"));
         QTRY_COMPARE(mpris.propriedade(QStringLiteral("CanSeek")).toBool(), true);
         QCOMPARE(mpris.propriedade(QStringLiteral("CanGoNext")).toBool(), false);
         QCOMPARE(mpris.metadados().value(QStringLiteral("mpris:length")).toLongLong() / 1000000, 30);
@@ -730,7 +760,8 @@ private slots:
         QTRY_COMPARE(mpris.propriedade(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
 
         // Paused, so the position stays where it is put.
-        const QVariant faixa = QVariant::fromValue(mpris.metadados().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>());
+        const QVariant faixa =
+            QVariant::fromValue(mpris.metadados().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>());
         QVERIFY(mpris.chamar(QStringLiteral("SetPosition"), {faixa, qlonglong(20000000)}));
         QTRY_COMPARE(decorrido(), 20);
         // The desktop hears of the jump; Seek counts from there.
@@ -761,7 +792,9 @@ private slots:
             for (const QString& n : nomes) {
                 if (n.size() < 4 || n.size() > 40 || std::ranges::any_of(n, [](QChar c) { return c.unicode() > 0xFF; }))
                     continue;
-                const auto contem = [&](const QString& outro) { return outro != n && outro.contains(n, Qt::CaseInsensitive); };
+                const auto contem = [&](const QString& outro) {
+                    return outro != n && outro.contains(n, Qt::CaseInsensitive);
+                };
                 if (std::none_of(nomes.begin(), nomes.end(), contem)) return n;
             }
             return QString();
@@ -777,7 +810,8 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("clicar pesquisa")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pesquisa"), 10000);
         QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa ") + canal), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto legenda:Canais")), QStringLiteral("Canais · 1"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto legenda:Canais")), QStringLiteral("Canais · 1"),
+                                  10000);
         app.capturar(QStringLiteral("pesquisa-canal"));
         QCOMPARE(app.pedir(QStringLiteral("clicar resultado:Canais:0")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("playerScreen"), 10000);
@@ -788,7 +822,8 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("clicar limparPesquisa")), QString());
         QTRY_COMPARE(app.pedir(QStringLiteral("texto campoPesquisa")), QString());
         QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa ") + filme), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto legenda:Filmes")), QStringLiteral("Filmes · 1"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto legenda:Filmes")), QStringLiteral("Filmes · 1"),
+                                  10000);
         app.capturar(QStringLiteral("pesquisa-filme"));
         QCOMPARE(app.pedir(QStringLiteral("clicar resultado:Filmes:0")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("detalhe"), 10000);
@@ -841,10 +876,12 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("tecla Return")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
 
-        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto brandTituloNome")), QStringLiteral("Aurora TV"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto brandTituloNome")), QStringLiteral("Aurora TV"),
+                                  10000);
         QCOMPARE(app.pedir(QStringLiteral("propriedade brandTituloNome color")), QStringLiteral("#ff7a1a"));
         QTRY_COMPARE(app.pedir(QStringLiteral("titulo")), QStringLiteral("Aurora TV"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade brandEmblema comLogo")), QStringLiteral("true"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade brandEmblema comLogo")), QStringLiteral("true"),
+                                  15000);
         app.capturar(QStringLiteral("marca-home"));
         const QString casa = app.casa.path();
         app.processo.kill();
@@ -855,8 +892,10 @@ private slots:
         sim->roteiro(QStringLiteral("/api/v1/pc/hello"), sim::Resposta{.nuncaResponder = true});
         App outra(*sim, {}, casa);
         QVERIFY(outra.ligar());
-        QTRY_COMPARE_WITH_TIMEOUT(outra.pedir(QStringLiteral("texto bootEstado")), QStringLiteral("A ligar ao painel…"), 15000);
-        QTRY_VERIFY(std::ranges::any_of(sim->registo(), [](const sim::Pedido& p) { return p.caminho == QLatin1String("/api/v1/pc/hello"); }));
+        QTRY_COMPARE_WITH_TIMEOUT(outra.pedir(QStringLiteral("texto bootEstado")), QStringLiteral("A ligar ao painel…"),
+                                  15000);
+        QTRY_VERIFY(std::ranges::any_of(
+            sim->registo(), [](const sim::Pedido& p) { return p.caminho == QLatin1String("/api/v1/pc/hello"); }));
         QCOMPARE(outra.pedir(QStringLiteral("texto brandTituloNome")), QStringLiteral("Aurora TV"));
         QCOMPARE(outra.pedir(QStringLiteral("propriedade brandTituloNome color")), QStringLiteral("#ff7a1a"));
         QCOMPARE(outra.pedir(QStringLiteral("titulo")), QStringLiteral("Aurora TV"));
@@ -872,21 +911,25 @@ private slots:
         auto golos = std::make_shared<std::atomic<int>>(0);
         auto pedidos = std::make_shared<std::atomic<int>>(0);
         const QString base = sim->urlBase();
-        sim->roteiro(QStringLiteral("/api/v1/sports"), [golos, pedidos, base](const sim::Pedido&) -> std::optional<sim::Resposta> {
-            ++*pedidos;
-            QJsonObject corpo = QJsonDocument::fromJson(sim::Desporto::corpoNormal(QDateTime::currentSecsSinceEpoch(), base)).object();
-            QJsonArray jogos = corpo.value(QStringLiteral("jogos")).toArray();
-            for (auto&& j : jogos) {
-                QJsonObject jogo = j.toObject();
-                QJsonObject placar = jogo.value(QStringLiteral("score")).toObject();
-                if (!placar.value(QStringLiteral("h")).isDouble()) continue;
-                placar.insert(QStringLiteral("h"), placar.value(QStringLiteral("h")).toInt() + golos->load());
-                jogo.insert(QStringLiteral("score"), placar);
-                j = jogo;
-            }
-            corpo.insert(QStringLiteral("jogos"), jogos);
-            return sim::Resposta::json(200, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
-        });
+        sim->roteiro(
+            QStringLiteral("/api/v1/sports"),
+            [golos, pedidos, base](const sim::Pedido&) -> std::optional<sim::Resposta> {
+                ++*pedidos;
+                QJsonObject corpo =
+                    QJsonDocument::fromJson(sim::Desporto::corpoNormal(QDateTime::currentSecsSinceEpoch(), base))
+                        .object();
+                QJsonArray jogos = corpo.value(QStringLiteral("jogos")).toArray();
+                for (auto&& j : jogos) {
+                    QJsonObject jogo = j.toObject();
+                    QJsonObject placar = jogo.value(QStringLiteral("score")).toObject();
+                    if (!placar.value(QStringLiteral("h")).isDouble()) continue;
+                    placar.insert(QStringLiteral("h"), placar.value(QStringLiteral("h")).toInt() + golos->load());
+                    jogo.insert(QStringLiteral("score"), placar);
+                    j = jogo;
+                }
+                corpo.insert(QStringLiteral("jogos"), jogos);
+                return sim::Resposta::json(200, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
+            });
         App app(*sim, {QStringLiteral("VELORA_TEST_PERIODO_DESPORTO_MS=1000")});
         QVERIFY(app.ligar());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
@@ -913,7 +956,8 @@ private slots:
         const int antes = pedidos->load();
         *golos = 1;
         QTRY_VERIFY_WITH_TIMEOUT(pedidos->load() > antes, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade ") + cartao + QStringLiteral(" placar")) != placar, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app.pedir(QStringLiteral("propriedade ") + cartao + QStringLiteral(" placar")) != placar, 10000);
         QCOMPARE(app.pedir(QStringLiteral("propriedade listaJogos contentY")), rolagem);
         QCOMPARE(app.pedir(QStringLiteral("propriedade listaJogos count")), QString::number(n));
         QCOMPARE(app.pedir(QStringLiteral("visivel resultadosACarregar")), QStringLiteral("false"));
@@ -973,7 +1017,8 @@ private slots:
     // A volume change in one player is where the next player starts, and is
     // kept on disk for the next run.
     void volumeSegueParaOProximoLeitor() {
-        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        QVERIFY(sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
         App app(*sim, {QStringLiteral("VELORA_TEST_CONTROLOS_MS=3600000")});
         QVERIFY(app.ligar());
@@ -1024,8 +1069,8 @@ private slots:
         const struct {
             const char* abrir;
             const char* anel;
-        } casos[] = {{"rail:Direto", "aCarregarCanais"},   {"rail:Guia", "aCarregarGuia"},
-                     {"rail:Filmes", "aCarregar:Filmes"},  {"rail:Séries", "aCarregar:Séries"},
+        } casos[] = {{"rail:Direto", "aCarregarCanais"},         {"rail:Guia", "aCarregarGuia"},
+                     {"rail:Filmes", "aCarregar:Filmes"},        {"rail:Séries", "aCarregar:Séries"},
                      {"rail:Resultados", "resultadosACarregar"}, {"rail:Rádio", "aCarregarRadio"},
                      {"pesquisa", "aCarregarPesquisa"}};
         for (const auto& c : casos) {
@@ -1052,9 +1097,11 @@ private slots:
         const auto canais = sim->catalogo().canais();
         const QString canal = QString::number(canais.at(0).id);
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel canal:") + canal), QStringLiteral("true"), 15000);
-        QCOMPARE(app.pedir(QStringLiteral("propriedade canal:") + canal + QStringLiteral(" canalNome")), canais.at(0).nome);
+        QCOMPARE(app.pedir(QStringLiteral("propriedade canal:") + canal + QStringLiteral(" canalNome")),
+                 canais.at(0).nome);
         // The check sees a glyph no font has: an unassigned code point.
-        QCOMPARE(app.pedir(QStringLiteral("glifosEmFalta canal:") + canal + QStringLiteral(" A\u0378")), QStringLiteral("1"));
+        QCOMPARE(app.pedir(QStringLiteral("glifosEmFalta canal:") + canal + QStringLiteral(" A\u0378")),
+                 QStringLiteral("1"));
 
         const auto semCaixas = [&](const char* ecra) {
             QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("semGlifos")), QString(), 10000);
@@ -1062,7 +1109,8 @@ private slots:
         };
         semCaixas("direto");
         QCOMPARE(app.pedir(QStringLiteral("clicar rail:Guia")), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel guiaCanal:") + canal), QStringLiteral("true"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel guiaCanal:") + canal), QStringLiteral("true"),
+                                  15000);
         semCaixas("guia");
         for (const char* secao : {"Filmes", "Séries"}) {
             QCOMPARE(app.pedir(QStringLiteral("clicar rail:") + QString::fromUtf8(secao)), QString());
@@ -1110,11 +1158,13 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("texto valor:versao")), QStringLiteral("0.0.11"));
         QCOMPARE(app.pedir(QStringLiteral("texto valor:sistema")), QStringLiteral("Linux"));
         QCOMPARE(app.pedir(QStringLiteral("propriedade linha:apoio visible")), QStringLiteral("true"));
-        QCOMPARE(app.pedir(QStringLiteral("texto valor:apoio")), QStringLiteral("suporte@aurora.example · 210 000 000"));
+        QCOMPARE(app.pedir(QStringLiteral("texto valor:apoio")),
+                 QStringLiteral("suporte@aurora.example · 210 000 000"));
         app.capturar(QStringLiteral("definicoes"));
 
         QCOMPARE(app.pedir(QStringLiteral("clicar copiar:serie")), QString());
-        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade faixaMensagem texto")), QStringLiteral("Número de série copiado."));
+        QTRY_COMPARE(app.pedir(QStringLiteral("propriedade faixaMensagem texto")),
+                     QStringLiteral("Número de série copiado."));
 
         QCOMPARE(app.pedir(QStringLiteral("clicar procurar")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade faixaMensagem texto")),
@@ -1152,7 +1202,8 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("clicar rail:Definições")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pagina:definicoes"), 10000);
         QCOMPARE(app.pedir(QStringLiteral("clicar procurar")), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto dialogoTitulo")), QStringLiteral("Atualização 0.0.12"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto dialogoTitulo")),
+                                  QStringLiteral("Atualização 0.0.12"), 15000);
         QCOMPARE(app.pedir(QStringLiteral("texto dialogoCorpo")), QStringLiteral("Correções e melhorias."));
         app.capturar(QStringLiteral("definicoes-atualizacao"));
         QCOMPARE(app.pedir(QStringLiteral("clicar botao:atualizarAgora")), QString());
@@ -1190,21 +1241,26 @@ private slots:
             abrirDefinicoes(app);
             QCOMPARE(app.pedir(QStringLiteral("visivel vpnInativa")), QStringLiteral("true"));
             QCOMPARE(app.pedir(QStringLiteral("visivel vpnSwitch")), QStringLiteral("false"));
-            QVERIFY(app.pedir(QStringLiteral("texto vpnInativa")).startsWith(QStringLiteral("A VPN é ativada pelo teu revendedor")));
+            QVERIFY(app.pedir(QStringLiteral("texto vpnInativa"))
+                        .startsWith(QStringLiteral("A VPN é ativada pelo teu revendedor")));
             app.capturar(QStringLiteral("vpn-inativa"));
         }
         // The first allocation is refused; the later ones get the working configuration.
         std::atomic<int> alocacoes{0};
-        sim->roteiro(QStringLiteral("/api/v1/vpn/alloc"), [&](const sim::Pedido&) -> std::optional<sim::Resposta> {
-            if (alocacoes++ == 0) return sim::Resposta{.status = 403};
-            return std::nullopt;
-        }, false);
+        sim->roteiro(
+            QStringLiteral("/api/v1/vpn/alloc"),
+            [&](const sim::Pedido&) -> std::optional<sim::Resposta> {
+                if (alocacoes++ == 0) return sim::Resposta{.status = 403};
+                return std::nullopt;
+            },
+            false);
         sim::DefinicaoVpn::ler(QStringLiteral("auto:tunel"))->aplicar(sim->servico(), QStringLiteral("demo"));
         App app(*sim, env);
         QVERIFY(app.ligar());
         abrirDefinicoes(app);
         QCOMPARE(app.pedir(QStringLiteral("texto vpnTitulo")), QStringLiteral("VPN disponível"));
-        QCOMPARE(app.pedir(QStringLiteral("texto vpnSubtitulo")), QStringLiteral("Ativada no painel. Liga para proteger este Mac."));
+        QCOMPARE(app.pedir(QStringLiteral("texto vpnSubtitulo")),
+                 QStringLiteral("Ativada no painel. Liga para proteger este Mac."));
         QCOMPARE(app.pedir(QStringLiteral("propriedade vpnSwitch checked")), QStringLiteral("false"));
         app.capturar(QStringLiteral("vpn-disponivel"));
 
@@ -1217,12 +1273,14 @@ private slots:
 
         QCOMPARE(app.pedir(QStringLiteral("clicar vpnSwitch")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto vpnTitulo")), QStringLiteral("VPN ligada"), 20000);
-        QVERIFY(app.pedir(QStringLiteral("texto vpnSubtitulo")).startsWith(QStringLiteral("O teu tráfego está protegido pelo túnel ")));
+        QVERIFY(app.pedir(QStringLiteral("texto vpnSubtitulo"))
+                    .startsWith(QStringLiteral("O teu tráfego está protegido pelo túnel ")));
         QCOMPARE(app.pedir(QStringLiteral("propriedade vpnSwitch checked")), QStringLiteral("true"));
         app.capturar(QStringLiteral("vpn-ligada"));
 
         QCOMPARE(app.pedir(QStringLiteral("clicar vpnSwitch")), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto vpnTitulo")), QStringLiteral("VPN disponível"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto vpnTitulo")), QStringLiteral("VPN disponível"),
+                                  10000);
         QCOMPARE(alocacoes.load(), 2);
         const auto evs = [&] {
             QStringList r;
@@ -1239,7 +1297,8 @@ private slots:
     // come out of the tunnel, and "viaVpn" is true). The tunnel process goes
     // with the app, even when the app is killed.
     void vpnSempreNoArranque() {
-        QVERIFY(sim->ativarMedia({}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
+        QVERIFY(sim->ativarMedia(
+            {}, {.segundosCiclo = 2, .segundosSegmento = 1, .segundosFilme = 30, .largura = 160, .altura = 88}));
         QTcpServer livre;
         QVERIFY(livre.listen(QHostAddress::LocalHost));
         const QString porta = QString::number(livre.serverPort());
@@ -1363,7 +1422,8 @@ private slots:
     void marcacaoNuncaLida() {
         novoSim({.marcacao = true});
         sim->servico().registarDispositivo(kSn, QStringLiteral("demo"));
-        sim->servico().definirMarca(QStringLiteral("demo"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Aurora")}});
+        sim->servico().definirMarca(QStringLiteral("demo"),
+                                    QJsonObject{{QStringLiteral("name"), QStringLiteral("Aurora")}});
         // News since a week ago: the prompt lists names too.
         QTemporaryDir casa;
         QDir().mkpath(casa.path() + QStringLiteral("/.local/share/Velora"));
@@ -1381,17 +1441,21 @@ private slots:
         App app(*sim, {}, casa.path());
         QVERIFY(app.ligar());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("home"), 15000);
-        QCOMPARE(app.pedir(QStringLiteral("textoRico ") + sim->urlMarcacao(QStringLiteral("/controlo.png"))), QString());
+        QCOMPARE(app.pedir(QStringLiteral("textoRico ") + sim->urlMarcacao(QStringLiteral("/controlo.png"))),
+                 QString());
         QTRY_COMPARE_WITH_TIMEOUT(pedidosA(QStringLiteral("/controlo.png")), 1, 10000);
 
         // Shows the screen once one of its texts holds markup as text (a
         // reader of markup shows no tags; an episode's title keeps only the end).
         const auto mostra = [&](const QString& nome, const QString& captura) {
-            QTRY_VERIFY2_WITH_TIMEOUT(app.pedir(QStringLiteral("texto ") + nome).contains(QStringLiteral("</b>")),
-                                      qPrintable(nome + QStringLiteral(": ") + app.pedir(QStringLiteral("texto ") + nome)), 15000);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                app.pedir(QStringLiteral("texto ") + nome).contains(QStringLiteral("</b>")),
+                qPrintable(nome + QStringLiteral(": ") + app.pedir(QStringLiteral("texto ") + nome)), 15000);
             app.capturar(QStringLiteral("marcacao-") + captura);
         };
-        const auto clicar = [&](const QString& nome) { QCOMPARE(app.pedir(QStringLiteral("clicar ") + nome), QString()); };
+        const auto clicar = [&](const QString& nome) {
+            QCOMPARE(app.pedir(QStringLiteral("clicar ") + nome), QString());
+        };
         mostra(QStringLiteral("dialogoLinhaTexto:0"), QStringLiteral("novidades"));
         QCOMPARE(app.pedir(QStringLiteral("tecla Escape")), QString());  // as "Mais tarde"
         QTRY_VERIFY(app.pedir(QStringLiteral("visivel dialogo")) != QStringLiteral("true"));
@@ -1455,7 +1519,8 @@ private slots:
         // The search: what the viewer typed, markup and all, in the nothing-found line.
         clicar(QStringLiteral("pesquisa"));
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("pagina")), QStringLiteral("pesquisa"), 10000);
-        const QString consulta = QStringLiteral("<img src=%1>zz").arg(sim->urlMarcacao(QStringLiteral("/consulta.png")));
+        const QString consulta =
+            QStringLiteral("<img src=%1>zz").arg(sim->urlMarcacao(QStringLiteral("/consulta.png")));
         QCOMPARE(app.pedir(QStringLiteral("escrever campoPesquisa ") + consulta), QString());
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("texto textoPesquisa")),
                                   QStringLiteral("Nada encontrado para “") + consulta + QStringLiteral("”."), 15000);
@@ -1467,11 +1532,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.pedir(QStringLiteral("propriedade novidade:0 nome")).startsWith(marca), 10000);
         app.capturar(QStringLiteral("marcacao-folha"));
 
-        QCOMPARE(app.pedir(QStringLiteral("textoRico ") + sim->urlMarcacao(QStringLiteral("/barreira.png"))), QString());
+        QCOMPARE(app.pedir(QStringLiteral("textoRico ") + sim->urlMarcacao(QStringLiteral("/barreira.png"))),
+                 QString());
         QTRY_COMPARE_WITH_TIMEOUT(pedidosA(QStringLiteral("/barreira.png")), 1, 10000);
         QStringList lidos;
         for (const sim::Pedido& p : sim->pedidosVigiados())
-            if (p.caminho != QLatin1String("/controlo.png") && p.caminho != QLatin1String("/barreira.png")) lidos << p.caminho;
+            if (p.caminho != QLatin1String("/controlo.png") && p.caminho != QLatin1String("/barreira.png"))
+                lidos << p.caminho;
         QVERIFY2(lidos.isEmpty(), qPrintable(lidos.join(QLatin1Char(' '))));
     }
 
@@ -1481,7 +1548,8 @@ private slots:
         QVERIFY(app.processo.waitForFinished(15000));
         QVERIFY(app.processo.exitCode() != 0);
         const QString erro = QString::fromUtf8(app.processo.readAllStandardError());
-        QVERIFY2(erro.contains(QStringLiteral("Segredos Velora em falta ou inválidos. Compilar assim:")), qPrintable(erro));
+        QVERIFY2(erro.contains(QStringLiteral("Segredos Velora em falta ou inválidos. Compilar assim:")),
+                 qPrintable(erro));
     }
 
     // The Debian package as CPack makes it from this build: it passes lintian
@@ -1499,9 +1567,9 @@ private slots:
             return std::pair{acabou && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, saida};
         };
         QTemporaryDir saida;
-        const auto [rcPacote, logPacote] = correr(QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("DEB"),
-                                                  QStringLiteral("-B"), saida.path()},
-                                                  qEnvironmentVariable("VELORA_BIN_DIR") + QStringLiteral("/.."));
+        const auto [rcPacote, logPacote] = correr(
+            QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), saida.path()},
+            qEnvironmentVariable("VELORA_BIN_DIR") + QStringLiteral("/.."));
         QVERIFY2(rcPacote == 0, qPrintable(logPacote));
         const QStringList debs = QDir(saida.path()).entryList({QStringLiteral("velora_*.deb")});
         QCOMPARE(debs.size(), 1);
@@ -1511,7 +1579,8 @@ private slots:
             correr(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"), deb});
         qInfo().noquote() << "lintian:\n" << logLintian;
         QVERIFY2(rcLintian == 0, qPrintable(logLintian));
-        const auto [rcCampo, depende] = correr(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
+        const auto [rcCampo, depende] =
+            correr(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
         QCOMPARE(rcCampo, 0);
         for (const char* biblioteca : {"libmpv2", "libqt6quick6", "libqcoro6core0"})
             QVERIFY2(depende.contains(QLatin1String(biblioteca)), qPrintable(depende));
@@ -1519,16 +1588,17 @@ private slots:
         QTemporaryDir raiz;
         QCOMPARE(correr(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb, raiz.path()}).first, 0);
         const QString partilha = raiz.path() + QStringLiteral("/usr/share/");
-        const auto [rcEntrada, logEntrada] = correr(QStringLiteral("desktop-file-validate"),
-                                                    {partilha + QStringLiteral("applications/com.velora.Velora.desktop")});
+        const auto [rcEntrada, logEntrada] =
+            correr(QStringLiteral("desktop-file-validate"),
+                   {partilha + QStringLiteral("applications/com.velora.Velora.desktop")});
         QVERIFY2(rcEntrada == 0 && logEntrada.isEmpty(), qPrintable(logEntrada));
         const auto [rcMeta, logMeta] = correr(QStringLiteral("appstreamcli"),
                                               {QStringLiteral("validate"), QStringLiteral("--no-net"),
                                                partilha + QStringLiteral("metainfo/com.velora.Velora.metainfo.xml")});
         QVERIFY2(rcMeta == 0, qPrintable(logMeta));
-        for (const QString& icone : {QStringLiteral("scalable/apps/com.velora.Velora.svg"),
-                                     QStringLiteral("48x48/apps/com.velora.Velora.png"),
-                                     QStringLiteral("256x256/apps/com.velora.Velora.png")})
+        for (const QString& icone :
+             {QStringLiteral("scalable/apps/com.velora.Velora.svg"), QStringLiteral("48x48/apps/com.velora.Velora.png"),
+              QStringLiteral("256x256/apps/com.velora.Velora.png")})
             QVERIFY2(QImage(partilha + QStringLiteral("icons/hicolor/") + icone).width() > 0, qPrintable(icone));
 
         App app(*sim, {}, {}, raiz.path() + QStringLiteral("/usr/bin/Velora"));
@@ -1541,7 +1611,8 @@ private:
     void novoSim(sim::Simulador::Opcoes opcoes) {
         sim = std::make_unique<sim::Simulador>(std::move(opcoes));
         QVERIFY2(sim->iniciar(), qPrintable(sim->erro()));
-        sim->servico().adicionarConta(QStringLiteral("demo"), QStringLiteral("velora & co"), QStringLiteral("Conta Demo"));
+        sim->servico().adicionarConta(QStringLiteral("demo"), QStringLiteral("velora & co"),
+                                      QStringLiteral("Conta Demo"));
     }
 
     std::unique_ptr<sim::Simulador> sim;

@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
         }
     }
     if (chave.isEmpty() || pasta.isEmpty() || saida.isEmpty()) {
-        std::fprintf(stderr, "uso: velora-pacote --chave <privada.pem> --pasta <pasta da app> --saida <pacote.zip>"
-                             " [--sem-compressao]\n");
+        std::fprintf(stderr,
+                     "uso: velora-pacote --chave <privada.pem> --pasta <pasta da app> --saida <pacote.zip>"
+                     " [--sem-compressao]\n");
         return 2;
     }
     QString erro;

@@ -114,7 +114,8 @@ bool arquivarPasta(EscritorZip& zip, const QString& pasta, const QString& topo) 
     if (!zip.pasta(topo, modoDe(fs::status(raiz, ec)))) return false;
     // Sorted, so the same folder always makes the same archive.
     std::vector<fs::path> caminhos;
-    for (fs::recursive_directory_iterator it(raiz, ec), fim; !ec && it != fim; it.increment(ec)) caminhos.push_back(it->path());
+    for (fs::recursive_directory_iterator it(raiz, ec), fim; !ec && it != fim; it.increment(ec))
+        caminhos.push_back(it->path());
     if (ec) return false;
     std::sort(caminhos.begin(), caminhos.end());
     for (const fs::path& p : caminhos) {

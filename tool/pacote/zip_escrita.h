@@ -40,7 +40,7 @@ bool arquivarPasta(EscritorZip& zip, const QString& pasta, const QString& topo =
 
 // The update archive of an app folder: signs the folder in place with the
 // private key (its manifest), then archives it under "Velora/".
-bool criarPacote(const QString& pasta, const QString& chavePrivadaPem, const QString& saida,
-                 QString* erro = nullptr, bool comprimir = true);
+bool criarPacote(const QString& pasta, const QString& chavePrivadaPem, const QString& saida, QString* erro = nullptr,
+                 bool comprimir = true);
 
 }  // namespace velora::pacote
