@@ -30,6 +30,11 @@ Resultado<QImage> descodificar(QIODevice* fonte, int largura) {
     QImage imagem = leitor.read();
     if (imagem.isNull()) return Falha::formato(kNaoEImagem);
     if (qint64(imagem.width()) * imagem.height() > kMaximoPixeis) return Falha::formato(kDemasiadoGrande);
+    // A decoder that read past its header (a GIF frame wider than the screen
+    // it claims) ignored the scaled size: the view still gets the width it
+    // asked for.
+    if (largura > 0 && imagem.width() > largura)
+        imagem = imagem.scaled(tamanhoPara(imagem.size(), largura), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return imagem;
 }
 

@@ -283,6 +283,20 @@ private slots:
         QCOMPARE(nova.size(), QSize(160, 40));
     }
 
+    // A GIF whose frame is wider than the screen its header gives ignores the
+    // scaled size; the view still gets at most the width it asked for.
+    void larguraPedidaQuandoOCabecalhoMente() {
+        // The fuzz finding "achado-gif-mais-largo-do-que-diz" without its two bytes of width.
+        QByteArray corpo = QByteArray::fromHex(
+            "4749463839610c2408000000002c52000c2f0000a5eb89ff00a14089504e470d"
+            "0a1a0a0000000d49484452000186a0000186a0080200000027309c9f0000000c"
+            "49444154789c44ae426082");
+        QBuffer fonte(&corpo);
+        QVERIFY(fonte.open(QIODevice::ReadOnly));
+        const auto r = descodificacao::descodificar(&fonte, 1024);
+        if (r.ok()) QVERIFY2(r.valor().width() <= 1024, qPrintable(QString::number(r.valor().width())));
+    }
+
     // ---- failures: the caller shows its placeholder ------------------------------
 
     void falhas_data() {
