@@ -121,7 +121,7 @@ set(VELORA_PASTA_APP ${CMAKE_BINARY_DIR}/pasta-app/Velora)
 add_custom_target(velora_pasta_app
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${VELORA_PASTA_APP}
   COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${VELORA_PASTA_APP}
-  DEPENDS Velora VeloraApp wireproxy
+  DEPENDS Velora VeloraApp wireproxy velora_desktop
   COMMENT "Laying out the app folder in ${VELORA_PASTA_APP}"
   VERBATIM)
 
