@@ -50,6 +50,13 @@ public:
         TesteGateway::definirFonteHardware(nullptr);
         TesteGateway::definirEscalaPrazos(1.0);
         if (sim) sim->parar();
+        // The app's requests still open end here, as a cancelled request ends:
+        // their coroutines see it and finish now, not at a later test's time-out
+        // nor never (a frame left waiting when the process ends is a leak to
+        // the leak checker).
+        for (QNetworkReply* r : Rede::gestor()->findChildren<QNetworkReply*>())
+            if (r->isRunning()) r->abort();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     [[nodiscard]] QString suporte() const { return AppPaths::support(); }

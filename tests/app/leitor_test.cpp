@@ -115,7 +115,12 @@ struct AnfitriaoGravador {
         pedidos.clear();
         CanalPlataforma::instalar(&host);
     }
-    ~AnfitriaoGravador() { CanalPlataforma::instalar(nullptr); }
+    // Replies still queued reach their callers before the fake goes: none is
+    // left waiting for ever.
+    ~AnfitriaoGravador() {
+        QCoreApplication::sendPostedEvents();
+        CanalPlataforma::instalar(nullptr);
+    }
 };
 
 }  // namespace
