@@ -57,7 +57,9 @@ void Rede::instalar(QQmlEngine* engine) {
     // The default configuration is what every request starts from, so setting it
     // here covers managers made by QML as well as ours.
     QSslConfiguration::setDefaultConfiguration(configuracaoSsl());
-    if (engine) engine->setNetworkAccessManagerFactory(new Rede);
+    // The engine does not own its factory: one for the whole process.
+    static Rede fabrica;
+    if (engine) engine->setNetworkAccessManagerFactory(&fabrica);
 }
 
 void Rede::abortarPedidos() {
