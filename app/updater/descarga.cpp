@@ -84,6 +84,18 @@ bool completo(const QString& caminho) {
 
 QString Updater::ficha() { return AppPaths::updates() + QStringLiteral("/pronta.json"); }
 
+QByteArray Updater::conteudoFicha(const QString& versao, const QString& ficheiroPronto, const QString& sha256) {
+    QList<QPair<QString, QJsonValue>> membros{{QStringLiteral("versao"), versao},
+                                              {QStringLiteral("ficheiro"), ficheiroPronto},
+                                              {QStringLiteral("tentativas"), 0}};
+    if (!sha256.isEmpty()) membros.append({QStringLiteral("sha256"), sha256});
+    return json::objetoOrdenado(membros);
+}
+
+bool Updater::gravarFicha(const QString& versao, const QString& ficheiroPronto, const QString& sha256) {
+    return ficheiro::gravar(ficha(), conteudoFicha(versao, ficheiroPronto, sha256));
+}
+
 std::optional<QJsonObject> Updater::lerFicha() {
     const auto bytes = ficheiro::ler(ficha());
     if (!bytes) return std::nullopt;
@@ -225,16 +237,12 @@ QCoro::Task<std::optional<QString>> Updater::descarregar(OfertaAtualizacao ofert
         co_return kFalhaTransferencia;
     }
     limparAntigos(alvo);
-    QList<QPair<QString, QJsonValue>> membros{{QStringLiteral("versao"), versao},
-                                              {QStringLiteral("ficheiro"), QFileInfo(alvo).absoluteFilePath()},
-                                              {QStringLiteral("tentativas"), 0}};
-    if (!sha256.isEmpty()) membros.append({QStringLiteral("sha256"), sha256});
     // Written and flushed to disk on a worker: after hundreds of megabytes of
     // installer the flush can take longer than a frame.
-    auto gravarFicha = [caminho = ficha(), bytes = json::objetoOrdenado(membros)] {
-        return ficheiro::gravar(caminho, bytes);
+    auto gravar = [versao, ficheiroPronto = QFileInfo(alvo).absoluteFilePath(), sha256] {
+        return gravarFicha(versao, ficheiroPronto, sha256);
     };
-    const bool gravada = co_await emFundo(std::move(gravarFicha));
+    const bool gravada = co_await emFundo(std::move(gravar));
     if (!gravada) co_return kFalhaTransferencia;
     qCDebug(lcUpdater) << "atualização" << versao << "pronta";
     Gateway::eventoGuardado(QStringLiteral("pc_update_descarregada"), {{QStringLiteral("versao"), versao}});

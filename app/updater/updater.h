@@ -44,6 +44,11 @@ public:
     // "pronta.json" decoded, or none when missing, unreadable or not an object.
     [[nodiscard]] static std::optional<QJsonObject> lerFicha();
     [[nodiscard]] static QString ficha();
+    // Records a downloaded installer as ready (no attempts yet), written
+    // whole or not at all; false when it could not be written.
+    [[nodiscard]] static bool gravarFicha(const QString& versao, const QString& ficheiroPronto, const QString& sha256);
+    [[nodiscard]] static QByteArray conteudoFicha(const QString& versao, const QString& ficheiroPronto,
+                                                  const QString& sha256);
     // Deletes every plain file of the updates folder except `manter` and "pronta.json".
     static void limparAntigos(const QString& manter);
     // The version as it goes into a file name: anything but A-Z a-z 0-9 . _ -

@@ -10,6 +10,9 @@
 #include "stores/favorites.h"
 #include "stores/som.h"
 #include "stores/ultimo_canal.h"
+#include "updater/updater.h"
+
+#include "base/app_paths.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -68,6 +71,13 @@ inline QByteArray logoDe(int i) {
     b += QByteArray(48 * 1024, char('a' + i % 26));
     return b;
 }
+// The update step i records as ready in "atualizacao/pronta.json".
+inline QString versaoProntaDe(int i) { return QStringLiteral("0.%1.0").arg(i); }
+inline QString instaladorDe(int i) {
+    return AppPaths::updates() + QStringLiteral("/Velora-%1.zip").arg(versaoProntaDe(i));
+}
+inline QString sha256De(int i) { return QString::number(i, 16).rightJustified(64, QLatin1Char('0')); }
+
 // The brand step i holds (and writes into "brand.json").
 inline void marcaDe(int i) {
     Brand::nome = QStringLiteral("Marca %1").arg(i);
@@ -78,13 +88,12 @@ inline void marcaDe(int i) {
 }
 
 // Every file the app writes in the support folder, by the name the test
-// checks it under. The updater's hand-over files ("pronta.json",
-// "swap_result.json") join this list, and the writer's step, once the updater
-// writes them.
+// checks it under. The swap script's result ("swap_result.json") is written
+// by the script, not the app: its own test kills the script.
 inline const QStringList kFicheiros = {
     QStringLiteral("favs.json"),  QStringLiteral("som.json"),    QStringLiteral("ultimo_canal.json"),
     QStringLiteral("notif.json"), QStringLiteral("brand.json"),  QStringLiteral("brand_logo.img"),
-    QStringLiteral("sn.txt"),     QStringLiteral("logout.flag"),
+    QStringLiteral("sn.txt"),     QStringLiteral("logout.flag"), QStringLiteral("atualizacao/pronta.json"),
 };
 
 // The content of each file after step i (none: the file is absent), given the
@@ -102,6 +111,8 @@ inline std::optional<QByteArray> conteudoDe(const QString& ficheiro, int i,
     }
     if (ficheiro == QLatin1String("brand_logo.img")) return logoDe(i);
     if (ficheiro == QLatin1String("sn.txt")) return snDe(i).toUtf8();
+    if (ficheiro == QLatin1String("atualizacao/pronta.json"))
+        return Updater::conteudoFicha(versaoProntaDe(i), instaladorDe(i), sha256De(i));
     if (ficheiro == QLatin1String("logout.flag")) {
         if (logoutDe(i)) return QByteArray("1");
         return std::nullopt;

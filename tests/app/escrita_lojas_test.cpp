@@ -8,17 +8,22 @@
 #include "escrita_lojas.h"
 
 #include "base/app_paths.h"
+#include "base/ficheiro_atomico.h"
 #include "base/relogio.h"
 #include "base/reinicio.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <csignal>
+#include <unistd.h>
 
 using namespace velora;
 using namespace velora::teste::escrita;
@@ -119,6 +124,69 @@ private slots:
         QVERIFY2(escreveram * 2 >= mortes, qPrintable(QStringLiteral("%1 de %2").arg(escreveram).arg(mortes)));
     }
 
+    // The swap script's result is written by the script after the app has
+    // ended: killed at a random moment, it leaves no "swap_result.json" or
+    // the whole result, and the next start reads it and reports it. Runs
+    // alternate between two results (arguments refused; an app folder that
+    // is not there), so one run's file cannot pass for the other's.
+    void resultadoDaTrocaInteiroAposCadaMorte() {
+        const int mortes =
+            qEnvironmentVariableIntValue("VELORA_MORTES") > 0 ? qEnvironmentVariableIntValue("VELORA_MORTES") : 50;
+        QVERIFY(QDir().mkpath(AppPaths::updates()));
+        const auto texto = Updater::lerSwapScriptReal();
+        QVERIFY(texto);
+        const QString script = AppPaths::updates() + QStringLiteral("/swap.sh");
+        QVERIFY(ficheiro::gravar(script, *texto));
+        const QString instalacao = m_casa.path() + QStringLiteral("/Aplicações");
+
+        const auto argumentos = [&](bool recusa) {
+            // A process id that is not running: the script goes straight on.
+            return QStringList{script, recusa ? QStringLiteral("x") : QStringLiteral("2147483647"),
+                               instalacao + QStringLiteral("/Velora"), instalacao + QStringLiteral("/.VeloraUpdate-1"),
+                               QStringLiteral("0")};
+        };
+        // How long a whole run takes here (a shell starts in a millisecond on
+        // its own, in many more under a sanitizer's preloaded runtime): kills
+        // are spread over a little more than that.
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"), argumentos(true)), 1);
+        const qint64 duracaoUs = std::max<qint64>(relogio.nsecsElapsed() / 1000, 1000);
+        Updater::reportarResultadoDaTroca();
+
+        int inteiros = 0;
+        for (int morte = 0; morte < mortes; ++morte) {
+            const bool recusa = morte % 2 == 0;
+            const QByteArray esperado = recusa ? QByteArray(R"({"resultado":"erro","motivo":"argumentos"})"
+                                                            "\n")
+                                               : QByteArray(R"({"resultado":"erro","motivo":"app_em_falta"})"
+                                                            "\n");
+            QProcess p;
+            p.setProgram(QStringLiteral("/bin/sh"));
+            p.setArguments(argumentos(recusa));
+            // A group of its own, killed whole: the script's mv is a process
+            // of its own that would otherwise finish the rename after the kill.
+            p.setChildProcessModifier([] { ::setpgid(0, 0); });
+            p.start();
+            QVERIFY(p.waitForStarted());
+            // Kills land before, during and after the write.
+            QThread::usleep(QRandomGenerator::global()->bounded(duracaoUs * 3 / 2));
+            ::kill(-pid_t(p.processId()), SIGKILL);
+            QVERIFY(p.waitForFinished(30000));
+
+            const auto agora = lerFicheiro(QStringLiteral("atualizacao/swap_result.json"));
+            QVERIFY2(!agora || *agora == esperado,
+                     qPrintable(QStringLiteral("após a morte %1: %2").arg(morte).arg(mostrar(agora))));
+            inteiros += agora.has_value();
+            // The next start reads it, reports it and deletes it.
+            Updater::reportarResultadoDaTroca();
+            QVERIFY(!QFileInfo::exists(Updater::resultadoDaTroca()));
+        }
+        qInfo("%d mortes do script de troca, %d com o resultado escrito; nenhum meio escrito", mortes, inteiros);
+        // Some runs must have got as far as writing, or this shows little.
+        QVERIFY(inteiros > 0);
+    }
+
 private:
     // The app's loaders start from what the files hold: each store takes the
     // value of the step its file came from.
@@ -153,6 +221,11 @@ private:
         if (const auto pm = passoDe(QStringLiteral("brand.json"))) {
             Brand::carregar();
             QCOMPARE(Brand::nome.value_or(QString()), QStringLiteral("Marca %1").arg(*pm));
+        }
+        if (const auto pp = passoDe(QStringLiteral("atualizacao/pronta.json"))) {
+            const auto ficha = Updater::lerFicha();
+            QVERIFY(ficha);
+            QCOMPARE(ficha->value(QStringLiteral("versao")).toString(), versaoProntaDe(*pp));
         }
         if (const auto psn = passoDe(QStringLiteral("sn.txt")))
             QCOMPARE(Gateway::snGuardado().value_or(QString()), snDe(*psn));

@@ -9,6 +9,7 @@
 #include "base/relogio.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QCoroTask>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int passo = argc > 1 ? QByteArray(argv[1]).toInt() : 0;
     QCoro::waitFor(Favorites::load());
+    QDir().mkpath(AppPaths::updates());
     dizer("pronto");
     for (;; ++passo) {
         QCoro::waitFor(Favorites::toggle(itemDe(passo)));
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
         ficheiro::gravar(Brand::ficheiroLogo(), logoDe(passo));
         Gateway::gravarSn(snDe(passo));
         Gateway::setForcedLogout(logoutDe(passo));
+        if (!Updater::gravarFicha(versaoProntaDe(passo), instaladorDe(passo), sha256De(passo))) return 1;
         ficheiro::esperarEscritas();
         dizer(QByteArray::number(passo));
     }
