@@ -152,6 +152,13 @@ def ficheiros():
     escrever("novidades", "gerado-notif-estranho", '{"lastSeen":1.7e9,"lastAnnounced":"1699990000"}')
     escrever("marca", "gerado-brand", compacto({"name": "Aurora TV", "accent": "#3A7BFF", "logo": "https://marca.example/logo.png",
                                                 "logo_ok": "https://marca.example/logo.png", "support": "apoio@aurora.example"}))
+    # The update check's answers, as the simulator's offers give them.
+    escrever("atualizacao", "gerado-sem-oferta", '{"update":false}')
+    escrever("atualizacao", "gerado-oferta", compacto({
+        "update": True, "version": "0.0.12", "url": "https://127.0.0.1:8443/transferencias/Velora-0.0.12.zip",
+        "notes": "Correções e melhorias.", "sha256": "9f2c" * 16}))
+    escrever("atualizacao", "gerado-oferta-nulos", '{"update":true,"version":null,"url":12,"notes":null,"sha256":null}')
+    escrever("atualizacao", "gerado-oferta-texto", '{"update":"true","version":"0.0.12"}')
     for f in sorted(os.listdir(os.path.join(RAIZ, "..", "sim", "marcas"))):
         with open(os.path.join(RAIZ, "..", "sim", "marcas", f), "rb") as g:
             escrever("marca", "sim-marca-" + f, g.read())
