@@ -121,6 +121,9 @@ class VpnTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // No sound here: an audio output probing for a device adds nothing.
+    void initTestCase() { MotorMpv::opcoesExtra = {{"ao", "null"}}; }
+
     // Every answer but a JSON object with "[Interface]" in "peer_conf" is no
     // configuration, and nothing is shown or started; the serial and voucher
     // go as URI components, with neither key nor signature.
