@@ -1,9 +1,12 @@
 #include "canal_plataforma.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace velora {
 namespace {
@@ -18,6 +21,7 @@ public:
     bool chegou = false;
     QByteArray bytes;
     void entregar(const unsigned char* data, size_t len) {
+        if (chegou) return;  // answered already, at quit
         bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(len));
         chegou = true;
         emit pronta();
@@ -25,6 +29,9 @@ public:
 signals:
     void pronta();
 };
+
+// Calls sent and not yet answered, for encerrar.
+std::vector<std::weak_ptr<Espera>> g_porResponder;
 
 void aoResponder(void* ctx, const unsigned char* data, size_t len) {
     // The messenger owns a strong reference until it replies, so the waiter is
@@ -43,6 +50,20 @@ void CanalPlataforma::instalar(const VeloraHost* host) {
 
 bool CanalPlataforma::instalado() { return g_instalado; }
 
+void CanalPlataforma::encerrar() {
+    g_instalado = false;
+    g_host = VeloraHost{};
+    const QByteArray fechado = canal::codificarResposta(canal::Resposta::erro(QStringLiteral("channel-closed")));
+    for (const std::weak_ptr<Espera>& w : std::exchange(g_porResponder, {})) {
+        const std::shared_ptr<Espera> e = w.lock();
+        if (!e || e->chegou) continue;
+        e->entregar(reinterpret_cast<const unsigned char*>(fechado.constData()), size_t(fechado.size()));
+        // The waiting call resumes through a queued connection; at quit the
+        // event loop has stopped, so it is delivered here.
+        QCoreApplication::sendPostedEvents(e.get(), QEvent::MetaCall);
+    }
+}
+
 QCoro::Task<canal::Resposta> CanalPlataforma::invocar(QString metodo, QVariant argumento) {
     return invocarEm(QByteArrayLiteral(VELORA_PLATFORM_CHANNEL), std::move(metodo), std::move(argumento));
 }
@@ -54,7 +75,11 @@ QCoro::Task<canal::Resposta> CanalPlataforma::invocarEm(QByteArray nomeCanal, QS
     auto espera = std::make_shared<Espera>();
     g_host.send(g_host.hostCtx, nomeCanal.constData(), reinterpret_cast<const unsigned char*>(chamada.constData()),
                 size_t(chamada.size()), &aoResponder, new std::shared_ptr<Espera>(espera));
-    if (!espera->chegou) co_await qCoro(espera.get(), &Espera::pronta);
+    if (!espera->chegou) {
+        std::erase_if(g_porResponder, [](const std::weak_ptr<Espera>& w) { return w.expired(); });
+        g_porResponder.push_back(espera);
+        co_await qCoro(espera.get(), &Espera::pronta);
+    }
     const auto descodificada = canal::descodificarResposta(espera->bytes);
     canal::Resposta resposta = canal::Resposta::erro(QStringLiteral("bad-reply"));
     if (descodificada) resposta = *descodificada;

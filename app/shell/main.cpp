@@ -3,8 +3,10 @@
 #include "base/canal_plataforma.h"
 #include "base/ciclo_de_vida.h"
 #include "base/ecra_acordado.h"
+#include "base/rede.h"
 #include "channel/host_abi.h"
 
+#include <QCoreApplication>
 #include <QQuickView>
 #include <cstdio>
 
@@ -22,6 +24,16 @@ extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHo
         return 3;
     }
     velora::CanalPlataforma::instalar(host);
+    // When the event loop stops, after the exit preparation: what still waits
+    // on the network or on the runner (a heartbeat sent meanwhile, the media
+    // controls' standing call) is answered now, so its coroutine ends instead
+    // of being abandoned with the process.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        velora::Rede::abortarPedidos();
+        velora::CanalPlataforma::encerrar();
+        // Coroutines resume through queued connections, and the loop has stopped.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    });
     if (hooks) {
         hooks->requestExit = &pedirSaida;
         hooks->appCtx = nullptr;

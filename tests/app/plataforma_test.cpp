@@ -8,6 +8,7 @@
 #include "base/em_fundo.h"
 #include "base/mac_platform.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -86,6 +87,49 @@ private slots:
         QCOMPARE(a.chamadas[1].metodo, QStringLiteral("setAppName"));
         QCOMPARE(a.chamadas[1].argumento.toString(), QStringLiteral("Marca X"));
         CanalPlataforma::instalar(nullptr);
+    }
+
+    // At quit every call still waiting is answered at once, later calls are
+    // not sent, and a reply the runner sends after that changes nothing.
+    void encerrarRespondeOQueEspera() {
+        VeloraReplyFn respostaTardia = nullptr;
+        void* contextoTardio = nullptr;
+        int enviadas = 0;
+        struct Mudo {
+            VeloraReplyFn* reply;
+            void** ctx;
+            int* enviadas;
+        } mudo{&respostaTardia, &contextoTardio, &enviadas};
+        const VeloraHost h{VELORA_HOST_ABI_VERSION, reinterpret_cast<void*>(1),
+                           [](void* ctx, const char*, const unsigned char*, size_t, VeloraReplyFn reply, void* rctx) {
+                               auto* m = static_cast<Mudo*>(ctx);
+                               *m->reply = reply;
+                               *m->ctx = rctx;
+                               ++*m->enviadas;
+                           },
+                           &mudo};
+        CanalPlataforma::instalar(&h);
+        const auto desinstalar = qScopeGuard([] { CanalPlataforma::instalar(nullptr); });
+        std::optional<canal::Resposta> resposta;
+        auto chamada = [&]() -> QCoro::Task<> {
+            resposta = co_await CanalPlataforma::invocar(QStringLiteral("nextCommand"));
+        };
+        chamada();
+        QCOMPARE(enviadas, 1);
+        QVERIFY(!resposta);  // the runner has not answered
+
+        // Answered before encerrar returns: at quit no event loop runs after it.
+        CanalPlataforma::encerrar();
+        QVERIFY(resposta);
+        QCOMPARE(resposta->tipo, canal::Resposta::Tipo::Erro);
+        QVERIFY(!CanalPlataforma::instalado());
+        QCOMPARE(esperar(CanalPlataforma::invocar(QStringLiteral("setTitle"))).tipo,
+                 canal::Resposta::Tipo::NaoImplementado);
+        QCOMPARE(enviadas, 1);
+
+        const QByteArray tarde = canal::codificarResposta(canal::Resposta::sucesso());
+        respostaTardia(contextoTardio, reinterpret_cast<const unsigned char*>(tarde.constData()), size_t(tarde.size()));
+        QCOMPARE(resposta->tipo, canal::Resposta::Tipo::Erro);
     }
 
     void codecIdaEVolta() {
