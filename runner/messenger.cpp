@@ -7,8 +7,13 @@ namespace velora::runner {
 
 Messenger::Messenger(QObject* parent) : QObject(parent) {}
 
+Messenger::~Messenger() {
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+}
+
 void Messenger::setHandler(const QString& channel, Handler handler) {
-    if (handler) handlers_.insert(channel, std::move(handler));
+    if (handler) handlers_.insert(channel, handler);
     else handlers_.remove(channel);
 }
 

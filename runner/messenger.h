@@ -22,6 +22,11 @@ public:
     using Handler = std::function<void(const QByteArray& call, ReplyHandle reply)>;
 
     explicit Messenger(QObject* parent = nullptr);
+    // Delivers the replies still queued for the app: at exit the event loop
+    // has stopped, and a call answered as its channel goes (the media
+    // channel's standing call) would otherwise never reach the app, which
+    // keeps that call's state until it is answered.
+    ~Messenger() override;
 
     // An empty handler removes the channel.
     void setHandler(const QString& channel, Handler handler);

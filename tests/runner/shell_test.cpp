@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <optional>
 
 using namespace velora::runner;
 
@@ -137,6 +138,27 @@ private slots:
         QCOMPARE(r.replies, 1);
         QCOMPARE(r.bytes, expected);
         if (handlerAnswers >= 0) QCOMPARE(seen, call);
+    }
+
+    // A call held open by its channel (as the media channel holds the app's
+    // "nextCommand") is answered when the channel lets go of it; at exit no
+    // event loop runs after that, and the messenger going delivers it.
+    void aHeldCallIsAnsweredWhenTheMessengerGoes() {
+        Received r;
+        {
+            std::optional<ReplyHandle> held;
+            Messenger messenger;
+            messenger.setHandler(QStringLiteral("media"), [&](const QByteArray&, ReplyHandle reply) { held = reply; });
+            const VeloraHost host = messenger.host(nullptr);
+            const QByteArray call("\x01", 1);
+            host.send(host.hostCtx, "media", reinterpret_cast<const unsigned char*>(call.constData()),
+                      size_t(call.size()), &Received::onReply, &r);
+            QVERIFY(held);
+            held.reset();  // the channel goes first, as at exit
+            QCOMPARE(r.replies, 0);
+        }
+        QCOMPARE(r.replies, 1);
+        QCOMPARE(r.bytes, QByteArray());
     }
 
     void appMenuRenameFollowsTheOldName_data() {
