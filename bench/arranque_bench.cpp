@@ -6,6 +6,7 @@
 // warm-up start is not counted. Run by hand, under a display:
 //   build/bench/bin/arranque_bench [--vezes N]
 #include "bench/comum.h"
+#include "bench/casa_com_sessao.h"
 #include "sim/simulador.h"
 
 #include <QCoreApplication>
@@ -117,24 +118,13 @@ int main(int argc, char** argv) {
     simulador.servico().adicionarConta(QStringLiteral("demo"), QStringLiteral("velora"), QStringLiteral("Conta Demo"));
     simulador.servico().registarDispositivo(kSn, QStringLiteral("demo"));
 
-    // A device with a session: its serial stored, the news already seen (no
-    // prompt over the page), the simulator's CA to trust.
     QTemporaryDir casa;
-    const QString suporte = casa.path() + QStringLiteral("/.local/share/Velora");
-    QDir().mkpath(suporte);
-    const auto escrever = [](const QString& caminho, const QByteArray& dados) {
-        QFile f(caminho);
-        return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size();
-    };
-    const QString ca = casa.path() + QStringLiteral("/ca.pem");
-    if (!escrever(suporte + QStringLiteral("/sn.txt"), kSn.toUtf8()) ||
-        !escrever(suporte + QStringLiteral("/notif.json"), QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})")
-                                                               .arg(QDateTime::currentSecsSinceEpoch() + 86400)
-                                                               .toUtf8()) ||
-        !escrever(ca, simulador.caPem())) {
+    const std::optional<QString> caFicheiro = bench::casaComSessao(casa.path(), kSn, simulador);
+    if (!caFicheiro) {
         std::fprintf(stderr, "cannot prepare the home folder\n");
         return 1;
     }
+    const QString ca = *caFicheiro;
 
     const double cargaAntes = cargaDoSistema();
     QList<double> totais;

@@ -26,6 +26,7 @@
 //
 // Run by hand, under a display:
 //   build/bench/bin/resistencia_bench [--minutos N] [--amostra S] [--semente N] [--aquecimento MIN]
+#include "bench/casa_com_sessao.h"
 #include "sim/simulador.h"
 
 #include <QCoreApplication>
@@ -527,24 +528,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // A device with a session: its serial stored, the news already seen (no
-    // prompt over the page), the simulator's CA to trust.
     QTemporaryDir casa;
-    const QString suporte = casa.path() + QStringLiteral("/.local/share/Velora");
-    QDir().mkpath(suporte);
-    const auto escrever = [](const QString& caminho, const QByteArray& dados) {
-        QFile f(caminho);
-        return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size();
-    };
-    const QString ca = casa.path() + QStringLiteral("/ca.pem");
-    if (!escrever(suporte + QStringLiteral("/sn.txt"), kSn.toUtf8()) ||
-        !escrever(suporte + QStringLiteral("/notif.json"), QStringLiteral(R"({"lastSeen":%1,"lastAnnounced":%1})")
-                                                               .arg(QDateTime::currentSecsSinceEpoch() + 86400)
-                                                               .toUtf8()) ||
-        !escrever(ca, simulador.caPem())) {
+    const std::optional<QString> caFicheiro = bench::casaComSessao(casa.path(), kSn, simulador);
+    if (!caFicheiro) {
         std::fprintf(stderr, "cannot prepare the home folder\n");
         return 1;
     }
+    const QString ca = *caFicheiro;
 
     const QString nomeSonda = QStringLiteral("velora-resistencia-%1").arg(QCoreApplication::applicationPid());
     const QString registoApp = QDir::temp().filePath(nomeSonda + QStringLiteral(".log"));

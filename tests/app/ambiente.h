@@ -54,8 +54,9 @@ public:
         // their coroutines see it and finish now, not at a later test's time-out
         // nor never (a frame left waiting when the process ends is a leak to
         // the leak checker).
-        for (QNetworkReply* r : Rede::gestor()->findChildren<QNetworkReply*>())
-            if (r->isRunning()) r->abort();
+        Rede::abortarPedidos();
+        // They resume through queued calls; then their replies are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
