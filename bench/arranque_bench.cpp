@@ -3,8 +3,18 @@
 // already has a session, against the embedded simulator. The app is read
 // through its test probe, polled every 2 ms; its start-up log
 // (VELORA_FASES_ARRANQUE) gives the phases, from the same origin. One
-// warm-up start is not counted. Run by hand, under a display:
-//   build/bench/bin/arranque_bench [--vezes N]
+// warm-up start is not counted.
+//
+// With --previa SEGUNDOS it then also measures the playing preview's cost:
+// the simulator serves its 640x360 live streams, the app starts once more and
+// its stage plays a channel; the app's CPU (user and system time of all its
+// threads, in cores) and the frames its window swaps are counted over that
+// many seconds while the preview plays, then again once the preview has been
+// closed (nothing playing), and mpv alone plays the same stream in a window of
+// the stage's size on the same display for the same time.
+//
+// Run by hand, under a display:
+//   build/bench/bin/arranque_bench [--vezes N] [--previa SEGUNDOS]
 #include "bench/comum.h"
 #include "bench/casa_com_sessao.h"
 #include "sim/simulador.h"
@@ -20,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <functional>
+#include <unistd.h>
 #include <ctime>
 
 using namespace velora;
@@ -32,6 +44,18 @@ double monotonicoMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// CPU time used so far by a process, all its threads, in seconds.
+double cpuDe(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray linha = f.readAll();
+    // The command's name may hold spaces: fields count from the last ')'.
+    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 13) return -1;
+    // utime and stime, fields 14 and 15 of the whole line.
+    return (campos[11].toDouble() + campos[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
 struct Corrida {
@@ -53,7 +77,10 @@ QString pedir(QLocalSocket& s, const QByteArray& comando) {
     }
 }
 
-Corrida arrancar(const QString& casa, const QString& urlBase, const QString& ca, int n) {
+// With `depois`, it is given the probe and the app's process id once the home
+// page is drawn, before the app is stopped.
+Corrida arrancar(const QString& casa, const QString& urlBase, const QString& ca, int n,
+                 const std::function<void(QLocalSocket&, qint64)>& depois = {}) {
     Corrida c;
     const QString sonda = QStringLiteral("velora-arranque-%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
     QProcess app;
@@ -82,6 +109,7 @@ Corrida arrancar(const QString& casa, const QString& urlBase, const QString& ca,
         if (pedir(s, "pagina") == QLatin1String("home") &&
             pedir(s, "propriedade home desenhada") == QLatin1String("true")) {
             c.totalMs = monotonicoMs() - inicio;
+            if (depois) depois(s, app.processId());
             break;
         }
         pausa();
@@ -92,6 +120,59 @@ Corrida arrancar(const QString& casa, const QString& urlBase, const QString& ca,
         const QList<QByteArray> p = l.trimmed().split(' ');
         if (p.size() == 3 && p[0] == "fase") c.fases.append({QString::fromUtf8(p[1]), p[2].toDouble()});
     }
+    return c;
+}
+
+struct Consumo {
+    double cores = -1;       // CPU seconds per second
+    double quadros = -1;     // frames swapped per second; -1 where not counted
+};
+
+// The app's CPU and frames over `segundos`.
+Consumo medirApp(QLocalSocket& s, qint64 pid, double segundos) {
+    const double cpu0 = cpuDe(pid);
+    const double q0 = pedir(s, "quadros").toDouble();
+    const double t0 = monotonicoMs();
+    QThread::msleep(static_cast<unsigned long>(segundos * 1000));
+    const double t = (monotonicoMs() - t0) / 1000;
+    return {(cpuDe(pid) - cpu0) / t, (pedir(s, "quadros").toDouble() - q0) / t};
+}
+
+struct Previa {
+    Consumo aTocar;
+    Consumo parada;
+    Consumo mpvSozinho;
+    QString url;
+    QString tamanho;  // the stage's size, "WxH"
+    bool ok = false;
+};
+
+// mpv alone playing `url` for `segundos` in a window of `tamanho` on the same
+// display, after the same settling time the app had.
+Consumo medirMpv(const QString& url, const QString& tamanho, const QString& ca, double segundos) {
+    QProcess mpv;
+    mpv.setProgram(QStringLiteral("mpv"));
+    mpv.setArguments({QStringLiteral("--no-config"), QStringLiteral("--msg-level=all=error"), QStringLiteral("--ao=null"),
+                      QStringLiteral("--vo=gpu"),
+                      // Its own probe of the display's OpenGL gives up under Xvfb; EGL on X11 works.
+                      QStringLiteral("--gpu-context=x11egl"), QStringLiteral("--hwdec=no"),
+                      QStringLiteral("--geometry=") + tamanho + QStringLiteral("+0+0"),
+                      QStringLiteral("--tls-verify=yes"), QStringLiteral("--tls-ca-file=") + ca, url});
+    mpv.setStandardOutputFile(QProcess::nullDevice());
+    // Its complaints, if it does not play, are kept for the reader.
+    mpv.setStandardErrorFile(QDir::temp().filePath(QStringLiteral("arranque-bench-mpv.log")));
+    mpv.start();
+    if (!mpv.waitForStarted(5000)) return {};
+    QThread::msleep(4000);
+    Consumo c;
+    const double cpu0 = cpuDe(mpv.processId());
+    const double t0 = monotonicoMs();
+    QThread::msleep(static_cast<unsigned long>(segundos * 1000));
+    const double t = (monotonicoMs() - t0) / 1000;
+    if (mpv.state() == QProcess::Running) c.cores = (cpuDe(mpv.processId()) - cpu0) / t;
+    else std::fprintf(stderr, "mpv stopped early; see %s\n", qPrintable(QDir::temp().filePath(QStringLiteral("arranque-bench-mpv.log"))));
+    mpv.kill();
+    mpv.waitForFinished(5000);
     return c;
 }
 
@@ -107,8 +188,11 @@ int main(int argc, char** argv) {
     QCoreApplication aplicacao(argc, argv);
     int vezes = 7;
     const QStringList args = aplicacao.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
+    double segundosPrevia = 0;
+    for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--vezes")) vezes = std::max(1, args[i + 1].toInt());
+        if (args[i] == QLatin1String("--previa")) segundosPrevia = std::max(1.0, args[i + 1].toDouble());
+    }
 
     sim::Simulador simulador;
     if (!simulador.iniciar()) {
@@ -152,5 +236,50 @@ int main(int argc, char** argv) {
         vezes, bench::medianaOrdenada(totais), totais.first(), totais.last(), cargaAntes, cargaDepois);
     std::printf("phases (median ms since launch):\n");
     for (const QString& nome : ordem) std::printf("  %-22s %7.1f\n", qPrintable(nome), bench::mediana(fases[nome]));
+    if (segundosPrevia <= 0) return 0;
+
+    // The preview: the simulator's media (generated once, kept beside the build).
+    const QString pastaMedia = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../media-previa"));
+    if (!simulador.ativarMedia(pastaMedia, {})) {
+        std::fprintf(stderr, "the media did not start: %s\n", qPrintable(simulador.erro()));
+        return 1;
+    }
+    Previa p;
+    const auto medirPrevia = [&](QLocalSocket& s, qint64 pid) {
+        // The stage's preview is "stage-<channel id>".
+        QString palco;
+        for (int espera = 0; espera < 200 && palco.isEmpty(); ++espera) {
+            for (const auto& canal : simulador.catalogo().canais()) {
+                const QString nome = QStringLiteral("stage-%1").arg(canal.id);
+                if (pedir(s, "visivel " + nome.toUtf8()) == QLatin1String("true")) palco = nome;
+                if (!palco.isEmpty()) break;
+            }
+            if (palco.isEmpty()) QThread::msleep(100);
+        }
+        if (palco.isEmpty()) return;
+        p.url = pedir(s, "propriedade " + palco.toUtf8() + " url");
+        const QStringList r = pedir(s, "retangulo " + palco.toUtf8()).split(QLatin1Char(' '));
+        if (r.size() == 4) p.tamanho = r[2] + QLatin1Char('x') + r[3];
+        // Settled: playing for a few seconds.
+        QThread::msleep(4000);
+        p.aTocar = medirApp(s, pid, segundosPrevia);
+        pedir(s, "clicar stageBtn:close");
+        QThread::msleep(2000);
+        p.parada = medirApp(s, pid, segundosPrevia);
+        p.ok = true;
+    };
+    if (arrancar(casa.path(), simulador.urlBase(), ca, vezes + 1, medirPrevia).totalMs < 0 || !p.ok) {
+        std::fprintf(stderr, "the preview was never shown\n");
+        return 1;
+    }
+    p.mpvSozinho = medirMpv(p.url, p.tamanho, ca, segundosPrevia);
+    std::printf("\nplaying preview (%s, stage %s), %.0f s each:\n", qPrintable(p.url.section(QLatin1Char('/'), -1)),
+                qPrintable(p.tamanho), segundosPrevia);
+    std::printf("  app, preview playing     %.3f cores, %.1f frames/s\n", p.aTocar.cores, p.aTocar.quadros);
+    std::printf("  app, nothing playing     %.3f cores, %.1f frames/s\n", p.parada.cores, p.parada.quadros);
+    std::printf("  mpv alone, same stream   %.3f cores\n", p.mpvSozinho.cores);
+    if (p.mpvSozinho.cores > 0)
+        std::printf("  app / mpv alone          %.2fx\n", p.aTocar.cores / p.mpvSozinho.cores);
+    std::printf("  load average %.2f\n", cargaDoSistema());
     return 0;
 }

@@ -21,11 +21,13 @@
 #include <QTextLayout>
 #include <QVariant>
 #include <QWheelEvent>
+#include <atomic>
 
 namespace velora {
 namespace {
 
 QPointer<QQuickWindow> g_janela;
+std::atomic<quint64> g_quadros{0};  // counted on the render thread
 QList<QPointer<QLocalSocket>> g_clientes;
 
 QQuickItem* procurar(QQuickItem* raiz, const QString& nome) {
@@ -150,6 +152,7 @@ QString executar(const QString& linha) {
                QString::fromLatin1(QMetaEnum::fromType<QWindow::Visibility>().valueToKey(g_janela->visibility()));
     }
     if (comando == QLatin1String("titulo")) return QStringLiteral("ok ") + g_janela->title();
+    if (comando == QLatin1String("quadros")) return QStringLiteral("ok %1").arg(g_quadros.load());
     if (comando == QLatin1String("foco")) return foco();
     if (comando == QLatin1String("ativar")) {
         g_janela->requestActivate();
@@ -227,6 +230,7 @@ void SondaTeste::iniciarSePedida(QQuickWindow* janela) {
     const QString nome = qEnvironmentVariable("VELORA_TEST_SONDA");
     if (nome.isEmpty()) return;
     g_janela = janela;
+    QObject::connect(janela, &QQuickWindow::frameSwapped, janela, [] { ++g_quadros; }, Qt::DirectConnection);
     auto* servidor = new QLocalServer(qApp);
     QLocalServer::removeServer(nome);
     if (!servidor->listen(nome)) return;

@@ -17,6 +17,7 @@
 //   captura CAMINHO        -> saves a screenshot of the window
 //   janela                 -> the window's geometry and state: "X Y W H Visibilidade"
 //   titulo                 -> the window's title
+//   quadros                -> frames the window has swapped since the probe started
 //   ativar                 -> asks the window system to make the window the
 //                             active one (the test's X server has no window
 //                             manager to do it), as a click on it would
