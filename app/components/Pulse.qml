@@ -1,7 +1,9 @@
 // A red dot with a halo that spreads and fades every 2 seconds, for as long
-// as it shows.
+// as it shows; its phase comes from the dots' shared clock (PulseState says
+// why it steps instead of animating).
 import QtQuick
 import Velora.Brand
+import Velora.Components
 
 Item {
     id: ponto
@@ -9,24 +11,18 @@ Item {
     width: 6
     height: 6
 
-    property real fase: 0
-    NumberAnimation {
-        target: ponto
-        property: "fase"
-        from: 0
-        to: 1
-        duration: 2000
-        loops: Animation.Infinite
-        running: ponto.visible
+    PulseState {
+        id: estado
+        ativo: ponto.visible
     }
 
     Rectangle {
         anchors.centerIn: parent
-        width: ponto.width + 2 * 7 * ponto.fase
+        width: ponto.width + 2 * 7 * estado.fase
         height: width
         radius: width / 2
         color: ponto.vermelho
-        opacity: 0.5 * (1 - ponto.fase)
+        opacity: 0.5 * (1 - estado.fase)
     }
     Rectangle {
         anchors.fill: parent

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include "base/navegacao.h"
 #include "components/chips_row_state.h"
+#include "components/pulse_state.h"
 #include "home/channel_row_state.h"
 #include "home/direto_state.h"
 #include "home/fila_agora.h"
@@ -551,6 +552,37 @@ private slots:
         QCOMPARE(ChipsRowState::alvo(800, 280, 900), 900.0);
         QCOMPARE(ChipsRowState::alvo(100, 280, 900), 380.0);
         QCOMPARE(ChipsRowState::alvo(0, 280, -5), 0.0);
+    }
+
+    // Live dots share one stepping clock, running only while a dot shows:
+    // all of them in phase, and no frames asked for once none is shown.
+    void pulsosPartilhamUmRelogio() {
+        qint64 agora = 500;
+        PulseState::definirRelogio([&agora] { return agora; });
+        const auto repor = qScopeGuard([] { PulseState::definirRelogio(nullptr); });
+        auto a = std::make_unique<PulseState>();
+        PulseState b;
+        QVERIFY(!PulseState::relogioACorrer());
+        a->setAtivo(true);
+        b.setAtivo(true);
+        QVERIFY(PulseState::relogioACorrer());
+        QCOMPARE(PulseState::ativos(), 2);
+        QCOMPARE(a->fase(), 0.25);
+        agora = 2000 + 1500;  // the cycle repeats every 2 seconds
+        PulseState::passo();
+        QCOMPARE(a->fase(), 0.75);
+        QCOMPARE(b.fase(), 0.75);
+        // A hidden dot keeps its phase and no longer follows the clock.
+        b.setAtivo(false);
+        agora = 4000;
+        PulseState::passo();
+        QCOMPARE(a->fase(), 0.0);
+        QCOMPARE(b.fase(), 0.75);
+        QVERIFY(PulseState::relogioACorrer());
+        // The last dot shown going away (destroyed, here) stops the clock.
+        a.reset();
+        QCOMPARE(PulseState::ativos(), 0);
+        QVERIFY(!PulseState::relogioACorrer());
     }
 
     // The rows' now-on-air queue: newest first, a few at a time, withdrawn
