@@ -124,8 +124,8 @@ Corrida arrancar(const QString& casa, const QString& urlBase, const QString& ca,
 }
 
 struct Consumo {
-    double cores = -1;       // CPU seconds per second
-    double quadros = -1;     // frames swapped per second; -1 where not counted
+    double cores = -1;    // CPU seconds per second
+    double quadros = -1;  // frames swapped per second; -1 where not counted
 };
 
 // The app's CPU and frames over `segundos`.
@@ -152,8 +152,8 @@ struct Previa {
 Consumo medirMpv(const QString& url, const QString& tamanho, const QString& ca, double segundos) {
     QProcess mpv;
     mpv.setProgram(QStringLiteral("mpv"));
-    mpv.setArguments({QStringLiteral("--no-config"), QStringLiteral("--msg-level=all=error"), QStringLiteral("--ao=null"),
-                      QStringLiteral("--vo=gpu"),
+    mpv.setArguments({QStringLiteral("--no-config"), QStringLiteral("--msg-level=all=error"),
+                      QStringLiteral("--ao=null"), QStringLiteral("--vo=gpu"),
                       // Its own probe of the display's OpenGL gives up under Xvfb; EGL on X11 works.
                       QStringLiteral("--gpu-context=x11egl"), QStringLiteral("--hwdec=no"),
                       QStringLiteral("--geometry=") + tamanho + QStringLiteral("+0+0"),
@@ -170,7 +170,9 @@ Consumo medirMpv(const QString& url, const QString& tamanho, const QString& ca, 
     QThread::msleep(static_cast<unsigned long>(segundos * 1000));
     const double t = (monotonicoMs() - t0) / 1000;
     if (mpv.state() == QProcess::Running) c.cores = (cpuDe(mpv.processId()) - cpu0) / t;
-    else std::fprintf(stderr, "mpv stopped early; see %s\n", qPrintable(QDir::temp().filePath(QStringLiteral("arranque-bench-mpv.log"))));
+    else
+        std::fprintf(stderr, "mpv stopped early; see %s\n",
+                     qPrintable(QDir::temp().filePath(QStringLiteral("arranque-bench-mpv.log"))));
     mpv.kill();
     mpv.waitForFinished(5000);
     return c;
@@ -278,8 +280,7 @@ int main(int argc, char** argv) {
     std::printf("  app, preview playing     %.3f cores, %.1f frames/s\n", p.aTocar.cores, p.aTocar.quadros);
     std::printf("  app, nothing playing     %.3f cores, %.1f frames/s\n", p.parada.cores, p.parada.quadros);
     std::printf("  mpv alone, same stream   %.3f cores\n", p.mpvSozinho.cores);
-    if (p.mpvSozinho.cores > 0)
-        std::printf("  app / mpv alone          %.2fx\n", p.aTocar.cores / p.mpvSozinho.cores);
+    if (p.mpvSozinho.cores > 0) std::printf("  app / mpv alone          %.2fx\n", p.aTocar.cores / p.mpvSozinho.cores);
     std::printf("  load average %.2f\n", cargaDoSistema());
     return 0;
 }

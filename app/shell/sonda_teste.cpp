@@ -230,7 +230,8 @@ void SondaTeste::iniciarSePedida(QQuickWindow* janela) {
     const QString nome = qEnvironmentVariable("VELORA_TEST_SONDA");
     if (nome.isEmpty()) return;
     g_janela = janela;
-    QObject::connect(janela, &QQuickWindow::frameSwapped, janela, [] { ++g_quadros; }, Qt::DirectConnection);
+    QObject::connect(
+        janela, &QQuickWindow::frameSwapped, janela, [] { ++g_quadros; }, Qt::DirectConnection);
     auto* servidor = new QLocalServer(qApp);
     QLocalServer::removeServer(nome);
     if (!servidor->listen(nome)) return;
