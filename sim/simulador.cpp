@@ -478,9 +478,14 @@ void Simulador::limparRoteiros() {
     d->roteiros.clear();
 }
 
+// The server's threads keep appending to the list: the caller gets a list of
+// its own, copied under the lock, never one sharing the server's block. A
+// shared block detached later by the caller (any non-const use) would read
+// the elements while a server thread, seeing the count drop to one, moves
+// them: Qt checks that count with a relaxed load, which orders nothing.
 QList<Pedido> Simulador::registo() const {
     std::lock_guard l(d->m);
-    return d->registo;
+    return QList<Pedido>(d->registo.cbegin(), d->registo.cend());
 }
 
 void Simulador::limparRegisto() {
@@ -524,7 +529,7 @@ QString Simulador::urlMarcacao(const QString& caminho) const { return d->urlMarc
 
 QList<Pedido> Simulador::pedidosVigiados() const {
     std::lock_guard l(d->m);
-    return d->vigiados;
+    return QList<Pedido>(d->vigiados.cbegin(), d->vigiados.cend());  // as registo()
 }
 
 void Simulador::definirRelogio(std::function<qint64()> relogio) { d->servico.definirRelogio(std::move(relogio)); }

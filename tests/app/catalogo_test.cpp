@@ -628,7 +628,13 @@ private slots:
         const auto estacoes = valorDe(esperar(Gateway::radio()));
         QStringList esperadas;
         for (int i = 1; i <= 25; ++i) esperadas << QStringLiteral("r%1").arg(i);
-        QCOMPARE(estado->pedidas, esperadas);
+        QStringList pedidas;
+        {
+            // The server's threads wrote them under the lock: read them under it too.
+            std::lock_guard g(estado->m);
+            pedidas = estado->pedidas;
+        }
+        QCOMPARE(pedidas, esperadas);
         QCOMPARE(estado->maximo.load(), 1);
         QCOMPARE(estacoes.size(), 24);  // r3 failed
         QCOMPARE(estacoes[0].id, QStringLiteral("r1-s"));
