@@ -5,7 +5,8 @@
 namespace velora {
 namespace {
 
-struct Relogio {
+// The dots' shared clock (not the app's wall clock, base/relogio.h).
+struct RelogioPulsos {
     QTimer timer;
     QElapsedTimer desde;
     QList<PulseState*> ativos;
@@ -14,9 +15,9 @@ struct Relogio {
     qint64 agoraMs() { return agora ? agora() : desde.elapsed(); }
 };
 
-Relogio& relogio() {
-    static Relogio* r = [] {
-        auto* novo = new Relogio;  // lives as long as the process's event loop
+RelogioPulsos& relogio() {
+    static RelogioPulsos* r = [] {
+        auto* novo = new RelogioPulsos;  // lives as long as the process's event loop
         novo->desde.start();
         novo->timer.setInterval(PulseState::kPasso);
         novo->timer.setTimerType(Qt::CoarseTimer);
@@ -35,7 +36,7 @@ PulseState::~PulseState() { setAtivo(false); }
 void PulseState::setAtivo(bool ativo) {
     if (ativo == m_ativo) return;
     m_ativo = ativo;
-    Relogio& r = relogio();
+    RelogioPulsos& r = relogio();
     if (ativo) {
         r.ativos.append(this);
         atualizar(r.agoraMs());
@@ -57,7 +58,7 @@ void PulseState::atualizar(qint64 agoraMs) {
 }
 
 void PulseState::passo() {
-    Relogio& r = relogio();
+    RelogioPulsos& r = relogio();
     const qint64 agora = r.agoraMs();
     // A copy: a dot's change may make another go.
     const QList<PulseState*> ativos = r.ativos;
