@@ -40,24 +40,6 @@ namespace {
 
 const QString kSn = QStringLiteral("MAC-0A1B-2C3D-4E5F");
 
-double monotonicoMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// CPU time used so far by a process, all its threads, in seconds.
-double cpuDe(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray linha = f.readAll();
-    // The command's name may hold spaces: fields count from the last ')'.
-    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
-    if (campos.size() < 13) return -1;
-    // utime and stime, fields 14 and 15 of the whole line.
-    return (campos[11].toDouble() + campos[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
 struct Corrida {
     double totalMs = -1;                  // launch to the home page drawn; -1: it never came
     QList<QPair<QString, double>> fases;  // in the order the app logged them
@@ -93,22 +75,22 @@ Corrida arrancar(const QString& casa, const QString& urlBase, const QString& ca,
     app.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Velora")));
     app.setStandardOutputFile(QProcess::nullDevice());
 
-    const double inicio = monotonicoMs();
+    const double inicio = bench::monotonicoMs();
     env.insert(QStringLiteral("VELORA_FASES_ARRANQUE"), QString::number(qint64(inicio * 1e6)));
     app.setProcessEnvironment(env);
     app.start();
 
     QLocalSocket s;
     const auto pausa = [] { QThread::usleep(2000); };
-    while (app.state() != QProcess::NotRunning && monotonicoMs() - inicio < 60000) {
+    while (app.state() != QProcess::NotRunning && bench::monotonicoMs() - inicio < 60000) {
         s.connectToServer(sonda);
         if (s.waitForConnected(50)) break;
         pausa();
     }
-    while (s.state() == QLocalSocket::ConnectedState && monotonicoMs() - inicio < 60000) {
+    while (s.state() == QLocalSocket::ConnectedState && bench::monotonicoMs() - inicio < 60000) {
         if (pedir(s, "pagina") == QLatin1String("home") &&
             pedir(s, "propriedade home desenhada") == QLatin1String("true")) {
-            c.totalMs = monotonicoMs() - inicio;
+            c.totalMs = bench::monotonicoMs() - inicio;
             if (depois) depois(s, app.processId());
             break;
         }
@@ -129,13 +111,18 @@ struct Consumo {
 };
 
 // The app's CPU and frames over `segundos`.
-Consumo medirApp(QLocalSocket& s, qint64 pid, double segundos) {
-    const double cpu0 = cpuDe(pid);
-    const double q0 = pedir(s, "quadros").toDouble();
-    const double t0 = monotonicoMs();
+// Sleeps for `segundos` and gives the seconds that actually went by.
+double dormir(double segundos) {
+    const double t0 = bench::monotonicoMs();
     QThread::msleep(static_cast<unsigned long>(segundos * 1000));
-    const double t = (monotonicoMs() - t0) / 1000;
-    return {(cpuDe(pid) - cpu0) / t, (pedir(s, "quadros").toDouble() - q0) / t};
+    return (bench::monotonicoMs() - t0) / 1000;
+}
+
+Consumo medirApp(QLocalSocket& s, qint64 pid, double segundos) {
+    const double cpu0 = bench::cpuDoProcesso(pid);
+    const double q0 = pedir(s, "quadros").toDouble();
+    const double t = dormir(segundos);
+    return {(bench::cpuDoProcesso(pid) - cpu0) / t, (pedir(s, "quadros").toDouble() - q0) / t};
 }
 
 struct Previa {
@@ -160,19 +147,16 @@ Consumo medirMpv(const QString& url, const QString& tamanho, const QString& ca, 
                       QStringLiteral("--tls-verify=yes"), QStringLiteral("--tls-ca-file=") + ca, url});
     mpv.setStandardOutputFile(QProcess::nullDevice());
     // Its complaints, if it does not play, are kept for the reader.
-    mpv.setStandardErrorFile(QDir::temp().filePath(QStringLiteral("arranque-bench-mpv.log")));
+    const QString registo = QDir::temp().filePath(QStringLiteral("arranque-bench-mpv.log"));
+    mpv.setStandardErrorFile(registo);
     mpv.start();
     if (!mpv.waitForStarted(5000)) return {};
     QThread::msleep(4000);
     Consumo c;
-    const double cpu0 = cpuDe(mpv.processId());
-    const double t0 = monotonicoMs();
-    QThread::msleep(static_cast<unsigned long>(segundos * 1000));
-    const double t = (monotonicoMs() - t0) / 1000;
-    if (mpv.state() == QProcess::Running) c.cores = (cpuDe(mpv.processId()) - cpu0) / t;
-    else
-        std::fprintf(stderr, "mpv stopped early; see %s\n",
-                     qPrintable(QDir::temp().filePath(QStringLiteral("arranque-bench-mpv.log"))));
+    const double cpu0 = bench::cpuDoProcesso(mpv.processId());
+    const double t = dormir(segundos);
+    if (mpv.state() == QProcess::Running) c.cores = (bench::cpuDoProcesso(mpv.processId()) - cpu0) / t;
+    else std::fprintf(stderr, "mpv stopped early; see %s\n", qPrintable(registo));
     mpv.kill();
     mpv.waitForFinished(5000);
     return c;
@@ -206,10 +190,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir casa;
     const std::optional<QString> caFicheiro = bench::casaComSessao(casa.path(), kSn, simulador);
-    if (!caFicheiro) {
-        std::fprintf(stderr, "cannot prepare the home folder\n");
-        return 1;
-    }
+    if (!caFicheiro) return 1;
     const QString ca = *caFicheiro;
 
     const double cargaAntes = cargaDoSistema();

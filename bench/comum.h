@@ -1,6 +1,6 @@
 #pragma once
 // What every benchmark needs: running a coroutine to its end from plain code,
-// and the process's memory figures as the kernel reports them.
+// and a process's memory and CPU figures as the kernel reports them.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,6 +15,7 @@
 #include <exception>
 #include <optional>
 #include <type_traits>
+#include <unistd.h>
 
 namespace velora::bench {
 
@@ -116,6 +117,25 @@ inline qint64 kbDe(const char* campo, qint64 pid = 0) {
     for (const QByteArray& linha : f.readAll().split('\n'))
         if (linha.startsWith(campo)) return linha.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// CPU time (user and system, all its threads) a process has used, in
+// seconds; 0 when it cannot be read.
+inline double cpuDoProcesso(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray s = f.readAll();
+    // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
+    const QList<QByteArray> campos = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    return double(campos.value(11).toLongLong() + campos.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The monotonic clock in milliseconds, on the scale other processes read it
+// (what a child is given as its origin).
+inline double monotonicoMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // The longest gap between the ticks of a 1 ms timer on this thread.

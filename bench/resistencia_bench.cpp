@@ -27,6 +27,7 @@
 // Run by hand, under a display:
 //   build/bench/bin/resistencia_bench [--minutos N] [--amostra S] [--semente N] [--aquecimento MIN]
 #include "bench/casa_com_sessao.h"
+#include "bench/comum.h"
 #include "sim/simulador.h"
 
 #include <QCoreApplication>
@@ -55,12 +56,6 @@ const QString kSn = QStringLiteral("MAC-0A1B-2C3D-4E5F");
 constexpr int kLimiteRespostaMs = 5000;   // a probe answer later than this is a hang
 constexpr double kLimiteDispersao = 5.0;  // per cent
 
-double monotonicoMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 void pausa(int ms) { QThread::msleep(ms); }
 
 // The test probe's socket, with every answer's wait bounded.
@@ -83,13 +78,13 @@ public:
     // then goes on for a minute so that the next command meets its own answer.
     std::optional<QString> pedir(const QString& comando, double* ms = nullptr) {
         if (perdida_) return std::nullopt;
-        const double inicio = monotonicoMs();
+        const double inicio = bench::monotonicoMs();
         s_.write(comando.toUtf8() + '\n');
         s_.flush();
         bool avisado = false;
         for (;;) {
             while (!s_.canReadLine()) {
-                const double passou = monotonicoMs() - inicio;
+                const double passou = bench::monotonicoMs() - inicio;
                 if (!avisado && passou > kLimiteRespostaMs) {
                     avisado = true;
                     ++pendurados;
@@ -105,7 +100,7 @@ public:
             }
             const QString linha = QString::fromUtf8(s_.readLine()).trimmed();
             if (linha.startsWith(QLatin1String("evento "))) continue;
-            const double gasto = monotonicoMs() - inicio;
+            const double gasto = bench::monotonicoMs() - inicio;
             if (ms) *ms = gasto;
             if (avisado) std::printf("  (the answer to \"%s\" came after %.0f ms)\n", qPrintable(comando), gasto);
             if (linha == QLatin1String("ok")) return QString();
@@ -118,12 +113,12 @@ public:
 
     // Asks until the answer is `esperado`, for at most `ms`.
     bool esperar(const QString& comando, const QString& esperado, int ms) {
-        const double inicio = monotonicoMs();
+        const double inicio = bench::monotonicoMs();
         for (;;) {
             const auto r = pedir(comando);
             if (!r) return false;
             if (*r == esperado) return true;
-            if (monotonicoMs() - inicio > ms) return false;
+            if (bench::monotonicoMs() - inicio > ms) return false;
             pausa(150);
         }
     }
@@ -392,9 +387,9 @@ private:
         if (!zap() || s_.texto(QStringLiteral("visivel stageBtn:fullscreen")) != QLatin1String("true")) return false;
         const QString antes = s_.texto(QStringLiteral("janela"));
         s_.pedir(QStringLiteral("clicar stageBtn:fullscreen"));
-        const double inicio = monotonicoMs();
+        const double inicio = bench::monotonicoMs();
         while (!s_.texto(QStringLiteral("janela")).endsWith(QLatin1String(" FullScreen"))) {
-            if (s_.perdida() || monotonicoMs() - inicio > 10000) return false;
+            if (s_.perdida() || bench::monotonicoMs() - inicio > 10000) return false;
             pausa(150);
         }
         pausa(2000 + int(acaso_() % 2000));
@@ -530,10 +525,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir casa;
     const std::optional<QString> caFicheiro = bench::casaComSessao(casa.path(), kSn, simulador);
-    if (!caFicheiro) {
-        std::fprintf(stderr, "cannot prepare the home folder\n");
-        return 1;
-    }
+    if (!caFicheiro) return 1;
     const QString ca = *caFicheiro;
 
     const QString nomeSonda = QStringLiteral("velora-resistencia-%1").arg(QCoreApplication::applicationPid());
@@ -577,7 +569,7 @@ int main(int argc, char** argv) {
     QList<Amostra> amostras;
     int avariasFeitas = 0;
     bool avariaAtiva = false;
-    const double inicio = monotonicoMs();
+    const double inicio = bench::monotonicoMs();
     const double fim = inicio + minutos * 60000;
     double proximaAmostra = inicio;
     double proximaAvaria = inicio + 20000;
@@ -585,7 +577,7 @@ int main(int argc, char** argv) {
     bool viva = true;
     QString estado;
     for (;;) {
-        const double agora = monotonicoMs();
+        const double agora = bench::monotonicoMs();
         if (app.state() == QProcess::NotRunning || sonda.perdida()) {
             viva = false;
             break;
@@ -606,7 +598,7 @@ int main(int argc, char** argv) {
             avarias.recolherCaminhos();
             double ms = -1;
             const bool respondeu = sonda.pedir(QStringLiteral("pagina"), &ms).has_value();
-            const Amostra a{(monotonicoMs() - inicio) / 60000, p, respondeu ? ms : -1};
+            const Amostra a{(bench::monotonicoMs() - inicio) / 60000, p, respondeu ? ms : -1};
             amostras << a;
             std::printf("%7.1f %8.1f %7d %6d %5d %9.1f %7d %6d %6d%s\n", a.minutos, double(a.p.rssKb) / 1024, a.p.fios,
                         a.p.fiosDePiscina, a.p.descritores, a.sondaMs, condutor.acoes, condutor.falhadas, avariasFeitas,

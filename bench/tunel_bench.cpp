@@ -45,6 +45,7 @@
 
 extern char** environ;
 
+using velora::bench::cpuDoProcesso;
 using velora::bench::mediana;
 using velora::bench::resumir;
 using velora::sim::Resposta;
@@ -108,16 +109,6 @@ bool aceita(quint16 porta) {
     const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(s);
     return ok;
-}
-
-// CPU time (user and system) a process has used, in seconds.
-double cpuDoProcesso(pid_t pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray s = f.readAll();
-    // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
-    const QList<QByteArray> campos = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    return double(campos.value(11).toLongLong() + campos.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 // The simulator's tunnel exit, a child of this process.
