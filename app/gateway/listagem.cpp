@@ -2,6 +2,7 @@
 
 #include "base/json_leniente.h"
 #include "base/prioridade.h"
+#include "base/reinicio.h"
 
 #include <QJsonArray>
 #include <atomic>
@@ -452,6 +453,16 @@ QThreadPool& piscina() {
     return p;
 }
 
+// Set at the end of the process; every reading then counts as cancelled.
+std::atomic<bool> encerrado{false};
+[[maybe_unused]] const bool registado = Reinicio::registar([] { encerrado = false; });
+
+ResultadoListagem interrompida() {
+    ResultadoListagem r;
+    r.erro = QStringLiteral("leitura interrompida: a app está a sair");
+    return r;
+}
+
 }  // namespace
 
 struct LeituraEmFundo::Estado : std::enable_shared_from_this<Estado> {
@@ -487,10 +498,14 @@ struct LeituraEmFundo::Estado : std::enable_shared_from_this<Estado> {
             bool fim = false;
             {
                 std::lock_guard g(m);
-                if (cancelado) {
+                if (cancelado || encerrado) {
                     emCurso = false;
                     if (!concluido) {
                         concluido = true;
+                        // A reading given up by its caller is never waited
+                        // for; one cut short by the end of the process may
+                        // be, and a waiter reads a result.
+                        if (!cancelado) promessa.addResult(interrompida());
                         promessa.finish();
                     }
                     return;
@@ -533,7 +548,7 @@ LeituraEmFundo::~LeituraEmFundo() { cancelar(); }
 void LeituraEmFundo::acrescentar(QByteArray parte) {
     if (parte.isEmpty()) return;
     std::lock_guard g(d->m);
-    if (d->cancelado || d->fechado) return;
+    if (d->cancelado || d->fechado || encerrado) return;
     d->emFila += parte.size();
     d->fila.push_back(std::move(parte));
     if (!d->emCurso && d->emFila >= kMinimoPorTarefa) d->lancar();
@@ -549,7 +564,16 @@ QFuture<ResultadoListagem> LeituraEmFundo::terminar() {
     const auto futuro = d->promessa.future();
     if (!d->fechado && !d->cancelado) {
         d->fechado = true;
-        if (!d->emCurso) d->lancar();
+        if (encerrado) {
+            // No worker takes it any more: finished here, with nothing read.
+            if (!d->emCurso && !d->concluido) {
+                d->concluido = true;
+                d->promessa.addResult(interrompida());
+                d->promessa.finish();
+            }
+        } else if (!d->emCurso) {
+            d->lancar();
+        }
     }
     return futuro;
 }
@@ -557,6 +581,12 @@ QFuture<ResultadoListagem> LeituraEmFundo::terminar() {
 bool LeituraEmFundo::recusada() const { return d->recusadoVisivel; }
 
 void LeituraEmFundo::cancelar() { cancelarEstado(*d); }
+
+void LeituraEmFundo::encerrarTodas() {
+    encerrado = true;
+    // A worker stops at its next batch, which is bounded (kMaximoEmFila).
+    piscina().waitForDone();
+}
 
 std::function<void()> LeituraEmFundo::cancelador() const {
     return [fraco = std::weak_ptr<Estado>(d)] {

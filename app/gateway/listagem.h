@@ -87,6 +87,13 @@ public:
     // The reader has refused the body: the rest need not be fetched.
     [[nodiscard]] bool recusada() const;
 
+    // The process is ending (its event loop has stopped): every reading still
+    // open is given up, this waits for the workers to let go of theirs, and a
+    // reading ended later gives its empty result at once. A coroutine waiting
+    // for a result is then resumed by the event its future has posted, not
+    // left suspended with the process.
+    static void encerrarTodas();
+
 private:
     struct Estado;
     static void cancelarEstado(Estado& e);

@@ -5,6 +5,7 @@
 #include "base/ecra_acordado.h"
 #include "base/rede.h"
 #include "channel/host_abi.h"
+#include "gateway/listagem.h"
 
 #include <QCoreApplication>
 #include <QQuickView>
@@ -27,11 +28,16 @@ extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHo
     // When the event loop stops, after the exit preparation: what still waits
     // on the network or on the runner (a heartbeat sent meanwhile, the media
     // controls' standing call) is answered now, so its coroutine ends instead
-    // of being abandoned with the process.
+    // of being abandoned with the process (a listing still being read too).
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        // The listings' workers first: a coroutine resumed below may end its
+        // reading, which must then not wait for a worker.
+        velora::LeituraEmFundo::encerrarTodas();
         velora::Rede::abortarPedidos();
         velora::CanalPlataforma::encerrar();
-        // Coroutines resume through queued connections, and the loop has stopped.
+        // Coroutines resume through queued events, and the loop has stopped: a
+        // listing's result through its future's, the rest through queued calls.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     });
     if (hooks) {

@@ -3,11 +3,14 @@
 // panels' answers and malformed ones.
 #include "ambiente.h"
 #include "base/json_leniente.h"
+#include "base/reinicio.h"
 #include "gateway/listagem.h"
 #include "paineis.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QCoroFuture>
+#include <QScopeGuard>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -548,6 +551,35 @@ private slots:
         QVERIFY2(maior <= (2 << 20), qPrintable(QString::number(maior)));
         QVERIFY(perguntas > 40);
         QVERIFY(enquantoCheio <= 1);  // only what is left when the answer ends
+    }
+
+    // At the end of the process a listing still on its worker lets go, and
+    // the coroutine waiting for its result is resumed by the event already
+    // posted, with the event loop stopped: none is left suspended. A reading
+    // ended afterwards gives its (failed) result at once.
+    void leiturasLargadasAoFimDoProcesso() {
+        const auto repor = qScopeGuard([] { Reinicio::tudo(); });
+        const QByteArray corpo = listagemDificil(30000);  // ~10 MB: the worker is busy a while
+        LeituraEmFundo l(Forma::Itens, QStringLiteral("movie"));
+        for (qsizetype i = 0; i < corpo.size(); i += 64 * 1024) l.acrescentar(corpo.mid(i, 64 * 1024));
+        bool acabou = false;
+        ResultadoListagem lido;
+        const auto aEspera = [&]() -> QCoro::Task<> {
+            lido = co_await l.terminar();
+            acabou = true;
+        };
+        auto tarefa = aEspera();
+        LeituraEmFundo depois(Forma::Itens, QStringLiteral("movie"));
+        depois.acrescentar("[{\"stream_id\":1}]");
+
+        LeituraEmFundo::encerrarTodas();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
+        QVERIFY(acabou);
+        // Cut short, or read whole if the worker was quicker.
+        QVERIFY2(!lido.ok() || lido.itens.size() == 30000, qPrintable(lido.erro));
+        const auto fim = depois.terminar();
+        QVERIFY(fim.isFinished());
+        QVERIFY(!fim.result().ok());
     }
 
     void categoriasComecamPorTodos() {
