@@ -72,9 +72,15 @@ Item {
     // Requests are applied on the next turn of the event loop: the boot page may
     // ask to be replaced while the stack is still building it.
     // A page the stack does not know opens nothing (it was logged).
+    // The boot screen is only a wait: the page it hands over to comes in at
+    // once, not through the cross-fade the other pages take, so the home page
+    // is there 200 ms sooner (and does not draw twice through the fade).
     function substituir(pagina) {
         const c = raiz.componente(pagina)
-        if (c) pilha.replace(pilha.currentItem, c)
+        if (!c) return
+        const daEspera = pilha.currentItem !== null && pilha.currentItem.objectName === "boot"
+        if (daEspera) pilha.replace(pilha.currentItem, c, {}, StackView.Immediate)
+        else pilha.replace(pilha.currentItem, c)
     }
     function substituirTudo(pagina) {
         const c = raiz.componente(pagina)
