@@ -13,6 +13,9 @@
 // closed (nothing playing), and mpv alone plays the same stream in a window of
 // the stage's size on the same display for the same time.
 //
+// Under Qt Quick's software renderer: QT_QUICK_BACKEND=software in its
+// environment, which the app it starts inherits.
+//
 // Run by hand, under a display:
 //   build/bench/bin/arranque_bench [--vezes N] [--previa SEGUNDOS]
 #include "bench/comum.h"

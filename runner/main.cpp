@@ -56,9 +56,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // libmpv renders through OpenGL; the choice must be made before the
-    // application object exists.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // libmpv renders through OpenGL, or into memory under Qt Quick's software
+    // renderer, which Qt's own QT_QUICK_BACKEND=software asks for. On a machine
+    // without a GPU that renderer draws again only what changed (the playing
+    // preview's rectangle, not the whole window through an emulated GPU). The
+    // choice must be made before the application object exists.
+    if (qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    } else {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Velora"));
     QGuiApplication::setApplicationVersion(QString::fromUtf8(velora::config::appVersion));

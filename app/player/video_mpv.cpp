@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRunnable>
+#include <QSGImageNode>
+#include <QThreadPool>
+#include <cstdlib>
+#include <cstring>
 
 namespace velora {
 namespace {
@@ -160,7 +164,52 @@ private:
     QPointer<QQuickWindow> m_janela;
 };
 
+// Frames drawn by the engine into memory, for Qt Quick's software renderer.
+// The buffer's rows and start are aligned to 64 bytes, as the engine's
+// converter wants them for its fast path.
+struct Quadro {
+    uchar* dados = nullptr;
+    QImage imagem;
+    Quadro() = default;
+    Quadro(const Quadro&) = delete;
+    Quadro& operator=(const Quadro&) = delete;
+    ~Quadro() { std::free(dados); }
+
+    bool preparar(QSize tamanho) {
+        if (!tamanho.isEmpty() && imagem.size() == tamanho) return true;
+        imagem = QImage();
+        std::free(dados);
+        dados = nullptr;
+        if (tamanho.isEmpty()) return false;
+        const qsizetype linha = (qsizetype(tamanho.width()) * 4 + 63) / 64 * 64;
+        dados = static_cast<uchar*>(std::aligned_alloc(64, size_t(linha) * size_t(tamanho.height())));
+        if (!dados) return false;
+        std::memset(dados, 0, size_t(linha) * size_t(tamanho.height()));
+        imagem = QImage(dados, tamanho.width(), tamanho.height(), linha, QImage::Format_RGB32);
+        return true;
+    }
+};
+
 }  // namespace
+
+struct DesenhoEmMemoria {
+    mpv_render_context* contexto = nullptr;
+    std::shared_ptr<MotorMpv> motor;
+    Quadro quadro;
+    bool desenhado = false;  // the buffer holds a frame of this size
+
+    ~DesenhoEmMemoria() {
+        if (!contexto) return;
+        mpv_render_context_set_update_callback(contexto, nullptr, nullptr);
+        // Freeing waits for the engine to take its video output down (some
+        // 150 ms while playing): not on the interface thread, which is the
+        // one that draws here. The handle's share goes with it.
+        QThreadPool::globalInstance()->start([c = contexto, m = std::move(motor)] {
+            mpv_render_context_free(c);
+            m->comContexto = false;
+        });
+    }
+};
 
 VideoMpv::VideoMpv(QQuickItem* parent)
     : QQuickFramebufferObject(parent),
@@ -178,6 +227,76 @@ VideoMpv::~VideoMpv() {
 }
 
 QQuickFramebufferObject::Renderer* VideoMpv::createRenderer() const { return new Renderizador; }
+
+QSGNode* VideoMpv::updatePaintNode(QSGNode* antigo, UpdatePaintNodeData* dados) {
+    if (window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        return desenharEmMemoria(antigo);
+    return QQuickFramebufferObject::updatePaintNode(antigo, dados);
+}
+
+// Software renderer: runs on the interface thread, while it draws the window.
+QSGNode* VideoMpv::desenharEmMemoria(QSGNode* antigo) {
+    if (!m_memoria) m_memoria = std::make_unique<DesenhoEmMemoria>();
+    DesenhoEmMemoria& d = *m_memoria;
+    const auto motor = this->motor();
+    if (!d.contexto && motor && motor->valido() && !motor->comContexto) {
+        char api[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_create(&d.contexto, motor->handle(), params) < 0) {
+            qCWarning(lcPlayer) << "sem contexto de desenho do motor";
+            d.contexto = nullptr;
+        } else {
+            d.motor = motor;
+            mpv_render_context_set_update_callback(
+                d.contexto,
+                [](void* p) {
+                    QMetaObject::invokeMethod(static_cast<PonteVideo*>(p), &PonteVideo::novoFrame,
+                                              Qt::QueuedConnection);
+                },
+                m_ponte.get());
+            motor->comContexto = true;
+            QMetaObject::invokeMethod(m_ponte.get(), &PonteVideo::contextoCriado, Qt::QueuedConnection);
+        }
+    }
+    const QSize tamanho = (size() * window()->effectiveDevicePixelRatio()).toSize();
+    // A buffer of another size holds no frame yet: the current one is drawn
+    // into it even when the engine has no new one.
+    if (d.quadro.imagem.size() != tamanho) d.desenhado = false;
+    if (!d.contexto || !d.quadro.preparar(tamanho)) {
+        delete antigo;
+        return nullptr;
+    }
+    const bool novo = (mpv_render_context_update(d.contexto) & MPV_RENDER_UPDATE_FRAME) != 0;
+    const bool mudou = novo || !d.desenhado;
+    if (mudou) {
+        int medida[2] = {tamanho.width(), tamanho.height()};
+        char formato[] = "bgr0";  // QImage::Format_RGB32's bytes in memory
+        size_t linha = size_t(d.quadro.imagem.bytesPerLine());
+        // Never wait for the frame's time: this thread draws the whole window.
+        int esperar = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, medida},
+                                     {MPV_RENDER_PARAM_SW_FORMAT, formato},
+                                     {MPV_RENDER_PARAM_SW_STRIDE, &linha},
+                                     {MPV_RENDER_PARAM_SW_POINTER, d.quadro.dados},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &esperar},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_render(d.contexto, params) >= 0) d.desenhado = true;
+    }
+    auto* no = static_cast<QSGImageNode*>(antigo);
+    if (!no) {
+        no = window()->createImageNode();
+        no->setOwnsTexture(true);
+    }
+    // The software renderer's texture holds its own copy of the pixels; the
+    // node owns it, and frees the one before when given the next. Only a
+    // changed texture marks the item's rectangle to be drawn again.
+    if (mudou || !no->texture()) {
+        no->setTexture(window()->createTextureFromImage(d.quadro.imagem));
+        no->markDirty(QSGNode::DirtyMaterial);
+    }
+    no->setRect(boundingRect());
+    return no;
+}
 
 void VideoMpv::setLeitor(Leitor* leitor) {
     if (leitor == m_leitor) return;

@@ -22,6 +22,8 @@ signals:
     void contextoCriado();
 };
 
+struct DesenhoEmMemoria;
+
 class VideoMpv : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +34,10 @@ public:
     ~VideoMpv() override;
 
     [[nodiscard]] Renderer* createRenderer() const override;
+    // With OpenGL, the framebuffer's path; with Qt Quick's software renderer
+    // (a machine without a GPU), the engine draws each frame into memory and
+    // only this item's rectangle of the window is drawn again.
+    QSGNode* updatePaintNode(QSGNode* antigo, UpdatePaintNodeData* dados) override;
     [[nodiscard]] Leitor* leitor() const { return m_leitor; }
     void setLeitor(Leitor* leitor);
 
@@ -48,8 +54,11 @@ signals:
     void ecraInteiroPedido();
 
 private:
+    QSGNode* desenharEmMemoria(QSGNode* antigo);
+
     QPointer<Leitor> m_leitor;
     std::shared_ptr<PonteVideo> m_ponte;
+    std::unique_ptr<DesenhoEmMemoria> m_memoria;  // software renderer only
 };
 
 }  // namespace velora

@@ -703,9 +703,15 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    // The render API draws with OpenGL, chosen before the application exists,
-    // and libmpv wants the C numeric locale, which the application replaces.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The render API draws with OpenGL, or into memory under the software
+    // renderer (QT_QUICK_BACKEND=software, as the app), chosen before the
+    // application exists; libmpv wants the C numeric locale, which the
+    // application replaces.
+    if (qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    } else {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    }
     QGuiApplication app(argc, argv);
     MotorMpv::prepararProcesso();
     qml_register_types_Velora_Base();
