@@ -18,30 +18,22 @@ Item {
 
     readonly property bool comLogo: imagem.pronta
 
-    // A plain child, not a Loader's: its effect is a component bound to this
-    // file and can only be made for an item of this file's own context.
     Item {
         id: inicial
         anchors.fill: parent
         visible: !emblema.comLogo
-        layer.enabled: visible
-        layer.effect: DropShadow {
-            verticalOffset: 6
-            radius: Estilo.raioGrande
-            samples: 37
-            transparentBorder: true
-            color: Estilo.acentoBrilho
-        }
-        // Diagonal gradient, top left to bottom right, clipped to the rounded square.
-        LinearGradient {
+        // Diagonal gradient, top left to bottom right, in the rounded square,
+        // over its soft accent shadow (painted: it shows under every renderer).
+        DegradeArredondado {
+            id: fundoInicial
             anchors.fill: parent
-            start: Qt.point(0, 0)
-            end: Qt.point(width, height)
-            source: Rectangle { width: emblema.tamanho; height: emblema.tamanho; radius: emblema.raio }
-            gradient: Gradient {
-                GradientStop { position: 0; color: Estilo.accent }
-                GradientStop { position: 1; color: Estilo.accentDeep }
-            }
+            anchors.margins: -fundoInicial.margem
+            inicio: Estilo.accent
+            fim: Estilo.accentDeep
+            raio: emblema.raio
+            corSombra: Estilo.acentoBrilho
+            raioSombra: Estilo.raioGrande
+            sombraY: 6
         }
         Text {
             objectName: "emblemaInicial"
@@ -62,7 +54,9 @@ Item {
     Item {
         anchors.fill: parent
         visible: emblema.comLogo
-        layer.enabled: visible
+        // Qt Quick's software renderer draws no effect: there the logo keeps
+        // its square corners rather than vanish.
+        layer.enabled: visible && GraphicsInfo.api !== GraphicsInfo.Software
         // The effect's type comes from a module without type information, so the
         // linter cannot see the ids around it.
         // qmllint disable

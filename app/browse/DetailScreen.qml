@@ -45,10 +45,16 @@ Item {
             scale: fundo.reducao
             layer.enabled: fundo.visible
             layer.smooth: true
-            // The effect's type comes from a module without type information.
-            // qmllint disable
-            layer.effect: GaussianBlur { radius: 6; samples: 13; deviation: 2 }
-            // qmllint enable
+            // Qt Quick's software renderer draws no effect: there the reduced
+            // layer, scaled up smoothly, is all the blur there is.
+            layer.effect: GraphicsInfo.api === GraphicsInfo.Software ? null : desfoque
+            Component {
+                id: desfoque
+                // The effect's type comes from a module without type information.
+                // qmllint disable
+                GaussianBlur { radius: 6; samples: 13; deviation: 2 }
+                // qmllint enable
+            }
             ImagemRede {
                 id: imagemFundo
                 anchors.fill: parent
@@ -121,7 +127,9 @@ Item {
                     height: 285
                     // The mask is on this file's own item: an effect (a component
                     // bound to this file) cannot be made for ImagemRede's inside.
-                    layer.enabled: true
+                    // Not under the software renderer, which draws no effect:
+                    // there the cover keeps its square corners rather than vanish.
+                    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                     // qmllint disable
                     layer.effect: OpacityMask { maskSource: mascaraCapa }
                     // qmllint enable

@@ -1,6 +1,5 @@
 // A round avatar on a diagonal accent gradient showing one letter.
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velora.Brand
 import Velora.Components
 
@@ -11,15 +10,11 @@ Item {
     implicitWidth: tamanho
     implicitHeight: tamanho
 
-    LinearGradient {
+    DegradeArredondado {
         anchors.fill: parent
-        start: Qt.point(0, 0)
-        end: Qt.point(width, height)
-        source: Rectangle { width: avatar.tamanho; height: avatar.tamanho; radius: avatar.tamanho / 2 }
-        gradient: Gradient {
-            GradientStop { position: 0; color: Estilo.accent }
-            GradientStop { position: 1; color: Estilo.accentDeep }
-        }
+        inicio: Estilo.accent
+        fim: Estilo.accentDeep
+        raio: avatar.tamanho / 2
     }
     TextoExterno {
         objectName: "avatarLetra"

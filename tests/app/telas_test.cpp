@@ -1,5 +1,6 @@
 // Screen states driven without drawing: boot flow, login page, home shell.
 #include "ambiente.h"
+#include "brand/degrade_arredondado.h"
 #include "home/home_screen_state.h"
 #include "player/palco.h"
 #include "gateway/sessao_estado.h"
@@ -10,6 +11,8 @@
 #include "shell/login_screen_state.h"
 #include "base/navegacao.h"
 #include "base/ciclo_de_vida.h"
+
+#include <QPainter>
 
 #include <QSignalSpy>
 
@@ -47,6 +50,42 @@ struct Navegador {
 class TelasTest : public QObject {
     Q_OBJECT
 private slots:
+    // The painted rounded gradient (avatar, brand emblem) with its shadow:
+    // round corners left clear, the gradient from its first colour at the top
+    // left to its last at the bottom right, and the shadow's colour below the
+    // shape, fading with distance, within the margin it adds.
+    void degradeArredondadoPintado() {
+        DegradeArredondado d;
+        d.setInicio(QColor(255, 0, 0));
+        d.setFim(QColor(0, 0, 255));
+        d.setRaio(20);
+        d.setCorSombra(QColor(0, 255, 0));
+        d.setRaioSombra(12);
+        d.setSombraY(6);
+        QCOMPARE(d.margem(), 18.0);
+        d.setSize(QSizeF(40 + 36, 40 + 36));
+        QImage img(76, 76, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            d.paint(&p);
+        }
+        const auto cor = [&](int x, int y) { return QColor::fromRgba(img.pixel(x, y)); };
+        // The shape (a circle) spans 18..58; its corner holds only shadow.
+        QVERIFY(cor(19, 19).red() < 40);
+        QVERIFY2(cor(28, 28).red() > 160 && cor(28, 28).blue() < 100, "no first colour at the top left");
+        QVERIFY2(cor(48, 48).blue() > 160 && cor(48, 48).red() < 100, "no last colour at the bottom right");
+        // Below the shape: the shadow, greener nearer the shape, none past the margin.
+        const int cerca = cor(38, 60).green(), longe = cor(38, 70).green();
+        QVERIFY2(cerca > longe && longe > 0, qPrintable(QStringLiteral("%1 %2").arg(cerca).arg(longe)));
+        QCOMPARE(cor(0, 0).alpha(), 0);
+        QCOMPARE(cor(38, 0).alpha(), 0);  // the offset pushes the shadow down, not up
+
+        // Without a shadow colour there is no margin.
+        d.setCorSombra(Qt::transparent);
+        QCOMPARE(d.margem(), 0.0);
+    }
+
     // Every test starts from the services' and seams' defaults.
     void init() { Reinicio::tudo(); }
 
