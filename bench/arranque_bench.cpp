@@ -13,8 +13,9 @@
 // closed (nothing playing), and mpv alone plays the same stream in a window of
 // the stage's size on the same display for the same time.
 //
-// Under Qt Quick's software renderer: QT_QUICK_BACKEND=software in its
-// environment, which the app it starts inherits.
+// The app draws with the renderer its runner chooses (the software one on a
+// machine without a GPU); QT_QUICK_BACKEND=rhi (OpenGL) or =software in this
+// benchmark's environment, which the app inherits, forces one.
 //
 // Run by hand, under a display:
 //   build/bench/bin/arranque_bench [--vezes N] [--previa SEGUNDOS]

@@ -13,6 +13,7 @@
 #include "runner/platform_channel.h"
 #include "runner/quit_controller.h"
 #include "runner/quit_signals.h"
+#include "runner/renderer_choice.h"
 #include "runner/single_instance.h"
 #include "runner/system_accent.h"
 #include "runner/url_opener.h"
@@ -56,16 +57,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // libmpv renders through OpenGL, or into memory under Qt Quick's software
-    // renderer, which Qt's own QT_QUICK_BACKEND=software asks for. On a machine
-    // without a GPU that renderer draws again only what changed (the playing
-    // preview's rectangle, not the whole window through an emulated GPU). The
-    // choice must be made before the application object exists.
-    if (qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software")) {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    } else {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    }
+    // OpenGL, or the software renderer where there is no GPU; the choice must
+    // be made before the application object exists.
+    chooseRenderer();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Velora"));
     QGuiApplication::setApplicationVersion(QString::fromUtf8(velora::config::appVersion));

@@ -5,6 +5,7 @@
 #include "runner/messenger.h"
 #include "runner/wake_lock.h"
 #include "runner/wake_lock_channel.h"
+#include "runner/renderer_choice.h"
 #include "support.h"
 #include "velora/build_settings.h"
 
@@ -13,9 +14,11 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -70,6 +73,39 @@ class ServicesTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY2(bus().isConnected(), "needs a private session bus (dbus-run-session)"); }
+
+    // The software renderer when asked for by Qt's variable, or, unasked, on
+    // a machine whose devices show no GPU; any other request keeps OpenGL.
+    void rendererChoice_data() {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("device");  // made under the devices folder; empty: none
+        QTest::addColumn<bool>("software");
+        QTest::newRow("asked for") << "software"
+                                   << "dri/renderD128" << true;
+        QTest::newRow("another backend asked for") << "rhi"
+                                                   << "" << false;
+        QTest::newRow("no GPU") << ""
+                                << "" << true;
+        QTest::newRow("only a display node") << ""
+                                             << "dri/card0" << true;
+        QTest::newRow("render node") << ""
+                                     << "dri/renderD128" << false;
+        QTest::newRow("NVIDIA device") << ""
+                                       << "nvidia0" << false;
+    }
+    void rendererChoice() {
+        QFETCH(QString, requested);
+        QFETCH(QString, device);
+        QFETCH(bool, software);
+        QTemporaryDir devices;
+        QVERIFY(devices.isValid());
+        if (!device.isEmpty()) {
+            QVERIFY(QDir(devices.path()).mkpath(QFileInfo(device).path()));
+            QFile f(devices.filePath(device));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(useSoftwareRenderer(requested, devices.path()), software);
+    }
 
     void accentComponentsRoundHalvesAwayFromZero_data() {
         QTest::addColumn<double>("r");
