@@ -4,10 +4,6 @@ import QtQuick
 import QtQuick.Controls
 import Velora.Base
 import Velora.Brand
-import Velora.Browse
-import Velora.Home
-import Velora.Player
-import Velora.Settings
 import Velora.Shell
 
 Item {
@@ -47,26 +43,44 @@ Item {
     function fecharPagina() { if (pilha.depth > 1) pilha.pop() }
 
     Component { id: paginaBoot; Boot {} }
-    Component { id: paginaLogin; LoginScreen {} }
-    Component { id: paginaHome; HomeScreen {} }
-    Component { id: paginaDefinicoes; SettingsScreen {} }
-    Component { id: paginaPlayer; PlayerScreen {} }
-    Component { id: paginaDetalhe; DetailScreen {} }
-    Component { id: paginaPesquisa; SearchScreen {} }
+
+    // The other pages are named by address, not written here: the root then
+    // loads with the boot screen alone, and the boot screen sends its hello
+    // sooner. While the hello is out, the pages are loaded and compiled on the
+    // engine's loading thread (Component.Asynchronous), those it leads to
+    // first; a page asked for before its loading ends is loaded at once.
+    readonly property var enderecos: ({
+        "home": Qt.resolvedUrl("../Home/HomeScreen.qml"),
+        "login": Qt.resolvedUrl("LoginScreen.qml"),
+        "player": Qt.resolvedUrl("../Player/PlayerScreen.qml"),
+        "detalhe": Qt.resolvedUrl("../Browse/DetailScreen.qml"),
+        "pesquisa": Qt.resolvedUrl("../Browse/SearchScreen.qml"),
+        "definicoes": Qt.resolvedUrl("../Settings/SettingsScreen.qml")
+    })
+    property var componentes: ({})
+    function preparar(nome, assincrono) {
+        const c = Qt.createComponent(raiz.enderecos[nome],
+                                     assincrono ? Component.Asynchronous : Component.PreferSynchronous)
+        raiz.componentes[nome] = c
+        return c
+    }
+    Component.onCompleted: {
+        for (const nome in raiz.enderecos) raiz.preparar(nome, true)
+    }
 
     function componente(nome) {
-        switch (nome) {
-        case "boot": return paginaBoot
-        case "login": return paginaLogin
-        case "home": return paginaHome
-        case "player": return paginaPlayer
-        case "detalhe": return paginaDetalhe
-        case "pesquisa": return paginaPesquisa
-        case "definicoes": return paginaDefinicoes
-        default:
+        if (nome === "boot") return paginaBoot
+        if (!(nome in raiz.enderecos)) {
             console.error("página desconhecida:", nome)
             return null
         }
+        let c = raiz.componentes[nome]
+        if (!c || c.status === Component.Loading) c = raiz.preparar(nome, false)
+        if (c.status !== Component.Ready) {
+            console.error("página", nome, "não carregou:", c.errorString())
+            return null
+        }
+        return c
     }
 
     // Requests are applied on the next turn of the event loop: the boot page may
