@@ -296,6 +296,8 @@ QCoro::Task<bool> ModeloCatalogo::mostrar(std::optional<QList<XtItem>> itens, Co
 
 void ModeloCatalogo::esperarTrabalhador() { trabalhador().waitForDone(); }
 
+void ModeloCatalogo::noTrabalhador(std::function<void()> tarefa) { trabalhador().start(std::move(tarefa)); }
+
 int ModeloCatalogo::indiceDe(const QString& id) const {
     const int n = count();
     if (m_indice.isEmpty() && n > 0) {

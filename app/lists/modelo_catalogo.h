@@ -17,6 +17,7 @@
 #include "models/xt_item.h"
 
 #include <QAbstractListModel>
+#include <functional>
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -115,6 +116,10 @@ public:
     // results still need the event loop to be applied, so a test can order
     // "computed, not applied yet" against what it does next.
     static void esperarTrabalhador();
+    // Gives the views worker a task of its own, ahead of what comes next: a
+    // test holds the worker with one, so "still being computed" does not
+    // depend on how fast the worker is.
+    static void noTrabalhador(std::function<void()> tarefa);
 
 signals:
     void countChanged();

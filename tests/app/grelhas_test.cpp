@@ -11,6 +11,8 @@
 #include "stores/favorites.h"
 
 #include <QAbstractItemModelTester>
+#include <future>
+#include <memory>
 #include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -190,9 +192,14 @@ private slots:
         ModeloCatalogo m;
         m.substituir(lista("antes"));
         QSignalSpy reposto(&m, &QAbstractItemModel::modelReset);
+        // The worker is held until the next request is made, so the first
+        // cannot finish before it on a loaded machine.
+        auto soltar = std::make_shared<std::promise<void>>();
+        ModeloCatalogo::noTrabalhador([solto = soltar->get_future().share()] { solto.wait(); });
         auto primeira = m.mostrar(grande, {QStringLiteral("novos"), {}});
         // Still computing: the list shown has not moved.
         QCOMPARE(nomes(m), QStringLiteral("antes"));
+        soltar->set_value();
         const bool segundaAplicada = esperar(m.mostrar(std::nullopt, nome));
         QVERIFY(segundaAplicada);
         QVERIFY(!esperar(std::move(primeira)));
@@ -204,9 +211,13 @@ private slots:
             QCOMPARE(m.item(linha)->id, grande[esperado[linha]].id);
         // indiceDe gives rows of the view.
         QCOMPARE(m.indiceDe(grande[esperado[5]].id), 5);
-        // substituir supersedes a view being computed.
+        // substituir supersedes a view being computed (the worker held again
+        // until the list is replaced).
+        auto deNovo = std::make_shared<std::promise<void>>();
+        ModeloCatalogo::noTrabalhador([solto = deNovo->get_future().share()] { solto.wait(); });
         auto terceira = m.mostrar(std::nullopt, {QStringLiteral("antigos"), {}});
         m.substituir(lista("depois"));
+        deNovo->set_value();
         QVERIFY(!esperar(std::move(terceira)));
         QCOMPARE(nomes(m), QStringLiteral("depois"));
     }
