@@ -27,8 +27,10 @@ void caixa(QImage& img, int r, bool horizontal) {
         for (int i = 0; i <= r && i < n; ++i) soma += alfa[size_t(i)];
         for (int i = 0; i < n; ++i) {
             px(i) = qRgba(0, 0, 0, soma / janela);
-            if (i + r + 1 < n) soma += alfa[size_t(i + r + 1)];
-            if (i - r >= 0) soma -= alfa[size_t(i - r)];
+            const int entra = i + r + 1;
+            const int sai = i - r;
+            if (entra < n) soma += alfa[size_t(entra)];
+            if (sai >= 0) soma -= alfa[size_t(sai)];
         }
     }
 }

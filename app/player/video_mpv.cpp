@@ -98,8 +98,8 @@ public:
         mpv_render_context_set_update_callback(c.contexto, nullptr, nullptr);
         soltarFrame(c.contexto);
         if (m_janela && m_janela->isExposed() && QOpenGLContext::currentContext()) {
-            m_janela->scheduleRenderJob(new Libertacao(std::move(c), QOpenGLContext::currentContext(), m_janela),
-                                        QQuickWindow::AfterSwapStage);
+            auto tarefa = std::make_unique<Libertacao>(std::move(c), QOpenGLContext::currentContext(), m_janela);
+            m_janela->scheduleRenderJob(tarefa.release(), QQuickWindow::AfterSwapStage);
             return;
         }
         // A window that draws no more frames would never run the job.
