@@ -1,5 +1,7 @@
 #include "rede.h"
 
+#include <algorithm>
+
 #include "definicoes.h"
 
 #include <QFile>
@@ -67,6 +69,11 @@ void Rede::abortarPedidos() {
     const auto pedidos = gestor()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
     for (QNetworkReply* r : pedidos)
         if (r->isRunning()) r->abort();
+}
+
+bool Rede::haPedidosAbertos() {
+    const auto pedidos = gestor()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(pedidos.begin(), pedidos.end(), [](QNetworkReply* r) { return r->isRunning(); });
 }
 
 QNetworkAccessManager* Rede::gestor() {

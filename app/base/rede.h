@@ -24,6 +24,8 @@ public:
     // at quit, work in flight ends (its coroutine resumes with a failure and
     // finishes) instead of being abandoned with the process.
     static void abortarPedidos();
+    // A request of this thread's manager is still open.
+    [[nodiscard]] static bool haPedidosAbertos();
     // Test seam: trust one more CA (PEM) from now on.
     static void confiarCa(const QByteArray& pem);
 };

@@ -33,12 +33,17 @@ extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHo
         // The listings' workers first: a coroutine resumed below may end its
         // reading, which must then not wait for a worker.
         velora::LeituraEmFundo::encerrarTodas();
-        velora::Rede::abortarPedidos();
-        velora::CanalPlataforma::encerrar();
         // Coroutines resume through queued events, and the loop has stopped: a
         // listing's result through its future's, the rest through queued calls.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        // One resumed may send a request of its own (a section's next listing):
+        // a few rounds, until nothing is left open.
+        for (int ronda = 0; ronda < 5; ++ronda) {
+            velora::Rede::abortarPedidos();
+            velora::CanalPlataforma::encerrar();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (!velora::Rede::haPedidosAbertos()) break;
+        }
     });
     if (hooks) {
         hooks->requestExit = &pedirSaida;
