@@ -35,6 +35,20 @@ void caixa(QImage& img, int r, bool horizontal) {
     }
 }
 
+// A Gaussian-like blur of an image's alpha (three box blurs), by radius in
+// pixels; the result is black at the blurred alpha.
+QImage desfocar(const QImage& origem, int raio) {
+    QImage img = origem.convertToFormat(QImage::Format_ARGB32);
+    if (raio <= 0 || img.isNull()) return img;
+    // Three boxes of a third of the radius come close to a Gaussian.
+    const int r = qMax(1, raio / 3);
+    for (int i = 0; i < 3; ++i) {
+        caixa(img, r, true);
+        caixa(img, r, false);
+    }
+    return img;
+}
+
 }  // namespace
 
 DegradeArredondado::DegradeArredondado(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -45,18 +59,6 @@ DegradeArredondado::DegradeArredondado(QQuickItem* parent) : QQuickPaintedItem(p
 qreal DegradeArredondado::margem() const {
     if (m_corSombra.alpha() == 0) return 0;
     return std::ceil(m_raioSombra + std::abs(m_sombraY));
-}
-
-QImage DegradeArredondado::desfocar(const QImage& origem, int raio) {
-    QImage img = origem.convertToFormat(QImage::Format_ARGB32);
-    if (raio <= 0 || img.isNull()) return origem;
-    // Three boxes of a third of the radius come close to a Gaussian.
-    const int r = qMax(1, raio / 3);
-    for (int i = 0; i < 3; ++i) {
-        caixa(img, r, true);
-        caixa(img, r, false);
-    }
-    return img;
 }
 
 void DegradeArredondado::paint(QPainter* p) {

@@ -40,10 +40,6 @@ public:
     void setRaioSombra(qreal r);
     void setSombraY(qreal y);
 
-    // A Gaussian-like blur of an image's alpha (three box blurs), by radius
-    // in pixels; the result is black at the blurred alpha. Public for its test.
-    static QImage desfocar(const QImage& origem, int raio);
-
 signals:
     void aspetoMudou();
 

@@ -38,6 +38,20 @@ void soltarFrame(mpv_render_context* contexto) {
     mpv_render_context_render(contexto, params);
 }
 
+// A render context just made: the engine's "new frame", called from its
+// threads, is queued to the item through the bridge; the handle has its one
+// context; the player hears it may load its address.
+void anunciarContexto(mpv_render_context* contexto, MotorMpv& motor, PonteVideo* ponte) {
+    mpv_render_context_set_update_callback(
+        contexto,
+        [](void* p) {
+            QMetaObject::invokeMethod(static_cast<PonteVideo*>(p), &PonteVideo::novoFrame, Qt::QueuedConnection);
+        },
+        ponte);
+    motor.comContexto = true;
+    QMetaObject::invokeMethod(ponte, &PonteVideo::contextoCriado, Qt::QueuedConnection);
+}
+
 // A render context let go of, with what it needs until it is freed: its share
 // of the handle (the handle must outlive it) and the bridge its callback knew.
 struct ContextoPorLibertar {
@@ -147,15 +161,7 @@ private:
             m_motor.reset();  // not tried again for this handle
             return;
         }
-        // Called from the engine's threads; the bridge queues it to the item.
-        mpv_render_context_set_update_callback(
-            m_contexto,
-            [](void* p) {
-                QMetaObject::invokeMethod(static_cast<PonteVideo*>(p), &PonteVideo::novoFrame, Qt::QueuedConnection);
-            },
-            m_ponte.get());
-        m_motor->comContexto = true;
-        QMetaObject::invokeMethod(m_ponte.get(), &PonteVideo::contextoCriado, Qt::QueuedConnection);
+        anunciarContexto(m_contexto, *m_motor, m_ponte.get());
     }
 
     std::shared_ptr<MotorMpv> m_motor;
@@ -204,10 +210,8 @@ struct DesenhoEmMemoria {
         // Freeing waits for the engine to take its video output down (some
         // 150 ms while playing): not on the interface thread, which is the
         // one that draws here. The handle's share goes with it.
-        QThreadPool::globalInstance()->start([c = contexto, m = std::move(motor)] {
-            mpv_render_context_free(c);
-            m->comContexto = false;
-        });
+        QThreadPool::globalInstance()->start(
+            [c = ContextoPorLibertar{contexto, std::move(motor), nullptr}]() mutable { c.libertar(); });
     }
 };
 
@@ -247,15 +251,7 @@ QSGNode* VideoMpv::desenharEmMemoria(QSGNode* antigo) {
             d.contexto = nullptr;
         } else {
             d.motor = motor;
-            mpv_render_context_set_update_callback(
-                d.contexto,
-                [](void* p) {
-                    QMetaObject::invokeMethod(static_cast<PonteVideo*>(p), &PonteVideo::novoFrame,
-                                              Qt::QueuedConnection);
-                },
-                m_ponte.get());
-            motor->comContexto = true;
-            QMetaObject::invokeMethod(m_ponte.get(), &PonteVideo::contextoCriado, Qt::QueuedConnection);
+            anunciarContexto(d.contexto, *motor, m_ponte.get());
         }
     }
     const QSize tamanho = (size() * window()->effectiveDevicePixelRatio()).toSize();
