@@ -1,7 +1,7 @@
 #include "canal_plataforma.h"
+#include "espera_sinal.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -58,10 +58,10 @@ void CanalPlataforma::encerrar() {
         const std::shared_ptr<Espera> e = w.lock();
         if (!e || e->chegou) continue;
         e->entregar(reinterpret_cast<const unsigned char*>(fechado.constData()), size_t(fechado.size()));
-        // The waiting call resumes through a queued connection; at quit the
-        // event loop has stopped, so it is delivered here.
-        QCoreApplication::sendPostedEvents(e.get(), QEvent::MetaCall);
     }
+    // The waiting calls resume through queued calls to their waits' own
+    // receivers; at quit the event loop has stopped, so they are delivered here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 QCoro::Task<canal::Resposta> CanalPlataforma::invocar(QString metodo, QVariant argumento) {
@@ -78,7 +78,7 @@ QCoro::Task<canal::Resposta> CanalPlataforma::invocarEm(QByteArray nomeCanal, QS
     if (!espera->chegou) {
         std::erase_if(g_porResponder, [](const std::weak_ptr<Espera>& w) { return w.expired(); });
         g_porResponder.push_back(espera);
-        co_await qCoro(espera.get(), &Espera::pronta);
+        co_await esperarSinal(espera.get(), &Espera::pronta);
     }
     const auto descodificada = canal::descodificarResposta(espera->bytes);
     canal::Resposta resposta = canal::Resposta::erro(QStringLiteral("bad-reply"));

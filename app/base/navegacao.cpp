@@ -1,6 +1,6 @@
 #include "navegacao.h"
 
-#include <QCoroSignal>
+#include "espera_sinal.h"
 
 namespace velora {
 
@@ -45,8 +45,9 @@ QCoro::Task<std::optional<bool>> Navegacao::dialogo(Dialogo dialogo) {
     emit n->dialogoPedido(id, dialogo);
     // Someone may have answered synchronously, from a slot of dialogoPedido.
     while (!n->m_respostas.contains(id)) {
-        const auto r = co_await qCoro(n, &Navegacao::dialogoRespondido);
-        if (std::get<0>(r) == id) break;
+        const auto r = co_await esperarSinal(n, &Navegacao::dialogoRespondido);
+        if (!r) co_return std::nullopt;
+        if (std::get<0>(*r) == id) break;
     }
     const QVariant resultado = n->m_respostas.take(id);
     emit n->dialogoFechado(id);

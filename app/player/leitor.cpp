@@ -1,10 +1,10 @@
 #include "leitor.h"
 #include "base/reinicio.h"
+#include "base/espera_sinal.h"
 
 #include "base/registo.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QPointer>
 
 namespace velora {
@@ -163,7 +163,7 @@ Leitor::Espera Leitor::comando(const QStringList& argumentos) {
 QCoro::Task<Leitor::Resposta> Leitor::abrir(QString url) {
     QPointer<Leitor> eu(this);
     if (m_vistas > 0 && !m_motor->comContexto) {
-        co_await qCoro(this, &Leitor::vistaPronta, esperaVista);
+        co_await esperarSinal(this, &Leitor::vistaPronta, esperaVista);
         if (!eu) {
             Resposta desfeito{MPV_ERROR_UNINITIALIZED, {}};
             co_return desfeito;

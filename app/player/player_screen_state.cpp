@@ -1,5 +1,6 @@
 #include "player_screen_state.h"
 #include "base/reinicio.h"
+#include "base/espera_sinal.h"
 
 #include "vpn/mac_vpn.h"
 
@@ -12,8 +13,6 @@
 #include "sessao_media.h"
 #include "stores/som.h"
 #include "video_mpv.h"
-
-#include <QCoroSignal>
 
 namespace velora {
 
@@ -242,7 +241,7 @@ QCoro::Task<> PlayerScreenState::openWithVpn() {
             // the film starts from the beginning: the address was only
             // accepted, not opened. Its duration being known says it is open.
             if (p->duracaoMs() <= 0) {
-                co_await qCoro(p, &Leitor::duracaoChanged, esperaCarga);
+                co_await esperarSinal(p, &Leitor::duracaoChanged, esperaCarga);
                 if (!eu) co_return;
             }
             const qint64 ms = *posicao;

@@ -2,6 +2,7 @@
 
 #include "base/app_paths.h"
 #include "base/em_fundo.h"
+#include "base/espera_sinal.h"
 #include "base/reinicio.h"
 #include "gateway/gateway.h"
 #include "images/cache_imagens.h"
@@ -9,7 +10,6 @@
 #include "player_screen_state.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -103,7 +103,7 @@ QCoro::Task<QString> SessaoMedia::capaLocal(QString endereco) {
     Aviso* a = aviso.get();
     pedido->avisar(a, [a] { emit a->chegou(); });
     CacheImagens::carregador()->pedir(pedido);
-    if (!pedido->concluido()) co_await qCoro(a, &Aviso::chegou);
+    if (!pedido->concluido()) co_await esperarSinal(a, &Aviso::chegou);
     const QImage imagem = pedido->imagem();
     if (imagem.isNull()) co_return QString();
     QFuture<bool> gravacao = emFundo([imagem, caminho] { return gravarCapa(imagem, caminho); });

@@ -1,5 +1,6 @@
 #include "arranque.h"
 #include "base/reinicio.h"
+#include "base/espera_sinal.h"
 
 #include "base/ficheiro_atomico.h"
 
@@ -23,7 +24,6 @@
 #include "sonda_teste.h"
 #include "base/fases_arranque.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QTimer>
 #include <QCoroTask>
@@ -185,7 +185,7 @@ QCoro::Task<> Arranque::largarLeitorAntesDeSair() {
     for (int i = 0; i < 2 && w && w->isExposed(); ++i) {
         w->update();
         // A window that stops drawing (hidden, minimised) must not hold the quit.
-        co_await qCoro(w, &QQuickWindow::frameSwapped, std::chrono::milliseconds(500));
+        co_await esperarSinal(w, &QQuickWindow::frameSwapped, std::chrono::milliseconds(500));
         w = Palco::janela;
     }
 }

@@ -6,9 +6,11 @@
 #include "base/canal_plataforma.h"
 #include "base/ciclo_de_vida.h"
 #include "base/em_fundo.h"
+#include "base/espera_sinal.h"
 #include "base/mac_platform.h"
 
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -18,6 +20,12 @@ using namespace velora;
 using namespace velora::teste;
 
 namespace {
+
+class Emissor : public QObject {
+    Q_OBJECT
+signals:
+    void sinal(int n, const QString& texto);
+};
 
 // A stand-in runner: records calls and answers them later, as the real one does.
 struct Anfitriao {
@@ -130,6 +138,74 @@ private slots:
         const QByteArray tarde = canal::codificarResposta(canal::Resposta::sucesso());
         respostaTardia(contextoTardio, reinterpret_cast<const unsigned char*>(tarde.constData()), size_t(tarde.size()));
         QCOMPARE(resposta->tipo, canal::Resposta::Tipo::Erro);
+    }
+
+    // A signal wait resumes once, with the first of emission, time-out or the
+    // sender's end; what is still queued for it afterwards is dropped, not
+    // delivered to a wait that has ended (under the address checker, a freed one).
+    void esperaDeSinal_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("limiteMs");  // -1: none
+        QTest::addColumn<int>("esperado");  // the first emission's number; -1: empty
+        const int hora = 3600 * 1000;
+        QTest::newRow("de outra linha, duas vezes") << "linha" << hora << 1;
+        // A zero limit is queued at once, so it comes before the emissions.
+        QTest::newRow("de outra linha, atras do limite") << "linha" << 0 << -1;
+        QTest::newRow("duas vezes na mesma volta") << "duas" << -1 << 1;
+        QTest::newRow("limite esgotado, emitido depois") << "limite" << 0 << -1;
+        QTest::newRow("emissor destruido") << "destruido" << -1 << -1;
+    }
+    void esperaDeSinal() {
+        QFETCH(QString, caso);
+        QFETCH(int, limiteMs);
+        QFETCH(int, esperado);
+        const std::chrono::milliseconds limite(limiteMs);
+        auto emissor = std::make_unique<Emissor>();
+        Emissor* e = emissor.get();
+        int retomadas = 0;
+        std::optional<std::tuple<int, QString>> recebido;
+        auto espera = [&]() -> QCoro::Task<> {
+            const auto r = co_await esperarSinal(e, &Emissor::sinal, limite);
+            ++retomadas;
+            recebido = r;
+        };
+        if (caso == QLatin1String("linha")) {
+            // Both emissions are queued from the other thread before the loop
+            // runs, as the render thread's swapped frames are.
+            auto tarefa = espera();
+            QThread* linha = QThread::create([e] {
+                emit e->sinal(1, QStringLiteral("um"));
+                emit e->sinal(2, QStringLiteral("dois"));
+            });
+            linha->start();
+            linha->wait();
+            delete linha;
+            QTRY_COMPARE(retomadas, 1);
+        } else if (caso == QLatin1String("duas")) {
+            auto tarefa = espera();
+            emit e->sinal(1, QStringLiteral("um"));
+            emit e->sinal(2, QStringLiteral("dois"));
+            QTRY_COMPARE(retomadas, 1);
+        } else if (caso == QLatin1String("limite")) {
+            auto tarefa = espera();
+            QTRY_COMPARE(retomadas, 1);
+            emit e->sinal(1, QStringLiteral("um"));
+        } else {
+            auto tarefa = espera();
+            emissor.reset();
+            QTRY_COMPARE(retomadas, 1);
+        }
+        // Barrier: a call queued after everything above has been delivered.
+        bool barreira = false;
+        QMetaObject::invokeMethod(
+            qApp, [&] { barreira = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(barreira);
+        QCOMPARE(retomadas, 1);
+        QCOMPARE(recebido.has_value(), esperado >= 0);
+        if (recebido) {
+            QCOMPARE(std::get<0>(*recebido), esperado);
+            QCOMPARE(std::get<1>(*recebido), QStringLiteral("um"));
+        }
     }
 
     void codecIdaEVolta() {
