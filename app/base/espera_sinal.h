@@ -90,7 +90,8 @@ private:
 // for as long as it takes.
 template <typename Emissor, typename Classe, typename... Args>
 [[nodiscard]] EsperaSinal<Emissor, Classe, Args...> esperarSinal(
-    Emissor* emissor, void (Classe::*sinal)(Args...), std::chrono::milliseconds limite = std::chrono::milliseconds(-1)) {
+    Emissor* emissor, void (Classe::*sinal)(Args...),
+    std::chrono::milliseconds limite = std::chrono::milliseconds(-1)) {
     return EsperaSinal<Emissor, Classe, Args...>(emissor, sinal, limite);
 }
 
