@@ -103,9 +103,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # What is loaded by name at run time and so never seen by the linker: the QML
 # modules the screens import, the toolkit's X11 platform and WebP image plugins,
-# the icon font and the text font.
+# the media engine (libmpv, loaded when the first player needs it), the icon
+# font and the text font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes, qml6-module-qt5compat-graphicaleffects, qml6-module-qtqml, qt6-qpa-plugins, qt6-image-formats-plugins, libqt6svg6, fonts-material-design-icons-iconfont, fonts-inter")
+  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes, qml6-module-qt5compat-graphicaleffects, qml6-module-qtqml, qt6-qpa-plugins, qt6-image-formats-plugins, libqt6svg6, libmpv2, fonts-material-design-icons-iconfont, fonts-inter")
 include(CPack)
 
 # ---- Self-updater --------------------------------------------------------

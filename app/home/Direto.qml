@@ -13,6 +13,8 @@ Item {
     id: secao
     objectName: "secao:Direto"
     property alias estado: estado
+    // Whether the stage may make its preview's player yet (see Stage.previa).
+    property bool previa: true
 
     DiretoState { id: estado }
 
@@ -124,5 +126,6 @@ Item {
         anchors { left: linha.right; right: parent.right; top: parent.top; bottom: parent.bottom }
         visible: estado.escolhidoId !== ""
         estado: estado
+        previa: secao.previa
     }
 }

@@ -75,7 +75,10 @@ Item {
                 currentIndex: estado.secao
 
                 // In rail order (Secoes).
-                Direto { id: direto }
+                Direto {
+                    id: direto
+                    previa: pagina.desenhada && estado.motorPronto
+                }
                 Loader {
                     active: pagina.restoDasSecoes || estado.secao === Secoes.Guia
                     asynchronous: estado.secao !== Secoes.Guia

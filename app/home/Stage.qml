@@ -15,6 +15,10 @@ Item {
     readonly property var canal: estado.escolhido
     readonly property var atual: estado.programaAtual
     readonly property var noPalco: estado.noPalco
+    // The preview's player (the media engine, its handle, the player page) is
+    // made only once this is true: at start-up the home page first draws its
+    // rows and this card, and the picture follows a frame later.
+    property bool previa: true
 
     Rectangle {
         id: cartao
@@ -51,7 +55,7 @@ Item {
         // The preview: its identity is "stage-" and the channel id, so another
         // channel is another player and a redraw keeps the one playing.
         Repeater {
-            model: palco.estado.chavePalco === "" ? [] : [palco.estado.chavePalco]
+            model: palco.estado.chavePalco === "" || !palco.previa ? [] : [palco.estado.chavePalco]
             delegate: PlayerScreen {
                 required property string modelData
                 objectName: modelData

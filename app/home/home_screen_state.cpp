@@ -6,6 +6,7 @@
 #include "gateway/gateway.h"
 #include "gateway/sessao_estado.h"
 #include "notifications/notifications.h"
+#include "player/biblioteca_mpv.h"
 #include "player/palco.h"
 #include "updater/updater.h"
 #include "base/mac_platform.h"
@@ -13,6 +14,7 @@
 #include "base/fases_arranque.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QDateTime>
 
 namespace velora {
@@ -102,6 +104,7 @@ void HomeScreenState::aposPrimeiroFrame() {
     if (m_primeiroFrame) return;
     m_primeiroFrame = true;
     fases_arranque::marcar("home-primeiro-frame");
+    carregarMotor();
     // Neither is waited for: the update downloads quietly while the news
     // check runs.
     Updater::descarregarEmSilencio();
@@ -122,6 +125,16 @@ QString HomeScreenState::corpoNovidades(const QList<XtItem>& itens) {
     QStringList nomes;
     for (int i = 0; i < std::min(int(itens.size()), kNomesNotificacao); ++i) nomes << itens[i].name;
     return nomes.join(QStringLiteral(" · "));
+}
+
+QCoro::Task<> HomeScreenState::carregarMotor() {
+    // Loaded while the page waits for its channels, so that it is there, or
+    // nearly, when the stage makes its preview once the page is drawn.
+    QPointer<HomeScreenState> self(this);
+    co_await mpv::carregarEmFundo();
+    if (!self) co_return;
+    m_motorPronto = true;
+    emit motorProntoChanged();
 }
 
 QCoro::Task<> HomeScreenState::novidades() {

@@ -23,6 +23,8 @@ class HomeScreenState : public QObject {
     Q_PROPERTY(QString relogio READ relogio NOTIFY secaoChanged)
     Q_PROPERTY(QString contaVisivel READ contaVisivel NOTIFY contaChanged)
     Q_PROPERTY(QString inicialConta READ inicialConta NOTIFY contaChanged)
+    // The media engine's library is loaded (or failed to): the stage may make its preview.
+    Q_PROPERTY(bool motorPronto READ motorPronto NOTIFY motorProntoChanged)
 
 public:
     explicit HomeScreenState(QObject* parent = nullptr);
@@ -32,6 +34,7 @@ public:
     [[nodiscard]] bool conflitoAberto() const { return m_conflitoAberto; }
     [[nodiscard]] int batidas() const { return m_batidas; }
     [[nodiscard]] QString relogio() const { return m_relogio; }
+    [[nodiscard]] bool motorPronto() const { return m_motorPronto; }
     [[nodiscard]] QString contaVisivel() const;
     [[nodiscard]] QString inicialConta() const;
     [[nodiscard]] const QTimer* temporizador() const { return m_temporizador; }
@@ -72,15 +75,18 @@ signals:
     void secaoChanged();
     void conflitoAbertoChanged();
     void contaChanged();
+    void motorProntoChanged();
 
 private:
     void iniciarSessao();
     void atualizarRelogio();
+    QCoro::Task<> carregarMotor();
     int m_secao = 0;
     QTimer* m_temporizador = nullptr;
     bool m_conflitoAberto = false;
     int m_batidas = 0;
     bool m_primeiroFrame = false;
+    bool m_motorPronto = false;
     QString m_relogio;
 };
 

@@ -52,12 +52,12 @@ Leitor::Leitor(QObject* parent) : QObject(parent), m_motor(std::make_shared<Moto
         return;
     }
     mpv_handle* h = m_motor->handle();
-    for (const auto& d : propriedadesObservadas()) mpv_observe_property(h, std::uint64_t(d.prop), d.nome, d.formato);
-    mpv_request_log_messages(h, "error");
+    for (const auto& d : propriedadesObservadas()) mpv::observe_property(h, std::uint64_t(d.prop), d.nome, d.formato);
+    mpv::request_log_messages(h, "error");
     // The engine wakes us from any of its threads; the flag keeps the queue
     // to one drain per burst. A drain still queued when we are deleted is
     // dropped with our posted events.
-    mpv_set_wakeup_callback(
+    mpv::set_wakeup_callback(
         h,
         [](void* c) {
             auto* l = static_cast<Leitor*>(c);
@@ -69,11 +69,11 @@ Leitor::Leitor(QObject* parent) : QObject(parent), m_motor(std::make_shared<Moto
 
 Leitor::~Leitor() {
     if (m_motor->valido()) {
-        mpv_set_wakeup_callback(m_motor->handle(), nullptr, nullptr);
+        mpv::set_wakeup_callback(m_motor->handle(), nullptr, nullptr);
         // The renderer may still hold the handle for a few frames: the sound
         // stops now, not when the last share goes.
         const char* parar[] = {"stop", nullptr};
-        mpv_command_async(m_motor->handle(), 0, parar);
+        mpv::command_async(m_motor->handle(), 0, parar);
     }
     // Whoever still waits on a reply gets a failure on the next turn; the
     // waiting screens see themselves gone and stop there.
@@ -108,24 +108,24 @@ Leitor::Espera Leitor::escrever(const char* nome, const QVariant& valor) {
     switch (valor.typeId()) {
     case QMetaType::Bool: {
         int flag = valor.toBool() ? 1 : 0;
-        r = mpv_set_property_async(h, id, nome, MPV_FORMAT_FLAG, &flag);
+        r = mpv::set_property_async(h, id, nome, MPV_FORMAT_FLAG, &flag);
         break;
     }
     case QMetaType::Int:
     case QMetaType::LongLong: {
         int64_t n = valor.toLongLong();
-        r = mpv_set_property_async(h, id, nome, MPV_FORMAT_INT64, &n);
+        r = mpv::set_property_async(h, id, nome, MPV_FORMAT_INT64, &n);
         break;
     }
     case QMetaType::Double: {
         double d = valor.toDouble();
-        r = mpv_set_property_async(h, id, nome, MPV_FORMAT_DOUBLE, &d);
+        r = mpv::set_property_async(h, id, nome, MPV_FORMAT_DOUBLE, &d);
         break;
     }
     default: {
         const QByteArray texto = valor.toString().toUtf8();
         const char* p = texto.constData();
-        r = mpv_set_property_async(h, id, nome, MPV_FORMAT_STRING, &p);
+        r = mpv::set_property_async(h, id, nome, MPV_FORMAT_STRING, &p);
     }
     }
     if (r < 0) responder(id, Resposta{r, {}});
@@ -141,7 +141,7 @@ Leitor::Espera Leitor::propriedade(const QString& nome) {
     if (!valido()) return falhaImediata(MPV_ERROR_UNINITIALIZED);
     auto [id, espera] = novoPedido();
     const QByteArray n = nome.toUtf8();
-    const int r = mpv_get_property_async(m_motor->handle(), id, n.constData(), MPV_FORMAT_STRING);
+    const int r = mpv::get_property_async(m_motor->handle(), id, n.constData(), MPV_FORMAT_STRING);
     if (r < 0) responder(id, Resposta{r, {}});
     return espera;
 }
@@ -155,7 +155,7 @@ Leitor::Espera Leitor::comando(const QStringList& argumentos) {
     std::vector<const char*> args;
     for (const auto& b : bytes) args.push_back(b.constData());
     args.push_back(nullptr);
-    const int r = mpv_command_async(m_motor->handle(), id, args.data());
+    const int r = mpv::command_async(m_motor->handle(), id, args.data());
     if (r < 0) responder(id, Resposta{r, {}});
     return espera;
 }
@@ -209,7 +209,7 @@ void Leitor::drenar() {
     QPointer<Leitor> eu(this);
     // A handler may close the screen (and us) on the way: stop there.
     while (eu) {
-        const mpv_event* e = mpv_wait_event(m_motor->handle(), 0);
+        const mpv_event* e = mpv::wait_event(m_motor->handle(), 0);
         if (e->event_id == MPV_EVENT_NONE) break;
         tratar(*e);
     }
@@ -251,7 +251,7 @@ void Leitor::tratar(const mpv_event& e) {
     case MPV_EVENT_END_FILE: {
         const auto* f = static_cast<const mpv_event_end_file*>(e.data);
         if (f->reason == MPV_END_FILE_REASON_ERROR) {
-            m_ultimoErro = QString::fromUtf8(mpv_error_string(f->error));
+            m_ultimoErro = QString::fromUtf8(mpv::error_string(f->error));
             emit erro(m_ultimoErro);
         }
         break;

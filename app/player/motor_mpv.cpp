@@ -27,59 +27,59 @@ void MotorMpv::prepararProcesso() {
 #endif
 }
 
-MotorMpv::MotorMpv() : m_handle(mpv_create()) {
+MotorMpv::MotorMpv() : m_handle(mpv::create()) {
     if (!m_handle) return;
     // The video item draws through the render API; the decoder settings are
     // the video view's own ("vo" "libmpv", "hwdec" "auto", "vid" "auto"),
     // applied here, when the player is made, and not when a view attaches,
     // so that whatever the screen sets afterwards (live streams' "hwdec" "no")
     // is the setting that holds.
-    mpv_set_option_string(m_handle, "vo", "libmpv");
-    mpv_set_option_string(m_handle, "hwdec", "auto");
-    mpv_set_option_string(m_handle, "vid", "auto");
+    mpv::set_option_string(m_handle, "vo", "libmpv");
+    mpv::set_option_string(m_handle, "hwdec", "auto");
+    mpv::set_option_string(m_handle, "vid", "auto");
     // Stay loaded after the end and when nothing is loaded, so the screen
     // keeps its player until it closes.
-    mpv_set_option_string(m_handle, "idle", "yes");
-    mpv_set_option_string(m_handle, "keep-open", "yes");
+    mpv::set_option_string(m_handle, "idle", "yes");
+    mpv::set_option_string(m_handle, "keep-open", "yes");
     // A computer without a working audio device still plays the picture at
     // its pace instead of dropping the audio track's clock.
-    mpv_set_option_string(m_handle, "audio-fallback-to-null", "yes");
+    mpv::set_option_string(m_handle, "audio-fallback-to-null", "yes");
     // The engine's own terminal output, key bindings and config files are
     // not ours to show or read.
-    mpv_set_option_string(m_handle, "terminal", "no");
-    mpv_set_option_string(m_handle, "input-default-bindings", "no");
-    mpv_set_option_string(m_handle, "config", "no");
+    mpv::set_option_string(m_handle, "terminal", "no");
+    mpv::set_option_string(m_handle, "input-default-bindings", "no");
+    mpv::set_option_string(m_handle, "config", "no");
     // Nor are the engine's built-in scripts (the web-video hook, the stats
     // and console overlays, conditional profiles, the on-screen controller)
     // or a user's scripts: the app has its own controls and only ever opens
     // the service's addresses. Each script starts an interpreter that the
     // first "loadfile" waits for, some 20 ms of every channel switch.
-    mpv_set_option_string(m_handle, "ytdl", "no");
-    mpv_set_option_string(m_handle, "load-scripts", "no");
-    mpv_set_option_string(m_handle, "osc", "no");
-    mpv_set_option_string(m_handle, "load-stats-overlay", "no");
-    mpv_set_option_string(m_handle, "load-osd-console", "no");
-    mpv_set_option_string(m_handle, "load-auto-profiles", "no");
+    mpv::set_option_string(m_handle, "ytdl", "no");
+    mpv::set_option_string(m_handle, "load-scripts", "no");
+    mpv::set_option_string(m_handle, "osc", "no");
+    mpv::set_option_string(m_handle, "load-stats-overlay", "no");
+    mpv::set_option_string(m_handle, "load-osd-console", "no");
+    mpv::set_option_string(m_handle, "load-auto-profiles", "no");
     // Subtitles as every player of the app shows them: centred near the bottom
     // (16 from the sides, 24 from the bottom), white, 32, bold (the engine has
     // no semi-bold), no background, a dark outline standing in for the glow and
     // a soft dark shadow. Sizes are the engine's scaled units, which follow the
     // window's height as points do on a 720-line screen.
-    mpv_set_option_string(m_handle, "sub-align-x", "center");
-    mpv_set_option_string(m_handle, "sub-align-y", "bottom");
-    mpv_set_option_string(m_handle, "sub-margin-x", "16");
-    mpv_set_option_string(m_handle, "sub-margin-y", "24");
-    mpv_set_option_string(m_handle, "sub-color", "#FFFFFFFF");
-    mpv_set_option_string(m_handle, "sub-font-size", "32");
-    mpv_set_option_string(m_handle, "sub-bold", "yes");
-    mpv_set_option_string(m_handle, "sub-back-color", "#00000000");
-    mpv_set_option_string(m_handle, "sub-border-color", "#CC000000");
-    mpv_set_option_string(m_handle, "sub-border-size", "2.5");
-    mpv_set_option_string(m_handle, "sub-shadow-color", "#CC000000");
-    mpv_set_option_string(m_handle, "sub-shadow-offset", "1.3");
-    for (const auto& [nome, valor] : opcoesExtra) mpv_set_option_string(m_handle, nome.constData(), valor.constData());
-    if (mpv_initialize(m_handle) < 0) {
-        mpv_destroy(m_handle);
+    mpv::set_option_string(m_handle, "sub-align-x", "center");
+    mpv::set_option_string(m_handle, "sub-align-y", "bottom");
+    mpv::set_option_string(m_handle, "sub-margin-x", "16");
+    mpv::set_option_string(m_handle, "sub-margin-y", "24");
+    mpv::set_option_string(m_handle, "sub-color", "#FFFFFFFF");
+    mpv::set_option_string(m_handle, "sub-font-size", "32");
+    mpv::set_option_string(m_handle, "sub-bold", "yes");
+    mpv::set_option_string(m_handle, "sub-back-color", "#00000000");
+    mpv::set_option_string(m_handle, "sub-border-color", "#CC000000");
+    mpv::set_option_string(m_handle, "sub-border-size", "2.5");
+    mpv::set_option_string(m_handle, "sub-shadow-color", "#CC000000");
+    mpv::set_option_string(m_handle, "sub-shadow-offset", "1.3");
+    for (const auto& [nome, valor] : opcoesExtra) mpv::set_option_string(m_handle, nome.constData(), valor.constData());
+    if (mpv::initialize(m_handle) < 0) {
+        mpv::destroy(m_handle);
         m_handle = nullptr;
         return;
     }
@@ -112,7 +112,7 @@ MotorMpv::~MotorMpv() {
     // Its render context is already gone: that is what the shared ownership ensures.
     mpv_handle* h = m_handle;
     coveiro().start([h] {
-        mpv_terminate_destroy(h);
+        mpv::terminate_destroy(h);
         --s_vivos;
 #ifdef __GLIBC__
         // The engine's threads leave their decoders' buffers (tens of

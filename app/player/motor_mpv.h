@@ -4,7 +4,7 @@
 // be freed before the handle is destroyed; sharing the handle makes that order
 // hold whichever of the two goes first: the renderer frees its context and
 // then drops its share, and the handle dies with the last share.
-#include <mpv/client.h>
+#include "biblioteca_mpv.h"
 
 #include <QByteArray>
 #include <QList>

@@ -257,7 +257,7 @@ QCoro::Task<> PlayerScreenState::openWithVpn() {
         if (!eu) co_return;
         if (!posto.ok()) {
             const QString texto =
-                QStringLiteral("vf bwdif falhou: ") + QString::fromUtf8(mpv_error_string(posto.codigo));
+                QStringLiteral("vf bwdif falhou: ") + QString::fromUtf8(mpv::error_string(posto.codigo));
             erroDoLeitor(texto);  // reported like any error of the engine
         }
         const Leitor::Resposta lido = co_await p->propriedade(kVf);

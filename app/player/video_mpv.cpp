@@ -30,19 +30,19 @@ void* enderecoGl(void*, const char* nome) {
 // Skipping still reaches OpenGL: without a current context nothing is done.
 void soltarFrame(mpv_render_context* contexto) {
     if (!QOpenGLContext::currentContext()) return;
-    if (!(mpv_render_context_update(contexto) & MPV_RENDER_UPDATE_FRAME)) return;
+    if (!(mpv::render_context_update(contexto) & MPV_RENDER_UPDATE_FRAME)) return;
     int saltar = 1, esperar = 0;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &saltar},
                                  {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &esperar},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    mpv_render_context_render(contexto, params);
+    mpv::render_context_render(contexto, params);
 }
 
 // A render context just made: the engine's "new frame", called from its
 // threads, is queued to the item through the bridge; the handle has its one
 // context; the player hears it may load its address.
 void anunciarContexto(mpv_render_context* contexto, MotorMpv& motor, PonteVideo* ponte) {
-    mpv_render_context_set_update_callback(
+    mpv::render_context_set_update_callback(
         contexto,
         [](void* p) {
             QMetaObject::invokeMethod(static_cast<PonteVideo*>(p), &PonteVideo::novoFrame, Qt::QueuedConnection);
@@ -64,7 +64,7 @@ struct ContextoPorLibertar {
     void libertar() {
         if (contexto) {
             soltarFrame(contexto);
-            mpv_render_context_free(contexto);
+            mpv::render_context_free(contexto);
         }
         contexto = nullptr;
         if (motor) motor->comContexto = false;
@@ -109,7 +109,7 @@ public:
             return;
         }
         // Its frames have nowhere to go from now on.
-        mpv_render_context_set_update_callback(c.contexto, nullptr, nullptr);
+        mpv::render_context_set_update_callback(c.contexto, nullptr, nullptr);
         soltarFrame(c.contexto);
         if (m_janela && m_janela->isExposed() && QOpenGLContext::currentContext()) {
             auto tarefa = std::make_unique<Libertacao>(std::move(c), QOpenGLContext::currentContext(), m_janela);
@@ -144,7 +144,7 @@ public:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &alvo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &inverter},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(m_contexto, params);
+        mpv::render_context_render(m_contexto, params);
     }
 
 private:
@@ -155,7 +155,7 @@ private:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
                                      {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&m_contexto, m_motor->handle(), params) < 0) {
+        if (mpv::render_context_create(&m_contexto, m_motor->handle(), params) < 0) {
             qCWarning(lcPlayer) << "sem contexto de desenho do motor";
             m_contexto = nullptr;
             m_motor.reset();  // not tried again for this handle
@@ -206,7 +206,7 @@ struct DesenhoEmMemoria {
 
     ~DesenhoEmMemoria() {
         if (!contexto) return;
-        mpv_render_context_set_update_callback(contexto, nullptr, nullptr);
+        mpv::render_context_set_update_callback(contexto, nullptr, nullptr);
         // Freeing waits for the engine to take its video output down (some
         // 150 ms while playing): not on the interface thread, which is the
         // one that draws here. The handle's share goes with it.
@@ -246,7 +246,7 @@ QSGNode* VideoMpv::desenharEmMemoria(QSGNode* antigo) {
     if (!d.contexto && motor && motor->valido() && !motor->comContexto) {
         char api[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&d.contexto, motor->handle(), params) < 0) {
+        if (mpv::render_context_create(&d.contexto, motor->handle(), params) < 0) {
             qCWarning(lcPlayer) << "sem contexto de desenho do motor";
             d.contexto = nullptr;
         } else {
@@ -262,7 +262,7 @@ QSGNode* VideoMpv::desenharEmMemoria(QSGNode* antigo) {
         delete antigo;
         return nullptr;
     }
-    const bool novo = (mpv_render_context_update(d.contexto) & MPV_RENDER_UPDATE_FRAME) != 0;
+    const bool novo = (mpv::render_context_update(d.contexto) & MPV_RENDER_UPDATE_FRAME) != 0;
     const bool mudou = novo || !d.desenhado;
     if (mudou) {
         int medida[2] = {tamanho.width(), tamanho.height()};
@@ -276,7 +276,7 @@ QSGNode* VideoMpv::desenharEmMemoria(QSGNode* antigo) {
                                      {MPV_RENDER_PARAM_SW_POINTER, d.quadro.dados},
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &esperar},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_render(d.contexto, params) >= 0) d.desenhado = true;
+        if (mpv::render_context_render(d.contexto, params) >= 0) d.desenhado = true;
     }
     auto* no = static_cast<QSGImageNode*>(antigo);
     if (!no) {

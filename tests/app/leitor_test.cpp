@@ -3,6 +3,7 @@
 // screen's opening and closing sequences, events, resume and volume.
 #include "ambiente.h"
 #include "janela_video.h"
+#include "player/biblioteca_mpv.h"
 #include "player/faixas_leitor.h"
 #include "player/filtro_erros.h"
 #include "player/teclas_leitor.h"
@@ -155,6 +156,24 @@ private slots:
              "-metadata:s:s:0", "title=Português ", "-metadata:s:s:1", "language=eng", m_clip});
         QVERIFY(ffmpeg.waitForFinished(60000));
         QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
+    }
+
+    // The engine's library is not part of the app's start: nothing has it
+    // mapped before a player needs it, and the background load brings it in.
+    // First of the suite, before any player is made.
+    void bibliotecaCarregadaQuandoPrecisa() {
+        auto mapeada = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libmpv.so");
+        };
+        QVERIFY(!mpv::carregada());
+        QVERIFY(!mapeada());
+        const QFuture<void> carga = mpv::carregarEmFundo();
+        QTRY_VERIFY(carga.isFinished());
+        QVERIFY(mpv::carregada());
+        QVERIFY(mapeada());
+        QVERIFY(mpv::funcoes() && mpv::funcoes()->render_context_render);
+        QVERIFY(mpv::carregarEmFundo().isFinished());  // once: the same load
     }
 
     // The page as the app builds it: full-window with its title bar, or the
