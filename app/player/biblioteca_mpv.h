@@ -64,10 +64,10 @@ QFuture<void> carregarEmFundo();
 
 // The rest are reached only through a handle or a render context, so the
 // library is loaded by then. Named as libmpv's own, without the prefix.
-#define VELORA_MPV_PELA_TABELA(nome)                                                                                   \
-    template <typename... A>                                                                                           \
-    inline auto nome(A&&... a) {                                                                                       \
-        return funcoes()->nome(std::forward<A>(a)...);                                                                 \
+#define VELORA_MPV_PELA_TABELA(nome)                   \
+    template <typename... A>                           \
+    inline auto nome(A&&... a) {                       \
+        return funcoes()->nome(std::forward<A>(a)...); \
     }
 VELORA_MPV_PELA_TABELA(initialize)
 VELORA_MPV_PELA_TABELA(destroy)
