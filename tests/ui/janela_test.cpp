@@ -622,6 +622,9 @@ private slots:
         const QString id1 = QString::number(canais.at(0).id);
         QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel stageBtn:close")), QStringLiteral("true"), 15000);
         QTRY_COMPARE(app.pedir(QStringLiteral("texto contaNome")), QStringLiteral("Conta Demo"));
+        // The preview's player comes a little after the page is drawn (with
+        // the media engine): the walk starts once it is there, as a viewer's would.
+        QTRY_COMPARE_WITH_TIMEOUT(app.pedir(QStringLiteral("visivel stage-") + id1), QStringLiteral("true"), 15000);
         // The window takes the keyboard, as when the viewer brings it forward;
         // no ring shows before a key is pressed.
         QCOMPARE(app.pedir(QStringLiteral("ativar")), QString());
