@@ -1,4 +1,5 @@
 #include "direto_state.h"
+#include "base/fases_arranque.h"
 
 #include "gateway/gateway.h"
 #include "minuto.h"
@@ -71,7 +72,9 @@ QCoro::Task<> DiretoState::init() {
     const quint64 carga = novaCarga();
     Cancelamento canaisSemUso = Cancelamento::novo();
     auto pedidoCanais = Gateway::items(kLive, m_categoria, canaisSemUso);
+    fases_arranque::marcar("direto-pedidos");
     const auto cats = co_await Gateway::categories(kLive);
+    fases_arranque::marcar("direto-categorias");
     if (!self) {
         canaisSemUso.cancelar();
         co_return;
@@ -101,6 +104,7 @@ QCoro::Task<> DiretoState::load() {
 QCoro::Task<> DiretoState::aplicarLista(quint64 carga, QCoro::Task<Resultado<QList<XtItem>>> pedido) {
     QPointer self(this);
     auto canais = co_await std::move(pedido);
+    fases_arranque::marcar("direto-lista");
     if (!self) co_return;
     // A newer load (another chip) owns the list now.
     if (!eAMaisRecente(carga)) {
@@ -124,7 +128,9 @@ QCoro::Task<> DiretoState::aplicarLista(quint64 carga, QCoro::Task<Resultado<QLi
     // preview's player costs more than the frame that shows them. A viewer
     // who picked a channel meanwhile, or a newer list, keeps the stage.
     const int selecoes = m_selecoes;
+    fases_arranque::marcar("direto-linhas");
     co_await Palco::proximoQuadro();
+    fases_arranque::marcar("direto-linhas-desenhadas");
     if (!self) co_return;
     if (!eAMaisRecente(carga) || selecoes != m_selecoes) {
         emit escolhaAutomaticaFeita();

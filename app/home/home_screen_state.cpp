@@ -98,13 +98,15 @@ void HomeScreenState::abrirPesquisa() { Navegacao::empurrar(Navegacao::Pagina::P
 
 void HomeScreenState::criada() { fases_arranque::marcar("home-criada"); }
 
-void HomeScreenState::desenhada() { fases_arranque::marcar("home-desenhada"); }
+void HomeScreenState::desenhada() {
+    fases_arranque::marcar("home-desenhada");
+    carregarMotor();
+}
 
 void HomeScreenState::aposPrimeiroFrame() {
     if (m_primeiroFrame) return;
     m_primeiroFrame = true;
     fases_arranque::marcar("home-primeiro-frame");
-    carregarMotor();
     // Neither is waited for: the update downloads quietly while the news
     // check runs.
     Updater::descarregarEmSilencio();
@@ -128,8 +130,9 @@ QString HomeScreenState::corpoNovidades(const QList<XtItem>& itens) {
 }
 
 QCoro::Task<> HomeScreenState::carregarMotor() {
-    // Loaded while the page waits for its channels, so that it is there, or
-    // nearly, when the stage makes its preview once the page is drawn.
+    // Loaded once the page is drawn whole, not while it waits for its
+    // channels: on two cores the load (a core for some 100 ms) held back the
+    // list's rows by as much.
     QPointer<HomeScreenState> self(this);
     co_await mpv::carregarEmFundo();
     if (!self) co_return;

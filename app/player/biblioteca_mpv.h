@@ -5,9 +5,8 @@
 // they were all loaded and relocated before the app could even send its first
 // request: about a fifth of every start. The app calls the engine through the
 // functions here; the home page starts loading the library on a background
-// thread once its first frame is up, and a player wanted sooner (a test, a
-// film opened before that) loads it on the spot or waits for the load under
-// way.
+// thread once it is drawn whole, and a player wanted sooner (a test, a film
+// opened before that) loads it on the spot or waits for the load under way.
 #include <mpv/client.h>
 #include <mpv/render.h>
 
