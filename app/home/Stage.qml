@@ -17,7 +17,7 @@ Item {
     readonly property var noPalco: estado.noPalco
     // The preview's player (the media engine, its handle, the player page) is
     // made only once this is true: at start-up the home page first draws its
-    // rows and this card, and the picture follows a frame later.
+    // rows and this card, and the picture follows once the engine is loaded.
     property bool previa: true
 
     Rectangle {

@@ -37,22 +37,10 @@ const Funcoes* carregar() {
         return nullptr;
     }
     static Funcoes f{};
-    const bool tudo =
-        resolver(lib, "mpv_create", f.create) && resolver(lib, "mpv_initialize", f.initialize) &&
-        resolver(lib, "mpv_destroy", f.destroy) && resolver(lib, "mpv_terminate_destroy", f.terminate_destroy) &&
-        resolver(lib, "mpv_set_option_string", f.set_option_string) &&
-        resolver(lib, "mpv_observe_property", f.observe_property) &&
-        resolver(lib, "mpv_request_log_messages", f.request_log_messages) &&
-        resolver(lib, "mpv_set_wakeup_callback", f.set_wakeup_callback) &&
-        resolver(lib, "mpv_wait_event", f.wait_event) && resolver(lib, "mpv_command_async", f.command_async) &&
-        resolver(lib, "mpv_set_property_async", f.set_property_async) &&
-        resolver(lib, "mpv_get_property_async", f.get_property_async) &&
-        resolver(lib, "mpv_error_string", f.error_string) &&
-        resolver(lib, "mpv_render_context_create", f.render_context_create) &&
-        resolver(lib, "mpv_render_context_free", f.render_context_free) &&
-        resolver(lib, "mpv_render_context_set_update_callback", f.render_context_set_update_callback) &&
-        resolver(lib, "mpv_render_context_update", f.render_context_update) &&
-        resolver(lib, "mpv_render_context_render", f.render_context_render);
+    bool tudo = true;
+#define VELORA_MPV_RESOLVER(nome) tudo = tudo && resolver(lib, "mpv_" #nome, f.nome);
+    VELORA_MPV_FUNCOES(VELORA_MPV_RESOLVER)
+#undef VELORA_MPV_RESOLVER
     if (!tudo) return nullptr;
     g_funcoes.store(&f, std::memory_order_release);
     return &f;

@@ -16,26 +16,34 @@
 
 namespace velora::mpv {
 
+// The engine's entry points used here, named once: X(name) for each mpv_name.
+// create and error_string are also called with no library loaded; the rest
+// only through a handle or a render context, so with the library loaded.
+#define VELORA_MPV_POR_TABELA(X)          \
+    X(initialize)                         \
+    X(destroy)                            \
+    X(terminate_destroy)                  \
+    X(set_option_string)                  \
+    X(observe_property)                   \
+    X(request_log_messages)               \
+    X(set_wakeup_callback)                \
+    X(wait_event)                         \
+    X(command_async)                      \
+    X(set_property_async)                 \
+    X(get_property_async)                 \
+    X(render_context_create)              \
+    X(render_context_free)                \
+    X(render_context_set_update_callback) \
+    X(render_context_update)              \
+    X(render_context_render)
+#define VELORA_MPV_FUNCOES(X) X(create) X(error_string) VELORA_MPV_POR_TABELA(X)
+
 // The engine's entry points, resolved from the library.
 struct Funcoes {
-    decltype(&::mpv_create) create;
-    decltype(&::mpv_initialize) initialize;
-    decltype(&::mpv_destroy) destroy;
-    decltype(&::mpv_terminate_destroy) terminate_destroy;
-    decltype(&::mpv_set_option_string) set_option_string;
-    decltype(&::mpv_observe_property) observe_property;
-    decltype(&::mpv_request_log_messages) request_log_messages;
-    decltype(&::mpv_set_wakeup_callback) set_wakeup_callback;
-    decltype(&::mpv_wait_event) wait_event;
-    decltype(&::mpv_command_async) command_async;
-    decltype(&::mpv_set_property_async) set_property_async;
-    decltype(&::mpv_get_property_async) get_property_async;
-    decltype(&::mpv_error_string) error_string;
-    decltype(&::mpv_render_context_create) render_context_create;
-    decltype(&::mpv_render_context_free) render_context_free;
-    decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback;
-    decltype(&::mpv_render_context_update) render_context_update;
-    decltype(&::mpv_render_context_render) render_context_render;
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a member's name
+#define VELORA_MPV_CAMPO(nome) decltype(&::mpv_##nome) nome;
+    VELORA_MPV_FUNCOES(VELORA_MPV_CAMPO)
+#undef VELORA_MPV_CAMPO
 };
 
 // The loaded functions: loads the library when nobody has, or waits for the
@@ -61,29 +69,13 @@ QFuture<void> carregarEmFundo();
     return f ? f->error_string(codigo) : "libmpv unavailable";
 }
 
-// The rest are reached only through a handle or a render context, so the
-// library is loaded by then. Named as libmpv's own, without the prefix.
+// The rest, named as libmpv's own without the prefix.
 #define VELORA_MPV_PELA_TABELA(nome)                   \
     template <typename... A>                           \
     inline auto nome(A&&... a) {                       \
         return funcoes()->nome(std::forward<A>(a)...); \
     }
-VELORA_MPV_PELA_TABELA(initialize)
-VELORA_MPV_PELA_TABELA(destroy)
-VELORA_MPV_PELA_TABELA(terminate_destroy)
-VELORA_MPV_PELA_TABELA(set_option_string)
-VELORA_MPV_PELA_TABELA(observe_property)
-VELORA_MPV_PELA_TABELA(request_log_messages)
-VELORA_MPV_PELA_TABELA(set_wakeup_callback)
-VELORA_MPV_PELA_TABELA(wait_event)
-VELORA_MPV_PELA_TABELA(command_async)
-VELORA_MPV_PELA_TABELA(set_property_async)
-VELORA_MPV_PELA_TABELA(get_property_async)
-VELORA_MPV_PELA_TABELA(render_context_create)
-VELORA_MPV_PELA_TABELA(render_context_free)
-VELORA_MPV_PELA_TABELA(render_context_set_update_callback)
-VELORA_MPV_PELA_TABELA(render_context_update)
-VELORA_MPV_PELA_TABELA(render_context_render)
+VELORA_MPV_POR_TABELA(VELORA_MPV_PELA_TABELA)
 #undef VELORA_MPV_PELA_TABELA
 
 }  // namespace velora::mpv
