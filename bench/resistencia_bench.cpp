@@ -451,15 +451,39 @@ private:
     std::mt19937 acaso_;
 };
 
+// Where the memory is, as the probe tells it ("memoria"): the heap's blocks
+// in use, what the heap holds free, the decoded images, the players alive.
+struct Memoria {
+    double heapMb = -1;
+    double livreMb = -1;
+    double imagensMb = -1;
+    int imagens = -1;
+    int leitores = -1;
+};
+
+Memoria lerMemoria(Sonda& sonda) {
+    Memoria m;
+    const QStringList v = sonda.texto(QStringLiteral("memoria")).split(QLatin1Char(' '));
+    if (v.size() < 5) return m;
+    m.heapMb = v[0].toDouble() / 1024;
+    m.livreMb = v[1].toDouble() / 1024;
+    m.imagensMb = v[2].toDouble() / 1024;
+    m.imagens = v[3].toInt();
+    m.leitores = v[4].toInt();
+    return m;
+}
+
 struct Amostra {
     double minutos;
     Processo p;
     double sondaMs;
+    Memoria m;
 };
 
-// First, last, lowest, highest after the warm-up, and the spread over the first.
+// First, last, lowest, highest after the warm-up, and the spread over the
+// first; judged against the limit unless only `contado`.
 template <typename F>
-bool resumir(const char* nome, const char* unidade, const QList<Amostra>& a, F valor) {
+bool resumir(const char* nome, const char* unidade, const QList<Amostra>& a, F valor, bool contado = false) {
     if (a.isEmpty()) return true;
     double menor = valor(a.first()), maior = menor;
     for (const Amostra& x : a) {
@@ -470,7 +494,7 @@ bool resumir(const char* nome, const char* unidade, const QList<Amostra>& a, F v
     const double dispersao = primeiro > 0 ? (maior - menor) / primeiro * 100 : 0;
     const bool bom = dispersao <= kLimiteDispersao;
     std::printf("  %-8s first %8.1f  last %8.1f  min %8.1f  max %8.1f %-3s  spread %5.1f %%  %s\n", nome, primeiro,
-                valor(a.last()), menor, maior, unidade, dispersao, bom ? "ok" : "OVER 5 %");
+                valor(a.last()), menor, maior, unidade, dispersao, contado ? "" : (bom ? "ok" : "OVER 5 %"));
     return bom;
 }
 
@@ -562,8 +586,8 @@ int main(int argc, char** argv) {
 
     std::printf("resistencia: %.0f minutes, a sample every %d s, seed %u, warm-up %.1f min; app pid %lld, log %s\n",
                 minutos, amostraS, semente, aquecimentoMin, pid, qPrintable(registoApp));
-    std::printf("%7s %8s %7s %6s %5s %9s %7s %6s %6s\n", "min", "RSS MB", "threads", "(pool)", "fds", "probe ms",
-                "actions", "failed", "faults");
+    std::printf("%7s %8s %7s %6s %6s %4s %3s %7s %6s %5s %9s %7s %6s %6s\n", "min", "RSS MB", "heap", "free", "images",
+                "(n)", "pl", "threads", "(pool)", "fds", "probe ms", "actions", "failed", "faults");
     std::fflush(stdout);
 
     QList<Amostra> amostras;
@@ -598,11 +622,12 @@ int main(int argc, char** argv) {
             avarias.recolherCaminhos();
             double ms = -1;
             const bool respondeu = sonda.pedir(QStringLiteral("pagina"), &ms).has_value();
-            const Amostra a{(bench::monotonicoMs() - inicio) / 60000, p, respondeu ? ms : -1};
+            const Amostra a{(bench::monotonicoMs() - inicio) / 60000, p, respondeu ? ms : -1, lerMemoria(sonda)};
             amostras << a;
-            std::printf("%7.1f %8.1f %7d %6d %5d %9.1f %7d %6d %6d%s\n", a.minutos, double(a.p.rssKb) / 1024, a.p.fios,
-                        a.p.fiosDePiscina, a.p.descritores, a.sondaMs, condutor.acoes, condutor.falhadas, avariasFeitas,
-                        qPrintable(estado));
+            std::printf("%7.1f %8.1f %7.1f %6.1f %6.1f %4d %3d %7d %6d %5d %9.1f %7d %6d %6d%s\n", a.minutos,
+                        double(a.p.rssKb) / 1024, a.m.heapMb, a.m.livreMb, a.m.imagensMb, a.m.imagens, a.m.leitores,
+                        a.p.fios, a.p.fiosDePiscina, a.p.descritores, a.sondaMs, condutor.acoes, condutor.falhadas,
+                        avariasFeitas, qPrintable(estado));
             std::fflush(stdout);
             estado.clear();
             if (agora >= fim) break;
@@ -634,6 +659,11 @@ int main(int argc, char** argv) {
         plano = false;
     } else {
         plano &= resumir("RSS", "MB", depois, [](const Amostra& a) { return double(a.p.rssKb) / 1024; });
+        // Told, not judged: they say where a change of the resident size comes from.
+        resumir(
+            "heap", "MB", depois, [](const Amostra& a) { return a.m.heapMb; }, true);
+        resumir(
+            "free", "MB", depois, [](const Amostra& a) { return a.m.livreMb; }, true);
         plano &= resumir("threads", "", depois, [](const Amostra& a) { return double(a.p.fiosProprios()); });
         int piscina = 0, todos = 0;
         for (const Amostra& a : depois) {

@@ -3,6 +3,10 @@
 #ifdef VELORA_TEST_SEAMS
 
 #include "base/navegacao.h"
+#include "images/cache_imagens.h"
+#include "images/carregador_imagens.h"
+#include "images/imagens_descodificadas.h"
+#include "player/motor_mpv.h"
 
 #include <QAccessible>
 #include <QGlyphRun>
@@ -22,6 +26,10 @@
 #include <QVariant>
 #include <QWheelEvent>
 #include <atomic>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace velora {
 namespace {
@@ -135,6 +143,28 @@ void tecla(int codigo, const QString& texto = {}) {
     QGuiApplication::sendEvent(g_janela, &solta);
 }
 
+// Where the process's memory is, for a long run to tell a leak (the heap in
+// use grows) from memory the allocator keeps (the heap's free part grows) and
+// from what is held on purpose (the decoded images, the players): kilobytes
+// in use by the heap (small blocks and large mapped ones), kilobytes free but
+// still held by it, the decoded images' kilobytes and count, the players alive.
+QString memoria() {
+    qint64 emUsoKb = -1;
+    qint64 livreKb = -1;
+#ifdef __GLIBC__
+    const struct mallinfo2 m = mallinfo2();
+    emUsoKb = qint64((m.uordblks + m.hblkhd) / 1024);
+    livreKb = qint64(m.fordblks / 1024);
+#endif
+    const ImagensDescodificadas& imagens = CacheImagens::carregador()->memoria();
+    return QStringLiteral("ok %1 %2 %3 %4 %5")
+        .arg(emUsoKb)
+        .arg(livreKb)
+        .arg(imagens.bytes() / 1024)
+        .arg(imagens.quantas())
+        .arg(MotorMpv::vivos());
+}
+
 QString executar(const QString& linha) {
     if (!g_janela) return QStringLiteral("erro sem janela");
     const QString comando = linha.section(QLatin1Char(' '), 0, 0);
@@ -154,6 +184,7 @@ QString executar(const QString& linha) {
     if (comando == QLatin1String("titulo")) return QStringLiteral("ok ") + g_janela->title();
     if (comando == QLatin1String("quadros")) return QStringLiteral("ok %1").arg(g_quadros.load());
     if (comando == QLatin1String("foco")) return foco();
+    if (comando == QLatin1String("memoria")) return memoria();
     if (comando == QLatin1String("ativar")) {
         g_janela->requestActivate();
         return QStringLiteral("ok");
