@@ -2,6 +2,7 @@
 
 #include "catalogo_nomes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -396,11 +397,22 @@ struct Media::Impl {
         for (const Trabalho& t : plano) {
             if (QFileInfo::exists(t.destino)) continue;
             const QFileInfo info(t.destino);
-            const QString tmp = info.dir().filePath(QStringLiteral(".tmp-") + info.fileName());
-            if (QFileInfo(tmp).isDir()) QDir(tmp).removeRecursively();
-            else QFile::remove(tmp);
+            // Two simulators may make the same folder at once (two benchmarks
+            // side by side): each writes its own temporary, and the one that
+            // comes second takes the other's finished file.
+            const QString tmp = info.dir().filePath(QStringLiteral(".tmp-%1-").arg(QCoreApplication::applicationPid()) +
+                                                    info.fileName());
+            const auto apagar = [&tmp] {
+                if (QFileInfo(tmp).isDir()) QDir(tmp).removeRecursively();
+                else QFile::remove(tmp);
+            };
+            apagar();
             if (!t.fazer(tmp, erroFila)) return false;
             if (!QDir().rename(tmp, t.destino)) {
+                if (QFileInfo::exists(t.destino)) {
+                    apagar();
+                    continue;
+                }
                 *erroFila = QStringLiteral("cannot rename %1 to %2").arg(tmp, t.destino);
                 return false;
             }
