@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "definicoes.h"
+#include "limite_sessoes_tls.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -52,6 +53,8 @@ QNetworkAccessManager* Rede::create(QObject* parent) {
     // stay so. Gateway requests go through http::pedir, which refuses every
     // redirect per request whatever this policy says.
     nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // OpenSSL's session store in the manager's connections stays small.
+    new LimiteSessoesTls(nam);
     return nam;
 }
 

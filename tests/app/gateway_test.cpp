@@ -5,6 +5,7 @@
 #include "gateway/eventos.h"
 #include "base/http.h"
 #include "base/json_leniente.h"
+#include "base/limite_sessoes_tls.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -237,6 +238,60 @@ private slots:
         QCOMPARE(json::textoOu(o, QStringLiteral("z"), QStringLiteral("d")), QStringLiteral("d"));
         QCOMPARE(json::texto(*json::primeiro(o, {"a", "z", "c", "b"})), QStringLiteral("0"));
         QVERIFY(!json::ler("{\"a\":"));
+    }
+
+    // Every handshake grows OpenSSL's session store in the manager's
+    // connections, so after a few the manager lets its connections go: only
+    // when no request is open on them, and the requests after it still work.
+    void sessoesTlsLargadasSemPedidoAberto() {
+        Ambiente a;
+        Comporta comporta;
+        a.sim->roteiro(
+            QStringLiteral("/lento"),
+            [&comporta](const sim::Pedido&) -> std::optional<sim::Resposta> {
+                comporta.esperar();
+                return sim::Resposta{.corpo = "{}"};
+            },
+            false);
+        a.sim->roteiro(QStringLiteral("/rapido"), sim::Resposta{.corpo = "{}", .verificar = false});
+        QNetworkAccessManager gestor;
+        auto* limite = new LimiteSessoesTls(&gestor, 3);
+        auto pedir = [&](const char* caminho) {
+            QNetworkRequest p(QUrl(a.sim->urlBase() + QLatin1String(caminho)));
+            p.setRawHeader("Connection", "close");  // a new connection, so a handshake, each time
+            return gestor.get(p);
+        };
+        for (int i = 0; i < 3; ++i) {
+            QNetworkReply* r = pedir("/rapido");
+            QTRY_VERIFY(r->isFinished());
+            QCOMPARE(r->error(), QNetworkReply::NoError);
+            r->deleteLater();
+        }
+        QTRY_COMPARE(limite->largadas(), 1);
+        QCOMPARE(limite->apertos(), 0);
+
+        // Three more handshakes with a request held open: nothing let go.
+        QNetworkReply* lento = pedir("/lento");
+        for (int i = 0; i < 3; ++i) {
+            QNetworkReply* r = pedir("/rapido");
+            QTRY_VERIFY(r->isFinished());
+            r->deleteLater();
+        }
+        QTRY_VERIFY(limite->apertos() >= 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the queued check has run
+        QCOMPARE(limite->largadas(), 1);
+        QVERIFY(lento->isRunning());
+        // The held one ends whole, and its end lets the connections go.
+        comporta.abrir();
+        QTRY_VERIFY(lento->isFinished());
+        QCOMPARE(lento->error(), QNetworkReply::NoError);
+        QCOMPARE(lento->readAll(), QByteArray("{}"));
+        QTRY_COMPARE(limite->largadas(), 2);
+        delete lento;
+
+        // The app's managers all have one.
+        std::unique_ptr<QNetworkAccessManager> daApp(Rede().create(nullptr));
+        QVERIFY(daApp->findChild<LimiteSessoesTls*>());
     }
 };
 
