@@ -76,8 +76,13 @@ QNetworkReply* enviar(const Pedido& p) {
     for (const auto& [nome, valor] : p.cabecalhos) req.setRawHeader(nome, valor);
 
     QNetworkAccessManager* nam = Rede::gestor();
-    if (p.corpo) return nam->sendCustomRequest(req, p.metodo, *p.corpo);
-    return nam->sendCustomRequest(req, p.metodo);
+    QNetworkReply* reply = nullptr;
+    if (p.corpo) reply = nam->sendCustomRequest(req, p.metodo, *p.corpo);
+    else reply = nam->sendCustomRequest(req, p.metodo);
+    // At quit the request ends before it goes out, the way an aborted one
+    // ends, so its caller takes the same path.
+    if (Rede::encerrada()) reply->abort();
+    return reply;
 }
 
 bool mesmaOrigem(const QUrl& a, const QUrl& b) {

@@ -1,9 +1,11 @@
 #include "rede.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "definicoes.h"
 #include "limite_sessoes_tls.h"
+#include "reinicio.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -28,6 +30,9 @@ QList<QSslCertificate>& extras() {
     }();
     return lista;
 }
+
+std::atomic<bool> g_encerrada{false};
+[[maybe_unused]] const bool registado = Reinicio::registar([] { g_encerrada = false; });
 
 }  // namespace
 
@@ -78,6 +83,10 @@ bool Rede::haPedidosAbertos() {
     const auto pedidos = gestor()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
     return std::any_of(pedidos.begin(), pedidos.end(), [](QNetworkReply* r) { return r->isRunning(); });
 }
+
+void Rede::encerrar() { g_encerrada = true; }
+
+bool Rede::encerrada() { return g_encerrada; }
 
 QNetworkAccessManager* Rede::gestor() {
     static QThreadStorage<QNetworkAccessManager*> porFio;

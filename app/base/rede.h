@@ -26,6 +26,12 @@ public:
     static void abortarPedidos();
     // A request of this thread's manager is still open.
     [[nodiscard]] static bool haPedidosAbertos();
+    // At quit, once the event loop has stopped: a request made from now on
+    // ends at once as an aborted one does, and nothing goes out. Work that
+    // goes on to its next request when one fails (the radio's categories)
+    // then ends too, instead of keeping a request open past the last round.
+    static void encerrar();
+    [[nodiscard]] static bool encerrada();
     // Test seam: trust one more CA (PEM) from now on.
     static void confiarCa(const QByteArray& pem);
 };

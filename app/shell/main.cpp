@@ -30,13 +30,15 @@ extern "C" Q_DECL_EXPORT int velora_app_main(const VeloraHost* host, VeloraAppHo
     // controls' standing call) is answered now, so its coroutine ends instead
     // of being abandoned with the process (a listing still being read too).
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        // The session was released in the exit preparation: nothing more goes out.
+        velora::Rede::encerrar();
         // The listings' workers first: a coroutine resumed below may end its
         // reading, which must then not wait for a worker.
         velora::LeituraEmFundo::encerrarTodas();
         // Coroutines resume through queued events, and the loop has stopped: a
         // listing's result through its future's, the rest through queued calls.
-        // One resumed may send a request of its own (a section's next listing):
-        // a few rounds, until nothing is left open.
+        // One resumed may send a request of its own (a section's next listing),
+        // which ends at once: a few rounds, until nothing is left open.
         for (int ronda = 0; ronda < 5; ++ronda) {
             velora::Rede::abortarPedidos();
             velora::CanalPlataforma::encerrar();

@@ -690,6 +690,46 @@ private slots:
         QCOMPARE(falhada.tipo(), Falha::Tipo::Estado);
         QCOMPARE(falhada.erro(), QStringLiteral("HTTP 503"));
     }
+
+    // At quit the radio's sequence ends with the request in flight: the next
+    // categories are not asked, and nothing is left open.
+    void radioAcabaAoSair() {
+        Ambiente a;
+        TesteGateway::definirToken(a.contaComDispositivo());
+        const QByteArray cats = R"([{"category_id":"r1","category_name":"Rádio 1"},)"
+                                R"({"category_id":"r2","category_name":"Rádio 2"},)"
+                                R"({"category_id":"r3","category_name":"Rádio 3"}])";
+        a.sim->roteiro(QStringLiteral("/api/v1/xt"), [cats](const sim::Pedido& p) -> std::optional<sim::Resposta> {
+            if (p.parametro(QStringLiteral("action")) == QLatin1String("get_live_categories"))
+                return sim::Resposta{.corpo = cats};
+            return sim::Resposta{.nuncaResponder = true};
+        });
+        std::optional<Resultado<QList<XtItem>>> fim;
+        auto radio = [&]() -> QCoro::Task<> {
+            auto r = co_await Gateway::radio();
+            fim.emplace(std::move(r));
+        };
+        auto tarefa = radio();
+        QTRY_COMPARE(a.pedidos(QStringLiteral("/api/v1/xt")).size(), 2);  // the categories, then r1's
+        // What the app does when its event loop has stopped.
+        Rede::encerrar();
+        Rede::abortarPedidos();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QTRY_VERIFY(fim.has_value());
+        QVERIFY(fim->ok());  // the stations it has so far: none
+        QVERIFY(fim->valor().isEmpty());
+        QVERIFY(!Rede::haPedidosAbertos());
+        // r2 and r3 never went out: a request after them through a manager of
+        // its own is the last the simulator got.
+        QNetworkAccessManager outro;
+        std::unique_ptr<QNetworkReply> barreira(outro.get(QNetworkRequest(QUrl(a.sim->urlBase() + "/barreira"))));
+        QTRY_VERIFY(barreira->isFinished());
+        const auto registo = a.sim->registo();
+        QCOMPARE(registo.size(), 3);
+        QCOMPARE(registo.last().caminho, QStringLiteral("/barreira"));
+        Reinicio::tudo();
+        QVERIFY(!Rede::encerrada());
+    }
 };
 
 QTEST_MAIN(CatalogoTest)
