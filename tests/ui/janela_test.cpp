@@ -108,6 +108,14 @@ public:
         }
     }
 
+    // What the sanitizers reported at the app's exit (from their first
+    // report's head), so a failing exit code says why.
+    QByteArray informeDoVerificador() {
+        const QByteArray e = processo.readAllStandardError();
+        const qsizetype i = e.indexOf("==ERROR: ");
+        return i < 0 ? e.right(2000) : e.mid(e.lastIndexOf('\n', i) + 1, 4000);
+    }
+
     void capturar(const QString& nome) {
         const QString dir = qEnvironmentVariable("VELORA_BIN_DIR") + QStringLiteral("/../screenshots");
         QDir().mkpath(dir);
@@ -301,7 +309,7 @@ private slots:
         QCOMPARE(app.pedir(QStringLiteral("clicar botao:Fechar")), QString());
         QVERIFY(app.processo.waitForFinished(15000));
         QCOMPARE(app.processo.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(app.processo.exitCode(), 0);
+        QVERIFY2(app.processo.exitCode() == 0, app.informeDoVerificador().constData());
         app.socket.waitForReadyRead(100);
         while (app.socket.canReadLine()) app.eventos << QString::fromUtf8(app.socket.readLine()).trimmed().mid(7);
         QVERIFY(app.eventos.contains(QStringLiteral("saida-preparada")));
