@@ -14,7 +14,8 @@ LimiteSessoesTls::LimiteSessoesTls(QNetworkAccessManager* gestor, int apertos, s
     // Not from inside the reply's own signal: the manager's connection thread
     // may still be handing that connection back. A queued call comes after.
     connect(gestor, &QNetworkAccessManager::finished, this, [this] {
-        if (m_apertos >= m_limite) QMetaObject::invokeMethod(this, &LimiteSessoesTls::talvezLargar, Qt::QueuedConnection);
+        if (m_apertos >= m_limite)
+            QMetaObject::invokeMethod(this, &LimiteSessoesTls::talvezLargar, Qt::QueuedConnection);
     });
 }
 

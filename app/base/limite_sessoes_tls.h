@@ -34,8 +34,7 @@ public:
 
     // Watches `gestor` and lives as its child. `largar` lets go of its
     // connections (its connection cache cleared, by default).
-    explicit LimiteSessoesTls(QNetworkAccessManager* gestor, int apertos = kApertos,
-                              std::function<void()> largar = {});
+    explicit LimiteSessoesTls(QNetworkAccessManager* gestor, int apertos = kApertos, std::function<void()> largar = {});
 
     // Handshakes since the connections were last let go, and how often they were.
     [[nodiscard]] int apertos() const { return m_apertos; }
