@@ -54,7 +54,17 @@ QQuickItem* paginaDoTopo() {
     return qvariant_cast<QQuickItem*>(pilha->property("currentItem"));
 }
 
+// A viewer clicks where an item is drawn: the layout still pending for the
+// next frame (a menu's list just opened places its entries then) is done
+// first, outermost first, or the click lands where the entry is not yet.
+void assentar(QQuickItem* item) {
+    QList<QQuickItem*> cadeia;
+    for (QQuickItem* i = item; i; i = i->parentItem()) cadeia.prepend(i);
+    for (QQuickItem* i : cadeia) i->ensurePolished();
+}
+
 void clicarEm(QQuickItem* item) {
+    assentar(item);
     const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF global = g_janela->mapToGlobal(centro.toPoint());
     QMouseEvent prima(QEvent::MouseButtonPress, centro, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -64,6 +74,7 @@ void clicarEm(QQuickItem* item) {
 }
 
 void rolar(QQuickItem* item, int passos) {
+    assentar(item);
     const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF global = g_janela->mapToGlobal(centro.toPoint());
     for (int i = 0; i < qAbs(passos); ++i) {
