@@ -15,14 +15,16 @@
 // Every --amostra seconds the driver stops, clears the fault in force, brings
 // the home page back with the same channel on the stage, waits for it to
 // settle and samples the app over five readings a second apart: resident
-// memory (the last), threads apart from thread pools' idle workers (which end
-// by themselves after 30 s) and open descriptors apart from the one each such
-// worker holds (the lowest of each), and the probe's round trip (an answer
-// later than 5 s is a hang). At the end, the figures after the warm-up (the
-// larger of 10 % of the run and 5 minutes, never more than half of it;
-// --aquecimento sets it): their first, last, lowest and highest values and
-// the spread (highest minus lowest) over the first. Exits non-zero on a hang,
-// on the app gone, or on a spread over 5 %.
+// memory (the middle one), threads apart from thread pools' idle workers
+// (which end by themselves after 30 s) and open descriptors apart from the
+// one each such worker holds (the lowest of each), and the probe's round trip
+// (an answer later than 5 s is a hang). At the end, the figures after the
+// warm-up (the larger of 10 % of the run and 5 minutes, never more than half
+// of it; --aquecimento sets it): their first, last, lowest and highest
+// values, the spread (highest minus lowest) over the first, and the drift
+// (the last quarter's mean over the first's). Exits non-zero on a hang, on
+// the app gone, on a resident size drifting more than 5 %, or on a spread of
+// threads or descriptors over 5 %.
 //
 // Run by hand, under a display:
 //   build/bench/bin/resistencia_bench [--minutos N] [--amostra S] [--semente N] [--aquecimento MIN]
@@ -41,6 +43,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -165,19 +168,23 @@ Processo lerProcesso(qint64 pid) {
 
 // The resting level over a few readings a second apart: the lowest thread
 // and descriptor counts (a connection or a player's thread on its way out is
-// not a resting one), the last resident size.
+// not a resting one), the middle resident size (the stage's player is
+// filling its buffers meanwhile: one reading lands early or late in that).
 Processo emRepouso(qint64 pid, int leituras) {
     Processo r = lerProcesso(pid);
+    QList<qint64> residentes{r.rssKb};
     for (int i = 1; i < leituras; ++i) {
         pausa(1000);
         const Processo p = lerProcesso(pid);
-        r.rssKb = p.rssKb;
+        residentes << p.rssKb;
         if (p.fiosProprios() < r.fiosProprios() || (p.fiosProprios() == r.fiosProprios() && p.fios < r.fios)) {
             r.fios = p.fios;
             r.fiosDePiscina = p.fiosDePiscina;
         }
         r.descritores = std::min(r.descritores, p.descritores);
     }
+    std::sort(residentes.begin(), residentes.end());
+    r.rssKb = residentes[residentes.size() / 2];
     return r;
 }
 
@@ -480,10 +487,19 @@ struct Amostra {
     Memoria m;
 };
 
-// First, last, lowest, highest after the warm-up, and the spread over the
-// first; judged against the limit unless only `contado`.
+// What a figure is judged by against the limit. The counts of threads and
+// descriptors by their spread: at rest they are the same at every sample.
+// The resident size by its drift, the mean of the last quarter of the
+// samples over that of the first: a reading moves by some megabytes with
+// the moment of the stage player's start it lands on, and a leak is what
+// goes up and stays up (at 0.4 MB a minute, some 8 % between the quarters of
+// an hour's run).
+enum class Juizo { Dispersao, Deriva, Nenhum };
+
+// First, last, lowest, highest after the warm-up, the spread (highest minus
+// lowest) over the first, and the drift.
 template <typename F>
-bool resumir(const char* nome, const char* unidade, const QList<Amostra>& a, F valor, bool contado = false) {
+bool resumir(const char* nome, const char* unidade, const QList<Amostra>& a, F valor, Juizo juizo) {
     if (a.isEmpty()) return true;
     double menor = valor(a.first()), maior = menor;
     for (const Amostra& x : a) {
@@ -492,9 +508,20 @@ bool resumir(const char* nome, const char* unidade, const QList<Amostra>& a, F v
     }
     const double primeiro = valor(a.first());
     const double dispersao = primeiro > 0 ? (maior - menor) / primeiro * 100 : 0;
-    const bool bom = dispersao <= kLimiteDispersao;
-    std::printf("  %-8s first %8.1f  last %8.1f  min %8.1f  max %8.1f %-3s  spread %5.1f %%  %s\n", nome, primeiro,
-                valor(a.last()), menor, maior, unidade, dispersao, contado ? "" : (bom ? "ok" : "OVER 5 %"));
+    const qsizetype quarto = std::max<qsizetype>(1, a.size() / 4);
+    double inicio = 0, fim = 0;
+    for (qsizetype i = 0; i < quarto; ++i) {
+        inicio += valor(a[i]) / double(quarto);
+        fim += valor(a[a.size() - 1 - i]) / double(quarto);
+    }
+    const double deriva = inicio > 0 ? (fim - inicio) / inicio * 100 : 0;
+    bool bom = true;
+    if (juizo == Juizo::Dispersao) bom = dispersao <= kLimiteDispersao;
+    if (juizo == Juizo::Deriva) bom = std::abs(deriva) <= kLimiteDispersao;
+    const char* veredicto = "";
+    if (juizo != Juizo::Nenhum) veredicto = bom ? "ok" : "OVER 5 %";
+    std::printf("  %-8s first %8.1f  last %8.1f  min %8.1f  max %8.1f %-3s  spread %5.1f %%  drift %+5.1f %%  %s\n",
+                nome, primeiro, valor(a.last()), menor, maior, unidade, dispersao, deriva, veredicto);
     return bom;
 }
 
@@ -658,13 +685,15 @@ int main(int argc, char** argv) {
         std::printf("  too few samples after the warm-up (%lld)\n", qlonglong(depois.size()));
         plano = false;
     } else {
-        plano &= resumir("RSS", "MB", depois, [](const Amostra& a) { return double(a.p.rssKb) / 1024; });
+        plano &= resumir(
+            "RSS", "MB", depois, [](const Amostra& a) { return double(a.p.rssKb) / 1024; }, Juizo::Deriva);
         // Told, not judged: they say where a change of the resident size comes from.
         resumir(
-            "heap", "MB", depois, [](const Amostra& a) { return a.m.heapMb; }, true);
+            "heap", "MB", depois, [](const Amostra& a) { return a.m.heapMb; }, Juizo::Nenhum);
         resumir(
-            "free", "MB", depois, [](const Amostra& a) { return a.m.livreMb; }, true);
-        plano &= resumir("threads", "", depois, [](const Amostra& a) { return double(a.p.fiosProprios()); });
+            "free", "MB", depois, [](const Amostra& a) { return a.m.livreMb; }, Juizo::Nenhum);
+        plano &= resumir(
+            "threads", "", depois, [](const Amostra& a) { return double(a.p.fiosProprios()); }, Juizo::Dispersao);
         int piscina = 0, todos = 0;
         for (const Amostra& a : depois) {
             piscina = std::max(piscina, a.p.fiosDePiscina);
@@ -674,7 +703,8 @@ int main(int argc, char** argv) {
             "           (without idle pool workers, which end after 30 s; with them at most %d, of which "
             "workers at most %d)\n",
             todos, piscina);
-        plano &= resumir("fds", "", depois, [](const Amostra& a) { return double(a.p.descritoresProprios()); });
+        plano &= resumir(
+            "fds", "", depois, [](const Amostra& a) { return double(a.p.descritoresProprios()); }, Juizo::Dispersao);
         int descritores = 0;
         for (const Amostra& a : depois) descritores = std::max(descritores, a.p.descritores);
         std::printf("           (without the idle pool workers' own; with them at most %d)\n", descritores);
