@@ -23,8 +23,8 @@
 // of it; --aquecimento sets it): their first, last, lowest and highest
 // values, the spread (highest minus lowest) over the first, and the drift
 // (the last quarter's mean over the first's). Exits non-zero on a hang, on
-// the app gone, on a resident size drifting more than 5 %, or on a spread of
-// threads or descriptors over 5 %.
+// the app gone, or on a resident size, threads or descriptors drifting more
+// than 5 %.
 //
 // Run by hand, under a display:
 //   build/bench/bin/resistencia_bench [--minutos N] [--amostra S] [--semente N] [--aquecimento MIN]
@@ -56,8 +56,8 @@ using namespace velora;
 namespace {
 
 const QString kSn = QStringLiteral("MAC-0A1B-2C3D-4E5F");
-constexpr int kLimiteRespostaMs = 5000;   // a probe answer later than this is a hang
-constexpr double kLimiteDispersao = 5.0;  // per cent
+constexpr int kLimiteRespostaMs = 5000;  // a probe answer later than this is a hang
+constexpr double kLimiteDeriva = 5.0;    // per cent
 
 void pausa(int ms) { QThread::msleep(ms); }
 
@@ -493,14 +493,16 @@ struct Amostra {
     Memoria m;
 };
 
-// What a figure is judged by against the limit. The counts of threads and
-// descriptors by their spread: at rest they are the same at every sample.
-// The resident size by its drift, the mean of the last quarter of the
-// samples over that of the first: a reading moves by some megabytes with
-// the moment of the stage player's start it lands on, and a leak is what
-// goes up and stays up (at 0.4 MB a minute, some 8 % between the quarters of
-// an hour's run).
-enum class Juizo { Dispersao, Deriva, Nenhum };
+// What a figure is judged by against the limit: its drift, the mean of the
+// last quarter of the samples over that of the first, or nothing (the
+// figures that only say where the resident size goes). A leak is what goes
+// up and stays up: at 0.4 MB a minute, some 8 % of the resident size between
+// the quarters of an hour's run; a thread or a descriptor left behind every
+// ten minutes, some 10 % of either count. A single reading moves more than
+// that without any leak: the resident size by some megabytes with the moment
+// of the stage player's start it lands on, a count of some twenty by one
+// with a connection or a worker of the player's that is about to go.
+enum class Juizo { Deriva, Nenhum };
 
 // First, last, lowest, highest after the warm-up, the spread (highest minus
 // lowest) over the first, and the drift.
@@ -521,9 +523,7 @@ bool resumir(const char* nome, const char* unidade, const QList<Amostra>& a, F v
         fim += valor(a[a.size() - 1 - i]) / double(quarto);
     }
     const double deriva = inicio > 0 ? (fim - inicio) / inicio * 100 : 0;
-    bool bom = true;
-    if (juizo == Juizo::Dispersao) bom = dispersao <= kLimiteDispersao;
-    if (juizo == Juizo::Deriva) bom = std::abs(deriva) <= kLimiteDispersao;
+    const bool bom = juizo == Juizo::Nenhum || std::abs(deriva) <= kLimiteDeriva;
     const char* veredicto = "";
     if (juizo != Juizo::Nenhum) veredicto = bom ? "ok" : "OVER 5 %";
     std::printf("  %-8s first %8.1f  last %8.1f  min %8.1f  max %8.1f %-3s  spread %5.1f %%  drift %+5.1f %%  %s\n",
@@ -699,7 +699,7 @@ int main(int argc, char** argv) {
         resumir(
             "free", "MB", depois, [](const Amostra& a) { return a.m.livreMb; }, Juizo::Nenhum);
         plano &= resumir(
-            "threads", "", depois, [](const Amostra& a) { return double(a.p.fiosProprios()); }, Juizo::Dispersao);
+            "threads", "", depois, [](const Amostra& a) { return double(a.p.fiosProprios()); }, Juizo::Deriva);
         int piscina = 0, todos = 0;
         for (const Amostra& a : depois) {
             piscina = std::max(piscina, a.p.fiosDePiscina);
@@ -710,7 +710,7 @@ int main(int argc, char** argv) {
             "workers at most %d)\n",
             todos, piscina);
         plano &= resumir(
-            "fds", "", depois, [](const Amostra& a) { return double(a.p.descritoresProprios()); }, Juizo::Dispersao);
+            "fds", "", depois, [](const Amostra& a) { return double(a.p.descritoresProprios()); }, Juizo::Deriva);
         int descritores = 0;
         for (const Amostra& a : depois) descritores = std::max(descritores, a.p.descritores);
         std::printf("           (without the idle pool workers' own; with them at most %d)\n", descritores);
