@@ -1,5 +1,7 @@
 #include "limite_sessoes_tls.h"
 
+#include "rede.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -7,9 +9,8 @@
 
 namespace velora {
 
-LimiteSessoesTls::LimiteSessoesTls(QNetworkAccessManager* gestor, int apertos, std::function<void()> largar)
-    : QObject(gestor), m_gestor(gestor), m_limite(std::max(1, apertos)), m_largar(std::move(largar)) {
-    if (!m_largar) m_largar = [gestor] { gestor->clearConnectionCache(); };
+LimiteSessoesTls::LimiteSessoesTls(QNetworkAccessManager* gestor, int apertos)
+    : QObject(gestor), m_gestor(gestor), m_limite(std::max(1, apertos)) {
     connect(gestor, &QNetworkAccessManager::encrypted, this, [this] { ++m_apertos; });
     // Not from inside the reply's own signal: the manager's connection thread
     // may still be handing that connection back. A queued call comes after.
@@ -22,10 +23,9 @@ LimiteSessoesTls::LimiteSessoesTls(QNetworkAccessManager* gestor, int apertos, s
 void LimiteSessoesTls::talvezLargar() {
     if (m_apertos < m_limite) return;
     // Letting go of the connections ends the requests on them: only when none
-    // is open. The manager's replies are its children.
-    const auto respostas = m_gestor->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
-    if (std::any_of(respostas.begin(), respostas.end(), [](QNetworkReply* r) { return r->isRunning(); })) return;
-    m_largar();
+    // is open.
+    if (Rede::haPedidosAbertos(m_gestor)) return;
+    m_gestor->clearConnectionCache();
     m_apertos = 0;
     ++m_largadas;
 }

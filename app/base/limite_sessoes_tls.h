@@ -18,8 +18,6 @@
 // open; the next request makes a fresh connection, as it mostly would have.
 #include <QObject>
 
-#include <functional>
-
 class QNetworkAccessManager;
 
 namespace velora {
@@ -32,9 +30,9 @@ public:
     // measured against an OpenSSL server).
     static constexpr int kApertos = 32;
 
-    // Watches `gestor` and lives as its child. `largar` lets go of its
-    // connections (its connection cache cleared, by default).
-    explicit LimiteSessoesTls(QNetworkAccessManager* gestor, int apertos = kApertos, std::function<void()> largar = {});
+    // Watches `gestor` and lives as its child; lets go of its connections by
+    // clearing its connection cache.
+    explicit LimiteSessoesTls(QNetworkAccessManager* gestor, int apertos = kApertos);
 
     // Handshakes since the connections were last let go, and how often they were.
     [[nodiscard]] int apertos() const { return m_apertos; }
@@ -45,7 +43,6 @@ private:
 
     QNetworkAccessManager* m_gestor;
     const int m_limite;
-    std::function<void()> m_largar;
     int m_apertos = 0;
     int m_largadas = 0;
 };

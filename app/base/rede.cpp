@@ -79,8 +79,11 @@ void Rede::abortarPedidos() {
         if (r->isRunning()) r->abort();
 }
 
-bool Rede::haPedidosAbertos() {
-    const auto pedidos = gestor()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+bool Rede::haPedidosAbertos() { return haPedidosAbertos(gestor()); }
+
+bool Rede::haPedidosAbertos(const QNetworkAccessManager* gestor) {
+    // Replies are children of the manager that made them.
+    const auto pedidos = gestor->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
     return std::any_of(pedidos.begin(), pedidos.end(), [](QNetworkReply* r) { return r->isRunning(); });
 }
 
