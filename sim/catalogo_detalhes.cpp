@@ -255,7 +255,7 @@ QByteArray Catalogo::guiaDoDia(const QString& id, qint64 agora) const {
     EscritorJson w;
     w.objeto().chave("epg_listings").lista();
     if (c && !c->radio && c->guia != Guia::Vazio)
-        for (const Programa& p : programasDoDia(c->id, QDateTime::fromSecsSinceEpoch(agora).date()))
+        for (const Programa& p : programasDoGuia(c->id, QDateTime::fromSecsSinceEpoch(agora).date()))
             escreverPrograma(w, p, c->id, c->guia, agora, c->arquivo);
     return w.fim().fim().json();
 }

@@ -49,6 +49,13 @@ QList<Programa> programasDoDia(int canal, QDate dia) {
     return lista;
 }
 
+QList<Programa> programasDoGuia(int canal, QDate dia) {
+    constexpr int kDoDiaSeguinte = 3;  // as many as the stage shows coming
+    QList<Programa> lista = programasDoDia(canal, dia);
+    lista.append(programasDoDia(canal, dia.addDays(1)).first(kDoDiaSeguinte));
+    return lista;
+}
+
 QList<Programa> programasDesde(int canal, qint64 agora, int limite) {
     QList<Programa> lista;
     QDate dia = QDateTime::fromSecsSinceEpoch(agora).date();

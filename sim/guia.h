@@ -18,6 +18,10 @@ struct Programa {
 };
 
 [[nodiscard]] QList<Programa> programasDoDia(int canal, QDate dia);
+// The day guide a channel gives: the day's programmes and the first few of the
+// next day, as a gateway's guide runs on past midnight, so that late at night
+// there is still something coming after the programme on air.
+[[nodiscard]] QList<Programa> programasDoGuia(int canal, QDate dia);
 // The programme on air at agora and the ones after it, limite in all.
 [[nodiscard]] QList<Programa> programasDesde(int canal, qint64 agora, int limite);
 

@@ -409,8 +409,13 @@ private slots:
         const qint64 meiaNoite =
             QDateTime(QDateTime::fromSecsSinceEpoch(kAgora).date(), QTime(0, 0)).toSecsSinceEpoch();
         QCOMPARE(inteiro(dia.first().toObject(), "start_timestamp"), meiaNoite);
+        // From midnight without gaps, on past the next midnight by three
+        // programmes, so the day's last one still has some coming after it.
+        const qint64 meiaNoiteSeguinte =
+            QDateTime(QDateTime::fromSecsSinceEpoch(kAgora).date().addDays(1), QTime(0, 0)).toSecsSinceEpoch();
         qint64 fim = meiaNoite;
-        int noArAgora = 0;
+        int noArAgora = 0, doDiaSeguinte = 0;
+        bool passaPelaMeiaNoite = false;
         for (const QJsonValue& v : dia) {
             const QJsonObject p = v.toObject();
             QCOMPARE(inteiro(p, "start_timestamp"), fim);
@@ -418,9 +423,12 @@ private slots:
             QCOMPARE(p.value("end").toString(), local(fim));
             QCOMPARE(p.value("has_archive").toInt(), fim <= kAgora ? 1 : 0);
             noArAgora += p.value("now_playing").toInt();
+            passaPelaMeiaNoite = passaPelaMeiaNoite || fim == meiaNoiteSeguinte;
+            doDiaSeguinte += inteiro(p, "start_timestamp") >= meiaNoiteSeguinte ? 1 : 0;
         }
         QCOMPARE(noArAgora, 1);
-        QCOMPARE(QDateTime::fromSecsSinceEpoch(fim).time(), QTime(0, 0));
+        QVERIFY(passaPelaMeiaNoite);
+        QCOMPARE(doDiaSeguinte, 3);
 
         // Nothing for a radio station or an unknown channel.
         for (const QByteArray& outro : {QByteArray("5001"), QByteArray("77")})
