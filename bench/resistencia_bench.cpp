@@ -322,13 +322,11 @@ public:
         return false;
     }
 
-    // The home page with the first channel on the stage, for samples taken
-    // always in the same state.
-    // The same rest at every sample: the first channel started afresh on the
-    // stage. Another channel first, because a stream cut by a fault leaves
-    // the stage's player idle on the channel that was chosen (the app does
-    // not repeat a failed request by itself), and choosing that channel again
-    // changes nothing.
+    // The same rest at every sample: the home page with the first channel
+    // started afresh on the stage. Another channel first, because a stream
+    // cut by a fault leaves the stage's player idle on the channel that was
+    // chosen (the app does not repeat a failed request by itself), and
+    // choosing that channel again changes nothing.
     bool repouso() {
         if (!paraCasa()) return false;
         if (!zapPara(canais_.at(1))) return false;

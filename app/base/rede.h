@@ -24,8 +24,9 @@ public:
     // at quit, work in flight ends (its coroutine resumes with a failure and
     // finishes) instead of being abandoned with the process.
     static void abortarPedidos();
-    // A request of this thread's manager is still open; or of `gestor`.
+    // A request of this thread's manager is still open.
     [[nodiscard]] static bool haPedidosAbertos();
+    // A request that `gestor` made is still open.
     [[nodiscard]] static bool haPedidosAbertos(const QNetworkAccessManager* gestor);
     // At quit, once the event loop has stopped: a request made from now on
     // ends at once as an aborted one does, and nothing goes out. Work that
